@@ -1,0 +1,23 @@
+// The program's commands. Each takes the arguments after its command word
+// and returns the process's exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qelvon {
+
+using Args = std::vector<std::string>;
+
+int runVersionCommand(const Args& args);  // qelvon --version
+int runSnapshotCommand(const Args& args); // qelvon snapshot --demo OUT.png
+int runCountCommand(const Args& args);    // qelvon count [--json] FILE...
+int runAnalyzeCommand(const Args& args);  // qelvon analyze [...] FILE
+int runSearchCommand(const Args& args);   // qelvon search [...] TERMS FILE
+int runSpectrumCommand(const Args& args); // qelvon spectrum [--json] FILE
+
+// qelvon [--headless] [FILE]: the counter window, or without a display the
+// tally of FILE. path is empty when none was given.
+int runCounterProgram(const std::string& path, bool forceHeadless);
+
+} // namespace qelvon

@@ -1,0 +1,161 @@
+// A device context: the drawing state (font, pen, brush, text colour,
+// background colour and mode, text alignment, current position) and the
+// drawing operations on one target bitmap. Every pixel the program shows is
+// drawn through one of these, on every backend, so that what a window shows
+// is exact and a test can check it pixel by pixel.
+//
+// Pixel rules: rectangles cover left <= x < right, top <= y < bottom; lines
+// end before their end point; texts are placed by the top of their
+// character cell; everything is clipped to the target.
+#pragma once
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/objects.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gfx {
+
+enum class BackgroundMode { Transparent, Opaque };
+enum class HorizontalAlign { Left, Right, Center };
+
+// How BitBlt combines source and destination pixels.
+enum class RasterOp {
+    Copy, // SRCCOPY: dst = src
+    And,  // SRCAND: dst = dst & src
+    Or,   // SRCPAINT: dst = dst | src
+};
+
+// DrawText flags.
+enum DrawTextFlags : unsigned {
+    kDrawTextLeft = 0,
+    kDrawTextCenter = 0x1,
+    kDrawTextRight = 0x2,
+    kDrawTextWordBreak = 0x10,
+    kDrawTextSingleLine = 0x20,
+    kDrawTextExpandTabs = 0x40,
+    kDrawTextNoClip = 0x100,
+    kDrawTextExternalLeading = 0x200,
+    kDrawTextCalcRect = 0x400,
+    kDrawTextEndEllipsis = 0x8000,
+};
+
+// One recorded drawing call, for tests that check what a painter drew
+// without depending on glyph shapes.
+struct DrawCall {
+    enum class Op {
+        FillRect,
+        FrameRect,
+        LineTo,
+        RoundRect,
+        TextOut,
+        DrawText,
+        SetPixel,
+        BitBlt,
+    };
+    Op op;
+    Rect rect;           // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination)
+    Point from, to;      // LineTo: from the current position to the end point; TextOut: to = reference point
+    Point corner;        // RoundRect: corner width and height; BitBlt: source origin
+    std::string text;    // TextOut, DrawText: the CP932 bytes drawn
+    unsigned flags = 0;  // DrawText flags
+    HorizontalAlign align = HorizontalAlign::Left;
+    BackgroundMode backgroundMode = BackgroundMode::Opaque;
+    ColorRef color = 0;  // brush colour for fills, pen colour for lines, text colour for text, pixel colour
+    ColorRef backgroundColor = 0;
+    Brush brush;
+    Pen pen;
+    std::string fontFace; // the face name asked for
+    int fontHeight = 0;   // the logical height asked for
+    RasterOp rop = RasterOp::Copy;
+};
+
+class DeviceContext {
+public:
+    // Draws on target, which must outlive the context. onFlush, when given,
+    // is called by flush() and when the context is released (destroyed): a
+    // window backend presents its back buffer there.
+    explicit DeviceContext(Bitmap& target, std::function<void()> onFlush = {});
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    Bitmap& target() { return target_; }
+    int width() const { return target_.width(); }
+    int height() const { return target_.height(); }
+
+    // State. Each select returns the object it replaces.
+    Font selectFont(Font font);
+    Pen selectPen(Pen pen);
+    Brush selectBrush(Brush brush);
+    const Font& font() const { return font_; }
+    const Pen& pen() const { return pen_; }
+    const Brush& brush() const { return brush_; }
+    ColorRef setTextColor(ColorRef color);
+    ColorRef setBackgroundColor(ColorRef color);
+    BackgroundMode setBackgroundMode(BackgroundMode mode);
+    HorizontalAlign setTextAlign(HorizontalAlign align);
+    ColorRef textColor() const { return textColor_; }
+    ColorRef backgroundColor() const { return backgroundColor_; }
+    BackgroundMode backgroundMode() const { return backgroundMode_; }
+    HorizontalAlign textAlign() const { return textAlign_; }
+
+    // Rectangles.
+    void fillRect(const Rect& rect, const Brush& brush);
+    void frameRect(const Rect& rect, const Brush& brush);
+    // Outline in the selected pen, inside in the selected brush, corners cut
+    // by ellipses of cornerWidth x cornerHeight.
+    void roundRect(const Rect& rect, int cornerWidth, int cornerHeight);
+
+    // Lines in the selected pen, excluding the end point.
+    Point moveTo(int x, int y); // returns the previous position
+    void lineTo(int x, int y);
+    void polyline(std::span<const Point> points);
+    Point currentPosition() const { return position_; }
+
+    // Text: CP932 bytes up to the first NUL (or the view's end). Bytes that
+    // are not valid CP932 draw as a replacement glyph.
+    void textOut(int x, int y, std::string_view text);
+    Size textExtent(std::string_view text) const;
+    // Returns the height of the text drawn. With kDrawTextCalcRect nothing is
+    // drawn and rect is set to the extent the text needs.
+    int drawText(Rect& rect, std::string_view text, unsigned flags);
+
+    // Pixels.
+    ColorRef getPixel(int x, int y) const; // 0xFFFFFFFF outside the target
+    void setPixel(int x, int y, ColorRef color);
+    void bitBlt(int x, int y, int width, int height, const DeviceContext& source, int sourceX,
+                int sourceY, RasterOp rop);
+
+    // Presents through onFlush, if any.
+    void flush();
+
+    // Recording: while a list is set, every drawing call is appended to it.
+    void setRecorder(std::vector<DrawCall>* calls) { recorder_ = calls; }
+
+private:
+    void record(DrawCall call) const;
+    DrawCall stamped(DrawCall::Op op) const;
+
+    Bitmap& target_;
+    std::function<void()> onFlush_;
+    Font font_;
+    Pen pen_;
+    Brush brush_;
+    ColorRef textColor_ = 0;
+    ColorRef backgroundColor_ = 0x00FFFFFF;
+    BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
+    HorizontalAlign textAlign_ = HorizontalAlign::Left;
+    Point position_;
+    std::vector<DrawCall>* recorder_ = nullptr;
+};
+
+// Writes a bitmap (or a part of it) to a PNG file; false on failure.
+bool writePng(const Bitmap& bitmap, const std::string& path);
+
+} // namespace gfx

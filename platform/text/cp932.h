@@ -1,0 +1,46 @@
+// CP932 (Shift_JIS as Windows extends it) decoding and conversion to and from
+// UTF-8. The program keeps all its texts as CP932 bytes; these functions are
+// the edges where they meet Unicode (glyph lookup, window titles, terminals,
+// a UTF-8 analyzer dictionary).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// One character at the start of a CP932 byte sequence.
+struct Cp932Char {
+    char32_t codePoint; // the Unicode code point; U+FFFD when not valid
+    unsigned length;    // bytes taken: 1 or 2 (an invalid byte takes 1)
+    bool valid;         // false for a byte or pair that CP932 does not map
+};
+
+// Decodes the character at p, reading at most `available` bytes (at least 1).
+// A lead byte without a mapped trail byte is one invalid byte: decoding goes
+// on with the byte after it, so no text is ever lost or ended early.
+Cp932Char decodeCp932(const unsigned char* p, std::size_t available);
+
+// What the conversions do with bytes that the source encoding cannot read or
+// the target encoding cannot write.
+enum class Invalid {
+    Replace,     // write U+FFFD (to UTF-8) or '?' (to CP932)
+    PassThrough, // copy the byte unchanged, so that nothing is lost
+};
+
+std::string cp932ToUtf8(std::string_view cp932, Invalid invalid = Invalid::Replace);
+std::string utf8ToCp932(std::string_view utf8, Invalid invalid = Invalid::Replace);
+
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes one UTF-8 character at p; length 0 means the bytes are not valid
+// UTF-8 (overlong forms and surrogates included).
+struct Utf8Char {
+    char32_t codePoint;
+    unsigned length;
+};
+Utf8Char decodeUtf8(const unsigned char* p, std::size_t available);
+
+} // namespace text

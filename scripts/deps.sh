@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs, when any is missing.
+#   scripts/deps.sh run    what building and running the program needs
+#   scripts/deps.sh test   that, plus the test and benchmark tools
+# As root it runs apt-get itself; otherwise it prints the one line to run.
+set -euo pipefail
+
+run_packages=(
+    cmake g++ make pkg-config
+    libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+    fonts-ipafont-gothic
+    chasen libchasen-dev ipadic
+)
+test_packages=(
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool imagemagick x11-utils
+    clang libclang-rt-14-dev
+)
+
+case "${1:-run}" in
+run) wanted=("${run_packages[@]}") ;;
+test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: scripts/deps.sh run|test" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
