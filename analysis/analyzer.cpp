@@ -3,6 +3,7 @@
 #include "analysis/analyzer_arguments.h"
 #include "analysis/analyzer_chunks.h"
 #include "analysis/analyzer_output.h"
+#include "analysis/cp932_round_trip.h"
 #include "platform/text/cp932.h"
 
 #include <cstdio>
@@ -59,6 +60,13 @@ bool tryLibrary(const char* fileName, const char* configureName, const char* ana
         dlclose(module);
         module = nullptr;
         return false;
+    }
+    // ChaSen allocates its dictionary and buffers and has no call that frees
+    // them. Its code stays mapped after the release, so that those blocks
+    // are still owned by a named library for leak checkers rather than by
+    // unmapped memory.
+    if (void* pinned = dlopen(fileName, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(pinned);
     }
     return true;
 }
@@ -123,10 +131,15 @@ std::optional<std::string> analyzeSentence(std::string_view text) {
     }
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
-    // bytes that are not valid CP932 passing unchanged both ways.
+    // bytes that are not valid CP932 passing unchanged both ways and every
+    // character coming back in the bytes it had.
     bool newer = b.kind == AnalyzerKind::Newer;
-    std::string input =
-        newer ? text::cp932ToUtf8(text, text::Invalid::PassThrough) : std::string(text);
+    std::optional<Cp932RoundTrip> roundTrip;
+    std::string_view input = text;
+    if (newer) {
+        roundTrip.emplace(text);
+        input = roundTrip->utf8();
+    }
     std::vector<std::string_view> chunks = cutIntoChunks(input);
     std::string scratch;
     std::string joined;
@@ -154,7 +167,7 @@ std::optional<std::string> analyzeSentence(std::string_view text) {
         joined += "EOS\n";
     }
     if (newer) {
-        return text::utf8ToCp932(joined, text::Invalid::PassThrough);
+        return roundTrip->toCp932(joined);
     }
     return joined;
 }
