@@ -149,16 +149,19 @@ std::optional<std::string> analyzeSentence(std::string_view text) {
         if (raw == nullptr || *raw == '\0') {
             continue;
         }
-        any = true;
         std::string_view output(raw);
         if (chunks.size() > 1) {
             output = withoutClosingEos(output);
         }
-        if (newer) {
+        if (newer && output.find(kFormatFallback) != std::string_view::npos) {
             appendWithoutFallbacks(output, joined);
+        } else if (chunks.size() == 1) {
+            // The usual case: one call, nothing to join, converted at once.
+            return newer ? roundTrip->toCp932(output) : std::string(output);
         } else {
             joined.append(output);
         }
+        any = true;
     }
     if (!any) {
         return std::nullopt;

@@ -33,17 +33,15 @@ TEST(AnalyzerArguments, LongDirectoryIsCutAndStaysTerminated) {
     EXPECT_EQ(arguments.buffers[0].back(), '\0');
 }
 
-TEST(AnalyzerArguments, NewerOptionOnlyAddsTheFallbackBytes) {
+TEST(AnalyzerArguments, NewerOptionWritesTheLastTwoFieldsUnderACondition) {
     std::string newer = kNewerOutputOption;
-    std::string withoutFallbacks;
-    for (char c : newer) {
-        if (c != kFormatFallback) {
-            withoutFallbacks += c;
-        }
-    }
-    EXPECT_EQ(withoutFallbacks, kOutputOption);
-    EXPECT_NE(newer.find("%T\x01"), std::string::npos);
-    EXPECT_NE(newer.find("%F\x01"), std::string::npos);
+    std::string plain = kOutputOption;
+    // The first three fields as in the plain option; then, for a word that
+    // conjugates, type and form each with the fallback byte after it, and
+    // for any other word an empty type, a tab, an empty form and a space.
+    std::string common = "-F%m\\t%y1\\t%U(%P/)\\t";
+    EXPECT_TRUE(plain.starts_with(common));
+    EXPECT_EQ(newer, common + "%?T/%T\x01\\t%F\x01 /\\t /\\n");
 }
 
 struct FallbackCase {
@@ -148,6 +146,17 @@ TEST(RoundTrip, EveryByteComesBackAsItWas) {
         Cp932RoundTrip roundTrip(piece);
         EXPECT_EQ(roundTrip.toCp932(roundTrip.utf8()), piece);
     }
+}
+
+TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
+    std::string all;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            text::appendUtf8(all, c);
+        }
+    }
+    all += "\x80\xff\xc3\xe3\x81"; // bytes that are not UTF-8, one cut character
+    EXPECT_EQ(Cp932RoundTrip("x").toCp932(all), text::utf8ToCp932(all, text::Invalid::PassThrough));
 }
 
 TEST(RoundTrip, OutputAroundTheCharactersUsesThePiecesCodes) {
