@@ -124,25 +124,24 @@ std::string_view analyzerLabel() {
     }
 }
 
-std::optional<std::string> analyzeSentence(std::string_view text) {
+std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
     Binding& b = binding();
     if (b.module == nullptr) {
         return std::nullopt;
     }
+    PendingAnalysis pending;
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
     // bytes that are not valid CP932 passing unchanged both ways and every
     // character coming back in the bytes it had.
     bool newer = b.kind == AnalyzerKind::Newer;
-    std::optional<Cp932RoundTrip> roundTrip;
     std::string_view input = text;
     if (newer) {
-        roundTrip.emplace(text);
-        input = roundTrip->utf8();
+        pending.roundTrip_.emplace(text);
+        input = pending.roundTrip_->utf8();
     }
     std::vector<std::string_view> chunks = cutIntoChunks(input);
     std::string scratch;
-    std::string joined;
     bool any = false;
     for (std::string_view chunk : chunks) {
         const char* raw = callLibrary(b.analyze, chunk, scratch);
@@ -154,12 +153,9 @@ std::optional<std::string> analyzeSentence(std::string_view text) {
             output = withoutClosingEos(output);
         }
         if (newer && output.find(kFormatFallback) != std::string_view::npos) {
-            appendWithoutFallbacks(output, joined);
-        } else if (chunks.size() == 1) {
-            // The usual case: one call, nothing to join, converted at once.
-            return newer ? roundTrip->toCp932(output) : std::string(output);
+            appendWithoutFallbacks(output, pending.output_);
         } else {
-            joined.append(output);
+            pending.output_.append(output);
         }
         any = true;
     }
@@ -167,12 +163,24 @@ std::optional<std::string> analyzeSentence(std::string_view text) {
         return std::nullopt;
     }
     if (chunks.size() > 1) {
-        joined += "EOS\n";
+        pending.output_ += "EOS\n";
     }
-    if (newer) {
-        return roundTrip->toCp932(joined);
+    return pending;
+}
+
+std::string PendingAnalysis::finish() && {
+    if (roundTrip_) {
+        return roundTrip_->toCp932(output_);
     }
-    return joined;
+    return std::move(output_);
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text) {
+    std::optional<PendingAnalysis> pending = startAnalysis(text);
+    if (!pending) {
+        return std::nullopt;
+    }
+    return std::move(*pending).finish();
 }
 
 void unloadAnalyzer() {
