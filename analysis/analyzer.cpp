@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,7 @@ struct Binding {
     AnalyzerKind kind = AnalyzerKind::None;
     Analyze analyze = nullptr;
     AnalyzerArguments arguments;
+    std::string scratch; // the writable copy of a chunk that the library reads
 };
 
 Binding& binding() {
@@ -140,8 +142,14 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
         pending.roundTrip_.emplace(text);
         input = pending.roundTrip_->utf8();
     }
-    std::vector<std::string_view> chunks = cutIntoChunks(input);
-    std::string scratch;
+    // Most pieces fit one call; only a longer one is cut.
+    std::vector<std::string_view> cut;
+    std::span<const std::string_view> chunks(&input, 1);
+    if (input.size() > kAnalyzerChunkLimit) {
+        cut = cutIntoChunks(input);
+        chunks = cut;
+    }
+    std::string& scratch = b.scratch;
     bool any = false;
     for (std::string_view chunk : chunks) {
         const char* raw = callLibrary(b.analyze, chunk, scratch);

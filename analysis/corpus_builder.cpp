@@ -11,16 +11,26 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace qelvon {
 namespace {
 
-// The analyzer in two steps: the first runs on the calling thread, in piece
-// order, and gives nothing for a piece without output or a function that
-// gives the CP932 output, which the pass calls on its recording thread.
-using DeferredOutput = std::function<std::string()>;
+// The analyzer's output for one piece: ready CP932 text, or the binding's
+// output still to be converted, which the recording thread finishes.
+using DeferredOutput = std::variant<std::string, PendingAnalysis>;
+
+// The analyzer as the pass calls it, on the calling thread and in piece
+// order: nothing for a piece without output.
 using StartFunction = std::function<std::optional<DeferredOutput>(std::string_view piece)>;
+
+std::string finishOutput(DeferredOutput& output) {
+    if (auto* pending = std::get_if<PendingAnalysis>(&output)) {
+        return std::move(*pending).finish();
+    }
+    return std::move(std::get<std::string>(output));
+}
 
 // Turns the analyzer's outputs into sentences and term counts on a thread
 // of its own, in the order the pieces were cut, while the calling thread
@@ -126,7 +136,7 @@ private:
     }
 
     void record(Job& job) {
-        std::string output = job.output();
+        std::string output = finishOutput(job.output);
         readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
         corpus_.sentenceList.push_back(Sentence{std::string(job.text), std::move(output)});
         corpus_.sentenceList.back().analysis.shrink_to_fit();
@@ -218,8 +228,7 @@ bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
             if (!output) {
                 return std::nullopt;
             }
-            return DeferredOutput(
-                [text = std::move(*output)]() mutable { return std::move(text); });
+            return DeferredOutput(std::move(*output));
         };
     }
     return build(corpus, image, statusSize, progress, start);
@@ -234,8 +243,7 @@ bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
             if (!pending) {
                 return std::nullopt;
             }
-            return DeferredOutput(
-                [p = std::move(*pending)]() mutable { return std::move(p).finish(); });
+            return DeferredOutput(std::move(*pending));
         };
     }
     return build(corpus, image, statusSize, progress, start);
