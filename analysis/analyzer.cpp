@@ -139,8 +139,9 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
     bool newer = b.kind == AnalyzerKind::Newer;
     std::string_view input = text;
     if (newer) {
-        pending.roundTrip_.emplace(text);
-        input = pending.roundTrip_->utf8();
+        pending.roundTrip_ = Cp932RoundTrip(text);
+        pending.outputIsUtf8_ = true;
+        input = pending.roundTrip_.utf8();
     }
     // Most pieces fit one call; only a longer one is cut.
     std::vector<std::string_view> cut;
@@ -177,8 +178,8 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
 }
 
 std::string PendingAnalysis::finish() && {
-    if (roundTrip_) {
-        return roundTrip_->toCp932(output_);
+    if (outputIsUtf8_) {
+        return roundTrip_.toCp932(output_);
     }
     return std::move(output_);
 }
