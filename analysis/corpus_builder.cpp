@@ -35,12 +35,17 @@ std::string finishOutput(DeferredOutput& output) {
 // Turns the analyzer's outputs into sentences and term counts on a thread
 // of its own, in the order the pieces were cut, while the calling thread
 // goes on with the next pieces and the analyzer. Only this thread touches
-// the sentence list and the term lists until finish().
+// the sentence list and the term lists until finish(). For a small file,
+// where a thread would cost more than it saves, the calling thread records
+// each piece at once.
 class SentenceRecorder {
 public:
-    explicit SentenceRecorder(Corpus& corpus)
-        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
-          thread_([this] { run(); }) {}
+    SentenceRecorder(Corpus& corpus, bool ownThread)
+        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList) {
+        if (ownThread) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
 
     ~SentenceRecorder() { stop(); }
 
@@ -48,6 +53,11 @@ public:
     // threads meet once per batch, not once per piece; the calling thread
     // waits while too many batches wait.
     void add(std::string_view text, DeferredOutput output) {
+        if (!thread_.joinable()) {
+            Job job{text, std::move(output)};
+            record(job);
+            return;
+        }
         batch_.push_back(Job{text, std::move(output)});
         if (batch_.size() >= kBatchSize) {
             handOver();
@@ -192,6 +202,9 @@ private:
     SentenceRecorder& recorder_;
 };
 
+// From this file size on the outputs are recorded on a thread of their own.
+constexpr std::size_t kOwnThreadFrom = 64 * 1024;
+
 bool build(Corpus& corpus, const FileImage& image, long long statusSize,
            const ProgressCallback& progress, const StartFunction& start) {
     if (corpus.built) {
@@ -202,7 +215,7 @@ bool build(Corpus& corpus, const FileImage& image, long long statusSize,
     }
     long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
     {
-        SentenceRecorder recorder(corpus);
+        SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
         CorpusSink sink(corpus, progress, start, recorder);
         scanPieces(image, step, sink);
         recorder.finish();
