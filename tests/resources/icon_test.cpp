@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace qelvon::resources {
@@ -14,6 +15,9 @@ struct IconCase {
     int id;
     int size;
 };
+void PrintTo(const IconCase& c, std::ostream* os) {
+    *os << "icon " << c.id << " at " << c.size;
+}
 
 class Icons : public ::testing::TestWithParam<IconCase> {};
 
@@ -35,7 +39,11 @@ TEST_P(Icons, HasItsSizeAndAMaskThatKeepsTheBackground) {
 
 INSTANTIATE_TEST_SUITE_P(CounterAndAnalysis, Icons,
                          ::testing::Values(IconCase{102, 16}, IconCase{102, 32}, IconCase{103, 16},
-                                           IconCase{103, 32}));
+                                           IconCase{103, 32}),
+                         [](const ::testing::TestParamInfo<IconCase>& param) {
+                             return "Icon" + std::to_string(param.param.id) + "Size" +
+                                    std::to_string(param.param.size);
+                         });
 
 TEST(Icons, AnalysisIconIsVisiblyDifferent) {
     for (int size : {16, 32}) {
