@@ -59,14 +59,16 @@ struct DrawCall {
         BitBlt,
     };
     Op op;
-    Rect rect;           // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination)
-    Point from, to;      // LineTo: from the current position to the end point; TextOut: to = reference point
-    Point corner;        // RoundRect: corner width and height; BitBlt: source origin
-    std::string text;    // TextOut, DrawText: the CP932 bytes drawn
-    unsigned flags = 0;  // DrawText flags
+    Rect rect; // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination)
+    Point from,
+        to; // LineTo: from the current position to the end point; TextOut: to = reference point
+    Point corner;       // RoundRect: corner width and height; BitBlt: source origin
+    std::string text;   // TextOut, DrawText: the CP932 bytes drawn
+    unsigned flags = 0; // DrawText flags
     HorizontalAlign align = HorizontalAlign::Left;
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
-    ColorRef color = 0;  // brush colour for fills, pen colour for lines, text colour for text, pixel colour
+    ColorRef color =
+        0; // brush colour for fills, pen colour for lines, text colour for text, pixel colour
     ColorRef backgroundColor = 0;
     Brush brush;
     Pen pen;
@@ -139,6 +141,7 @@ public:
     void setRecorder(std::vector<DrawCall>* calls) { recorder_ = calls; }
 
 private:
+    class FontFace& activeFace() const; // the selected font's face, or the system font's
     void record(DrawCall call) const;
     DrawCall stamped(DrawCall::Op op) const;
 
