@@ -158,7 +158,12 @@ private:
     std::vector<DrawCall>* recorder_ = nullptr;
 };
 
-// Writes a bitmap (or a part of it) to a PNG file; false on failure.
+// Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then no
+// file is left behind.
 bool writePng(const Bitmap& bitmap, const std::string& path);
+
+// Reads a PNG file (any colour type; alpha is dropped) into bitmap; false
+// when the file cannot be read or is not a PNG.
+bool readPng(const std::string& path, Bitmap& bitmap);
 
 } // namespace gfx
