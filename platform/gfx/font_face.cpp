@@ -95,6 +95,11 @@ FontFace::FontFace(const FaceKey& key) : key_(key) {
         metrics_.ascent = size - size / 8;
         metrics_.descent = size / 8;
     }
+    if (key.cellHeight > 0) {
+        // A cell height asked for is met exactly, as the ascent and descent
+        // round separately.
+        metrics_.descent = std::max(0, key.cellHeight - metrics_.ascent);
+    }
     metrics_.height = metrics_.ascent + metrics_.descent;
     metrics_.internalLeading = std::max(0, metrics_.height - size);
     metrics_.averageCharWidth = std::max(1, glyph('x').advance);

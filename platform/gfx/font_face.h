@@ -30,7 +30,8 @@ struct Glyph {
 struct FaceKey {
     std::string file; // empty: no font file, every glyph is a box
     int index = 0;
-    int pixelSize = 0; // the em size in pixels
+    int pixelSize = 0;  // the em size in pixels
+    int cellHeight = 0; // the cell asked for by a positive height, else 0
     bool embolden = false;
     bool oblique = false;
     friend bool operator==(const FaceKey&, const FaceKey&) = default;

@@ -63,6 +63,7 @@ Font createFont(const FontSpec& spec) {
     key.file = file.path;
     key.index = file.index;
     key.pixelSize = emSizeFor(file, spec.height);
+    key.cellHeight = spec.height > 0 ? spec.height : 0;
     key.embolden = spec.weight >= 600 && !file.bold;
     key.oblique = spec.italic && !file.italic;
     return Font{sharedFace(key), spec};

@@ -47,8 +47,8 @@ TEST(LineTo, CoversTheStartAndStopsBeforeTheEndPoint) {
         DeviceContext dc(b);
         dc.moveTo(c.from.x, c.from.y);
         dc.lineTo(c.to.x, c.to.y);
-        EXPECT_EQ(inked(b), c.pixels) << "from " << c.from.x << "," << c.from.y << " to "
-                                      << c.to.x << "," << c.to.y;
+        EXPECT_EQ(inked(b), c.pixels)
+            << "from " << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
         EXPECT_EQ(dc.currentPosition(), c.to);
     }
 }

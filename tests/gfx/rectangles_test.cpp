@@ -16,12 +16,12 @@ struct FillCase {
 
 TEST(FillRect, CoversLeftTopInclusiveRightBottomExclusiveClippedToTheTarget) {
     const FillCase cases[] = {
-        {{1, 1, 4, 3}, {1, 1, 4, 3}},        // inside
-        {{2, 1, 2, 3}, {}},                  // empty: no width
-        {{4, 3, 1, 1}, {}},                  // inverted
-        {{-3, -2, 2, 2}, {0, 0, 2, 2}},      // over the top-left corner
-        {{5, 2, 100, 100}, {5, 2, 6, 4}},    // over the bottom-right corner
-        {{-5, -5, -1, -1}, {}},              // wholly outside
+        {{1, 1, 4, 3}, {1, 1, 4, 3}},     // inside
+        {{2, 1, 2, 3}, {}},               // empty: no width
+        {{4, 3, 1, 1}, {}},               // inverted
+        {{-3, -2, 2, 2}, {0, 0, 2, 2}},   // over the top-left corner
+        {{5, 2, 100, 100}, {5, 2, 6, 4}}, // over the bottom-right corner
+        {{-5, -5, -1, -1}, {}},           // wholly outside
         {{-1000000, 1, 1000000, 2}, {0, 1, 6, 2}},
     };
     for (const FillCase& c : cases) {
@@ -31,9 +31,9 @@ TEST(FillRect, CoversLeftTopInclusiveRightBottomExclusiveClippedToTheTarget) {
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 6; ++x) {
                 ColorRef want = c.covered.contains(x, y) ? 0x00112233 : kPaper;
-                ASSERT_EQ(b.at(x, y), want) << "rect " << c.rect.left << "," << c.rect.top << ","
-                                            << c.rect.right << "," << c.rect.bottom << " at "
-                                            << x << "," << y;
+                ASSERT_EQ(b.at(x, y), want)
+                    << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+                    << c.rect.bottom << " at " << x << "," << y;
             }
         }
     }

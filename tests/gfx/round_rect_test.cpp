@@ -30,58 +30,90 @@ std::string draw(const RoundCase& c, int width, int height) {
 TEST(RoundRect, OutlineFillAndCorners) {
     const RoundCase cases[] = {
         {"4x4 corners cut one pixel, outline on the outermost pixels",
-         {0, 0, 6, 5}, 4, blackPen(), whiteBrush(),
+         {0, 0, 6, 5},
+         4,
+         blackPen(),
+         whiteBrush(),
          ".####.\n"
          "#oooo#\n"
          "#oooo#\n"
          "#oooo#\n"
          ".####.\n"},
-        {"1x1 corners: a plain rectangle", {1, 1, 5, 4}, 1, blackPen(), whiteBrush(),
+        {"1x1 corners: a plain rectangle",
+         {1, 1, 5, 4},
+         1,
+         blackPen(),
+         whiteBrush(),
          "......\n"
          ".####.\n"
          ".#oo#.\n"
          ".####.\n"
          "......\n"},
-        {"null pen fills the whole shape, corners still cut", {0, 0, 6, 5}, 4, nullPen(),
+        {"null pen fills the whole shape, corners still cut",
+         {0, 0, 6, 5},
+         4,
+         nullPen(),
          whiteBrush(),
          ".oooo.\n"
          "oooooo\n"
          "oooooo\n"
          "oooooo\n"
          ".oooo.\n"},
-        {"null pen with 1x1 corners covers the whole rectangle", {1, 1, 6, 5}, 1, nullPen(),
+        {"null pen with 1x1 corners covers the whole rectangle",
+         {1, 1, 6, 5},
+         1,
+         nullPen(),
          whiteBrush(),
          "......\n"
          ".ooooo\n"
          ".ooooo\n"
          ".ooooo\n"
          ".ooooo\n"},
-        {"hollow brush draws the outline only", {0, 0, 6, 5}, 4, blackPen(), hollowBrush(),
+        {"hollow brush draws the outline only",
+         {0, 0, 6, 5},
+         4,
+         blackPen(),
+         hollowBrush(),
          ".####.\n"
          "#....#\n"
          "#....#\n"
          "#....#\n"
          ".####.\n"},
-        {"2-pixel pen: outline plus the ring inside it", {0, 0, 6, 5}, 4, Pen::solid(2, 0),
+        {"2-pixel pen: outline plus the ring inside it",
+         {0, 0, 6, 5},
+         4,
+         Pen::solid(2, 0),
          whiteBrush(),
          ".####.\n"
          "######\n"
          "##oo##\n"
          "######\n"
          ".####.\n"},
-        {"empty rectangle draws nothing", {3, 1, 3, 4}, 4, blackPen(), whiteBrush(),
+        {"empty rectangle draws nothing",
+         {3, 1, 3, 4},
+         4,
+         blackPen(),
+         whiteBrush(),
          "......\n"
          "......\n"
          "......\n"
          "......\n"
          "......\n"},
-        {"inverted rectangle draws nothing", {5, 4, 1, 1}, 4, blackPen(), whiteBrush(),
+        {"inverted rectangle draws nothing",
+         {5, 4, 1, 1},
+         4,
+         blackPen(),
+         whiteBrush(),
          "......\n"
          "......\n"
          "......\n"
          "......\n"
          "......\n"},
-        {"clipped at the target's edges", {-1, -1, 4, 7}, 4, blackPen(), whiteBrush(),
+        {"clipped at the target's edges",
+         {-1, -1, 4, 7},
+         4,
+         blackPen(),
+         whiteBrush(),
          "ooo#..\n"
          "ooo#..\n"
          "ooo#..\n"
@@ -94,7 +126,11 @@ TEST(RoundRect, OutlineFillAndCorners) {
 }
 
 TEST(RoundRect, LargerCornersFollowTheEllipse) {
-    const RoundCase c{"8x8 corners", {0, 0, 10, 8}, 8, blackPen(), whiteBrush(),
+    const RoundCase c{"8x8 corners",
+                      {0, 0, 10, 8},
+                      8,
+                      blackPen(),
+                      whiteBrush(),
                       "..######..\n"
                       ".#oooooo#.\n"
                       "#oooooooo#\n"
