@@ -125,12 +125,14 @@ FontFile resolveFontFile(const std::string& faceNameUtf8, int weight, bool itali
 
 } // namespace gfx
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define QELVON_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QELVON_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(QELVON_LEAK_CHECKED)
 // fontconfig loses a few hundred bytes while it parses the system's own
 // configuration files; the leak checker is told that those are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
