@@ -144,6 +144,7 @@ private:
     class FontFace& activeFace() const; // the selected font's face, or the system font's
     void record(DrawCall call) const;
     DrawCall stamped(DrawCall::Op op) const;
+    void recordBrushCall(DrawCall::Op op, const Rect& rect, const Brush& brush) const;
 
     Bitmap& target_;
     std::function<void()> onFlush_;

@@ -24,6 +24,12 @@ void drawLine(Bitmap& target, Point from, Point to, const Pen& pen) {
     if (pen.style == Pen::Style::Null) {
         return;
     }
+    // A line wholly beside the target draws nothing; this also keeps a far
+    // off-screen line from being walked pixel by pixel.
+    if (std::max(from.x, to.x) < 0 || std::max(from.y, to.y) < 0 ||
+        std::min(from.x, to.x) >= target.width() || std::min(from.y, to.y) >= target.height()) {
+        return;
+    }
     long dx = std::labs(long(to.x) - from.x);
     long dy = -std::labs(long(to.y) - from.y);
     int sx = from.x < to.x ? 1 : -1;

@@ -16,14 +16,18 @@ void fillClipped(Bitmap& target, const Rect& rect, const Rect& clip, ColorRef co
     }
 }
 
-void DeviceContext::fillRect(const Rect& rect, const Brush& brush) {
+void DeviceContext::recordBrushCall(DrawCall::Op op, const Rect& rect, const Brush& brush) const {
     if (recorder_) {
-        DrawCall call = stamped(DrawCall::Op::FillRect);
+        DrawCall call = stamped(op);
         call.rect = rect;
         call.brush = brush;
         call.color = brush.color;
         record(std::move(call));
     }
+}
+
+void DeviceContext::fillRect(const Rect& rect, const Brush& brush) {
+    recordBrushCall(DrawCall::Op::FillRect, rect, brush);
     if (brush.style == Brush::Style::Hollow) {
         return;
     }
@@ -31,13 +35,7 @@ void DeviceContext::fillRect(const Rect& rect, const Brush& brush) {
 }
 
 void DeviceContext::frameRect(const Rect& rect, const Brush& brush) {
-    if (recorder_) {
-        DrawCall call = stamped(DrawCall::Op::FrameRect);
-        call.rect = rect;
-        call.brush = brush;
-        call.color = brush.color;
-        record(std::move(call));
-    }
+    recordBrushCall(DrawCall::Op::FrameRect, rect, brush);
     if (brush.style == Brush::Style::Hollow || rect.empty()) {
         return;
     }
