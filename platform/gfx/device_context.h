@@ -59,16 +59,19 @@ struct DrawCall {
         BitBlt,
     };
     Op op;
-    Rect rect; // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination)
-    Point from,
-        to; // LineTo: from the current position to the end point; TextOut: to = reference point
+    // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination).
+    Rect rect;
+    // LineTo: from the current position to the end point; TextOut: to is
+    // the reference point; SetPixel: to is the pixel.
+    Point from, to;
     Point corner;       // RoundRect: corner width and height; BitBlt: source origin
     std::string text;   // TextOut, DrawText: the CP932 bytes drawn
     unsigned flags = 0; // DrawText flags
     HorizontalAlign align = HorizontalAlign::Left;
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
-    ColorRef color =
-        0; // brush colour for fills, pen colour for lines, text colour for text, pixel colour
+    // Brush colour for fills, pen colour for lines and round rectangles,
+    // text colour for text, the pixel's colour for SetPixel.
+    ColorRef color = 0;
     ColorRef backgroundColor = 0;
     Brush brush;
     Pen pen;

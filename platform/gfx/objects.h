@@ -61,7 +61,7 @@ constexpr int kFamilySwiss = 0x20;
 
 // Font metrics in pixels.
 struct FontMetrics {
-    int height = 0; // cell height: ascent + descent
+    int height = 0;          // cell height: ascent + descent
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;
