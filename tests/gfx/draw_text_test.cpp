@@ -73,14 +73,18 @@ TEST(DrawText, WordBreakWrapsBetweenJapaneseCharacters) {
 
 TEST(DrawText, AWordWiderThanTheLineIsCutWhereItOverflows) {
     Canvas c;
-    const int three = c.dc.textExtent("abc").cx;
-    Rect r{0, 0, three, 70};
-    int height = c.dc.drawText(r, "abcdefg", kDrawTextWordBreak);
-    EXPECT_GE(height, 2 * cell());
-    Canvas once;
-    Rect wide{0, 0, 190, 70};
-    once.dc.drawText(wide, "abcdefg", kDrawTextWordBreak);
-    EXPECT_FALSE(c == once) << "nothing is lost past the edge: the word goes on below";
+    // Equal letters, room for three (and not four) of them on a line.
+    Rect r{0, 0, c.dc.textExtent("nnn").cx + 1, 70};
+    int height = c.dc.drawText(r, "nnnnnnnn", kDrawTextWordBreak);
+    EXPECT_EQ(height, 3 * cell());
+    expectLines(c, 0, 0, {"nnn", "nnn", "nn"});
+}
+
+TEST(DrawText, WordBreakDropsTheSpacesAtTheBreak) {
+    Canvas c;
+    Rect r{0, 0, c.dc.textExtent("ab").cx + 1, 70};
+    EXPECT_EQ(c.dc.drawText(r, "ab   cd", kDrawTextWordBreak), 2 * cell());
+    expectLines(c, 0, 0, {"ab", "cd"});
 }
 
 TEST(DrawText, EndEllipsisCutsTheLineSoThatItFits) {

@@ -1,6 +1,9 @@
 #include "platform/gfx/device_context.h"
+#include "platform/gfx/font_face.h"
 #include "tests/gfx/canvas_picture.h"
 #include "tests/gfx/text_fonts.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,27 @@ TEST(Fonts, JapaneseGlyphsHaveInkAndFullWidth) {
     EXPECT_FALSE(ink.empty());
     EXPECT_GE(ink.width(), 8);
     EXPECT_GE(ink.height(), 8);
+}
+
+TEST(Fonts, TheWindowsGothicIsTheInstalledJapaneseProportionalGothic) {
+    const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+    if (!std::filesystem::exists(ipa)) {
+        GTEST_SKIP() << "IPAPGothic is not installed";
+    }
+    EXPECT_EQ(gothic(-12).face->key().file, ipa);
+}
+
+TEST(Fonts, AnUnknownFaceFallsBackToAFontWithJapaneseGlyphs) {
+    FontSpec spec;
+    spec.height = -12;
+    spec.faceName = "No Such Face At All";
+    Font font = createFont(spec);
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(font.face->hasOutlines());
+    // Hiragana a drawn from the font differs from the replacement box.
+    const Glyph& a = font.face->glyph(0x3042);
+    const Glyph& box = font.face->glyph(0xFFFD);
+    EXPECT_NE(a.coverage, box.coverage);
 }
 
 TEST(TextOut, OpaqueFillsExactlyTheExtentBoxThenDrawsTheGlyphs) {
