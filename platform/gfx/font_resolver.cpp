@@ -135,5 +135,7 @@ FontFile resolveFontFile(const std::string& faceNameUtf8, int weight, bool itali
 #if defined(QELVON_LEAK_CHECKED)
 // fontconfig loses a few hundred bytes while it parses the system's own
 // configuration files; the leak checker is told that those are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
