@@ -48,7 +48,8 @@ public:
     const FaceKey& key() const { return key_; }
     bool hasOutlines() const { return face_ != nullptr; }
 
-    // The glyph of a code point, rendered once and kept. U+FFFD, and any
+    // The glyph of a code point, rendered once and kept. The cache is not
+    // locked: faces are drawn with from the one user-interface thread. U+FFFD, and any
     // code point the face lacks, give a box of the font's size.
     const Glyph& glyph(char32_t codePoint);
 
