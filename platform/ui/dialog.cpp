@@ -284,4 +284,9 @@ Window getDlgItem(Window dialog, int id) {
     return kNoWindow;
 }
 
+gfx::Rect controlRect(Window control) {
+    detail::WindowRecord* record = findWindow(control);
+    return record && record->kind == detail::WindowKind::PushButton ? record->rect : gfx::Rect{};
+}
+
 } // namespace ui

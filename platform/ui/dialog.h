@@ -41,6 +41,8 @@ void endDialog(Window dialog, std::intptr_t result);
 
 // The control with this id, or kNoWindow.
 Window getDlgItem(Window dialog, int id);
+// Where a control sits in its dialog's client area (pixels).
+gfx::Rect controlRect(Window control);
 
 // Dialog units to pixels for a dialog font: x * baseX / 4, y * baseY / 8.
 struct DialogBaseUnits {

@@ -60,12 +60,12 @@ Window createWindow(const CreateWindowParams& params) {
 }
 
 gfx::Size clientSizeOfFrame(std::uint32_t style, int outerWidth, int outerHeight) {
-    // A fixed frame is 3 pixels on each side; a sizing frame 4. The caption
-    // comes with the system menu as well, as a top-level window always has
-    // one; it is 19 pixels plus a 3-pixel border below.
+    // A fixed frame is 3 pixels on each side, a sizing frame 4; a caption
+    // (which a system menu brings with it) takes 25 pixels more at the top.
+    // These are the frame metrics the window sizes were chosen with.
     int border = (style & kStyleThickFrame) != 0 ? 4 : 3;
     bool caption = (style & (kStyleCaption | kStyleSysMenu)) != 0;
-    int captionHeight = caption ? 22 : 0;
+    int captionHeight = caption ? 25 : 0;
     return {std::max(outerWidth - 2 * border, 0),
             std::max(outerHeight - 2 * border - captionHeight, 0)};
 }

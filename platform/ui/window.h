@@ -56,7 +56,8 @@ Window createWindow(const CreateWindowParams& params);
 
 // The client size a frame of outerWidth x outerHeight leaves, for a window
 // of the given style: the frame metrics of the platform the sizes were
-// chosen on (a 3-pixel fixed border and a 25-pixel caption with border).
+// chosen on (a 3-pixel fixed border, 4 for a sizing one, and a 25-pixel
+// caption): 128 x 181 with kStyleSysMenu leaves 122 x 150.
 gfx::Size clientSizeOfFrame(std::uint32_t style, int outerWidth, int outerHeight);
 
 // Shows the window; its first WM_PAINT follows.
