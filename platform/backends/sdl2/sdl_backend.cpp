@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -122,9 +123,21 @@ public:
         // Keep the screen saver and compositor as the desktop has them.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The window surface is the X server's own image (shared memory):
+        // the back buffer is copied once, without a GL context.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Show the input method's own composition window.
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        // Only a desktop's windows will do: SDL falls back to drivers such
+        // as the console's or an off-screen one, where the headless backend
+        // serves better.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
             return false;
         }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

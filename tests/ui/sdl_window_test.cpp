@@ -1,0 +1,201 @@
+// The SDL2 backend on a real X server: the window shows the back buffer's
+// pixels where the window is, and real pointer and key events reach the
+// window procedure as messages.
+#include "platform/ui/ui.h"
+#include "tests/ui/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace ui {
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// The pattern: four quadrants of distinct colours and a one-pixel marker.
+constexpr gfx::ColorRef kQuadrant[4] = {gfx::rgb(200, 30, 40), gfx::rgb(20, 180, 60),
+                                        gfx::rgb(30, 40, 220), gfx::rgb(240, 220, 10)};
+constexpr gfx::ColorRef kMarker = gfx::rgb(255, 0, 255);
+constexpr int kWidth = 160, kHeight = 120;
+
+gfx::ColorRef patternAt(int x, int y) {
+    if (x == 7 && y == 5) {
+        return kMarker;
+    }
+    return kQuadrant[(x >= kWidth / 2 ? 1 : 0) + (y >= kHeight / 2 ? 2 : 0)];
+}
+
+struct Received {
+    unsigned message;
+    WParam wParam;
+    LParam lParam;
+};
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server_.start(kScreenWidth, kScreenHeight)) {
+            GTEST_SKIP() << "Xvfb cannot start here (" << server_.error()
+                         << "); the real-window tests need it";
+        }
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_EQ(initialize(), BackendKind::Sdl) << "SDL2 did not open " << server_.display();
+    }
+    void TearDown() override { shutdown(); }
+
+    Window makePatternWindow(int x, int y) {
+        registerClass({"pattern",
+                       [this](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+                           received.push_back({m, wp, lp});
+                           if (m == WM_PAINT) {
+                               WindowDC dc = getDC(w);
+                               for (int py = 0; py < kHeight; ++py) {
+                                   for (int px = 0; px < kWidth; ++px) {
+                                       dc->setPixel(px, py, patternAt(px, py));
+                                   }
+                               }
+                           }
+                           return defWindowProc(w, m, wp, lp);
+                       },
+                       {},
+                       {},
+                       Cursor::Arrow});
+        Window window = createWindow(
+            {"pattern", "pattern", kStyleSysMenu, 0, x, y, kWidth, kHeight, kNoWindow});
+        showWindow(window);
+        return window;
+    }
+
+    // Runs the loop on the real clock until done() or the time is up.
+    template <class Done> bool pumpUntil(Done done, int ms = 3000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            Message msg;
+            while (peekMessage(msg)) {
+                dispatchMessage(msg);
+            }
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    bool got(unsigned message) const {
+        for (const Received& r : received) {
+            if (r.message == message) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The whole screen as RGB bytes, taken by ImageMagick's import.
+    std::vector<unsigned char> screenshot() {
+        std::string path =
+            ::testing::TempDir() + "qelvon_screen_" + std::to_string(getpid()) + ".rgb";
+        int status =
+            testing::runWithDisplay(server_.display(), "import -window root -depth 8 rgb:" + path);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+        EXPECT_EQ(status, 0) << "import failed";
+        return bytes;
+    }
+
+    testing::Xvfb server_;
+    std::vector<Received> received;
+};
+
+TEST_F(SdlWindowTest, WindowOfTheRequestedSizeShowsThePatternAtItsPosition) {
+    Window window = makePatternWindow(37, 23);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
+    pumpUntil([] { return false; }, 200); // let the present reach the server
+    EXPECT_EQ(getClientRect(window), (gfx::Rect{0, 0, kWidth, kHeight}));
+    gfx::Point origin = clientOriginOnScreen(window);
+    std::vector<unsigned char> screen = screenshot();
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3));
+    auto screenAt = [&](int x, int y) {
+        const unsigned char* p = &screen[(static_cast<std::size_t>(y) * kScreenWidth + x) * 3];
+        return gfx::rgb(p[0], p[1], p[2]);
+    };
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (screenAt(origin.x + x, origin.y + y) != patternAt(x, y) && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the window";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Just outside the window the screen is not the pattern.
+    EXPECT_NE(screenAt(origin.x + kWidth, origin.y), kQuadrant[1]);
+}
+
+TEST_F(SdlWindowTest, PointerAndKeyFromTheServerReachTheProcedure) {
+    Window window = makePatternWindow(60, 50);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
+    gfx::Point origin = clientOriginOnScreen(window);
+    received.clear();
+    std::string move =
+        "xdotool mousemove " + std::to_string(origin.x + 33) + " " + std::to_string(origin.y + 44);
+    ASSERT_EQ(testing::runWithDisplay(server_.display(), move), 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const Received& r : received) {
+            if (r.message == WM_MOUSEMOVE && xOfLParam(r.lParam) == 33 &&
+                yOfLParam(r.lParam) == 44) {
+                return true;
+            }
+        }
+        return false;
+    })) << "no WM_MOUSEMOVE at (33, 44)";
+    ASSERT_EQ(testing::runWithDisplay(server_.display(), "xdotool key n"), 0);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_KEYUP); })) << "no key release";
+    std::vector<WParam> downs;
+    for (const Received& r : received) {
+        if (r.message == WM_KEYDOWN) {
+            downs.push_back(r.wParam);
+        }
+    }
+    EXPECT_EQ(downs, (std::vector<WParam>{'N'}));
+    // A plain key is a command, not text.
+    EXPECT_FALSE(got(WM_IME_COMPOSITION));
+}
+
+TEST(BackendChoiceTest, NoDisplayGivesHeadlessAndHeadlessCanBeForced) {
+    const char* saved = std::getenv("DISPLAY");
+    std::string display = saved ? saved : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(initialize(), BackendKind::Headless);
+    shutdown();
+    setenv("DISPLAY", ":12345", 1); // set, but forced away
+    EXPECT_EQ(initialize(true), BackendKind::Headless);
+    shutdown();
+    // A display that cannot be opened falls back as well.
+    EXPECT_EQ(initialize(), BackendKind::Headless);
+    shutdown();
+    if (saved) {
+        setenv("DISPLAY", display.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    EXPECT_TRUE(isHeadlessArgument("--headless"));
+    EXPECT_FALSE(isHeadlessArgument("--headles"));
+}
+
+} // namespace
+} // namespace ui
