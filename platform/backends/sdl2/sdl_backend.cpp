@@ -335,6 +335,9 @@ private:
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // A key that reaches us unfiltered types its own text, which
+            // follows as SDL_TEXTINPUT before the key's release.
+            plainKeyDown_ = event.type == SDL_KEYDOWN;
             if (unsigned key = virtualKeyOf(event.key.keysym.sym); key != 0) {
                 keyInput(windowOf(event.key.windowID), key, event.type == SDL_KEYDOWN,
                          event.key.repeat != 0);
@@ -344,9 +347,8 @@ private:
             compositionInput(windowOf(event.edit.windowID), event.edit.text);
             break;
         case SDL_TEXTINPUT:
-            // Text typed with the input method off arrives here too; only a
-            // commit that ends a composition is text for the program.
-            commitInput(windowOf(event.text.windowID), event.text.text, true);
+            commitInput(windowOf(event.text.windowID), event.text.text, plainKeyDown_);
+            plainKeyDown_ = false;
             break;
         case SDL_DROPBEGIN:
             finishDrops();
@@ -403,6 +405,7 @@ private:
 
     bool started_ = false;
     bool focusChanged_ = false;
+    bool plainKeyDown_ = false;
     std::map<Uint32, Window> byId_;
     std::map<Window, std::vector<std::string>> pendingDrop_;
 };
