@@ -175,6 +175,72 @@ TEST_F(SdlWindowTest, PointerAndKeyFromTheServerReachTheProcedure) {
     EXPECT_FALSE(got(WM_IME_COMPOSITION));
 }
 
+TEST_F(SdlWindowTest, DragAboveTheWindowGivesNegativeYWhileTheButtonIsHeld) {
+    Window window = makePatternWindow(80, 100);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
+    gfx::Point origin = clientOriginOnScreen(window);
+    received.clear();
+    std::string x = std::to_string(origin.x + 20);
+    std::string drag = "xdotool mousemove " + x + " " + std::to_string(origin.y + 10) +
+                       " mousedown 1 mousemove " + x + " " + std::to_string(origin.y - 30) +
+                       " mouseup 1";
+    ASSERT_EQ(testing::runWithDisplay(server_.display(), drag), 0);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_LBUTTONUP); })) << "no button release";
+    bool above = false;
+    for (const Received& r : received) {
+        if (r.message == WM_MOUSEMOVE && yOfLParam(r.lParam) == -30) {
+            above = true;
+            EXPECT_EQ(xOfLParam(r.lParam), 20);
+            EXPECT_EQ(highWord(static_cast<std::uintptr_t>(r.lParam)), 0xFFE2u);
+            EXPECT_EQ(r.wParam & MK_LBUTTON, MK_LBUTTON);
+        }
+    }
+    EXPECT_TRUE(above) << "no WM_MOUSEMOVE at y -30";
+}
+
+TEST_F(SdlWindowTest, RealClickOnADialogsPushButtonEndsItsModalLoop) {
+    Window owner = makePatternWindow(10, 10);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
+    DialogTemplate t;
+    t.style = kStyleCaption | kDialogModalFrame | kDialogSetFont | kDialogCenter;
+    t.cx = 151;
+    t.cy = 65;
+    t.fontPoints = 9;
+    t.fontFace = "MS UI Gothic";
+    t.controls.push_back({"BUTTON", "\x8f\x49\x97\xb9", 1009, 110, 45, 35, 19,
+                          kStyleChild | kStyleVisible, kExStyleStaticEdge});
+    constexpr std::uintptr_t kClickTimer = 1, kGiveUpTimer = 2;
+    bool ownerTimerRan = false;
+    setTimer(owner, 9, 50);
+    received.clear();
+    std::intptr_t result = dialogBox(t, owner, [&](Window w, unsigned m, WParam wp, LParam) {
+        if (m == WM_INITDIALOG) {
+            setTimer(w, kClickTimer, 300);
+            setTimer(w, kGiveUpTimer, 5000);
+            return std::intptr_t{1};
+        }
+        if (m == WM_TIMER && wp == kClickTimer) {
+            killTimer(w, kClickTimer);
+            ownerTimerRan = got(WM_TIMER);
+            gfx::Rect r = controlRect(getDlgItem(w, 1009));
+            gfx::Point o = clientOriginOnScreen(w);
+            std::string click = "xdotool mousemove " + std::to_string(o.x + r.left + 5) + " " +
+                                std::to_string(o.y + r.top + 5) + " click 1";
+            EXPECT_EQ(testing::runWithDisplay(server_.display(), click), 0);
+        }
+        if (m == WM_TIMER && wp == kGiveUpTimer) {
+            endDialog(w, -2);
+        }
+        if (m == WM_COMMAND) {
+            endDialog(w, static_cast<std::intptr_t>(wp));
+        }
+        return std::intptr_t{0};
+    });
+    EXPECT_EQ(result, 1009);
+    EXPECT_TRUE(ownerTimerRan) << "the owner's timer did not run inside the dialog's loop";
+    EXPECT_TRUE(isWindowEnabled(owner));
+}
+
 TEST(BackendChoiceTest, NoDisplayGivesHeadlessAndHeadlessCanBeForced) {
     const char* saved = std::getenv("DISPLAY");
     std::string display = saved ? saved : "";
