@@ -198,6 +198,13 @@ public:
             // Keeps the dialog above its owner where the system supports it.
             SDL_SetWindowModalFor(window, sdlWindowOf(*owner));
         }
+        if (record.centred) {
+            // Centred at its final size: the dialog may have changed its size
+            // while it was being set up.
+            int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+            SDL_SetWindowPosition(window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                                  int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        }
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
     }
