@@ -162,6 +162,17 @@ TEST_F(SdlWindowTest, PointerAndKeyFromTheServerReachTheProcedure) {
         }
         return false;
     })) << "no WM_MOUSEMOVE at (33, 44)";
+    // Out of the window: no move on its edge, where the pointer never was.
+    std::string out = "xdotool mousemove " + std::to_string(origin.x + kWidth + 100) + " " +
+                      std::to_string(origin.y + 44);
+    ASSERT_EQ(testing::runWithDisplay(server_.display(), out), 0);
+    pumpUntil([] { return false; }, 300);
+    for (const Received& r : received) {
+        if (r.message == WM_MOUSEMOVE) {
+            EXPECT_NE(xOfLParam(r.lParam), kWidth - 1) << "a move clamped to the edge";
+        }
+    }
+    ASSERT_EQ(testing::runWithDisplay(server_.display(), move), 0);
     ASSERT_EQ(testing::runWithDisplay(server_.display(), "xdotool key n"), 0);
     ASSERT_TRUE(pumpUntil([&] { return got(WM_KEYUP); })) << "no key release";
     std::vector<WParam> downs;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace ui::detail {
@@ -276,8 +277,10 @@ public:
     void pumpEvents() override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            holdBackLeaveMotion(event);
             handle(event);
         }
+        flushMotion();
         finishDrops();
         if (focusChanged_) {
             focusChanged_ = false;
@@ -317,8 +320,7 @@ private:
             handleWindowEvent(event.window);
             break;
         case SDL_MOUSEMOTION:
-            mouseInput(windowOf(event.motion.windowID), MouseAction::Move, event.motion.x,
-                       event.motion.y);
+            pendingMotion_ = event.motion;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -402,6 +404,33 @@ private:
         }
     }
 
+    // When the pointer leaves a window without a button held, SDL reports a
+    // last motion clamped to the window's edge, a place the pointer never
+    // was. A motion is therefore held back until the next event shows it was
+    // not that one.
+    void holdBackLeaveMotion(const SDL_Event& next) {
+        if (!pendingMotion_) {
+            return;
+        }
+        bool leave = next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
+                     next.window.windowID == pendingMotion_->windowID &&
+                     (pendingMotion_->state & SDL_BUTTON_LMASK) == 0;
+        if (leave) {
+            pendingMotion_.reset();
+        } else if (next.type != SDL_MOUSEMOTION ||
+                   next.motion.windowID != pendingMotion_->windowID) {
+            flushMotion(); // consecutive moves in one window coalesce, as on the original platform
+        }
+    }
+
+    void flushMotion() {
+        if (pendingMotion_) {
+            SDL_MouseMotionEvent motion = *pendingMotion_;
+            pendingMotion_.reset();
+            mouseInput(windowOf(motion.windowID), MouseAction::Move, motion.x, motion.y);
+        }
+    }
+
     // All files of one drop go in one message.
     void finishDrops() {
         for (auto& [window, paths] : pendingDrop_) {
@@ -413,6 +442,7 @@ private:
     bool started_ = false;
     bool focusChanged_ = false;
     bool plainKeyDown_ = false;
+    std::optional<SDL_MouseMotionEvent> pendingMotion_;
     std::map<Uint32, Window> byId_;
     std::map<Window, std::vector<std::string>> pendingDrop_;
 };
