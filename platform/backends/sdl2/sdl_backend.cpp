@@ -237,6 +237,9 @@ public:
     void raise(WindowRecord& record) override {
         if (SDL_Window* window = sdlWindowOf(record); window && record.visible) {
             SDL_RaiseWindow(window);
+            // Keys follow: a click on a dialog's owner leaves them with the
+            // dialog.
+            SDL_SetWindowInputFocus(window);
         }
     }
 
