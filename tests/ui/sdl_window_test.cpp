@@ -252,6 +252,21 @@ TEST_F(SdlWindowTest, RealClickOnADialogsPushButtonEndsItsModalLoop) {
     EXPECT_TRUE(isWindowEnabled(owner));
 }
 
+TEST_F(SdlWindowTest, TitleReachesTheServerInUtf8) {
+    Window window = makePatternWindow(20, 20);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
+    // メモ.txt (native) + " - 監視中" (CP932)
+    setWindowTextWithFileName(window, "\xe3\x83\xa1\xe3\x83\xa2.txt",
+                              " - \x8a\xc4\x8e\x8b\x92\x86");
+    pumpUntil([] { return false; }, 100);
+    // The desktop shows _NET_WM_NAME, the UTF-8 title.
+    EXPECT_EQ(testing::runWithDisplay(
+                  server_.display(),
+                  "xprop -id $(xdotool search --name . | head -n 1) _NET_WM_NAME | grep -qF "
+                  "'\"\xe3\x83\xa1\xe3\x83\xa2.txt - \xe7\x9b\xa3\xe8\xa6\x96\xe4\xb8\xad\"'"),
+              0);
+}
+
 TEST(BackendChoiceTest, NoDisplayGivesHeadlessAndHeadlessCanBeForced) {
     const char* saved = std::getenv("DISPLAY");
     std::string display = saved ? saved : "";

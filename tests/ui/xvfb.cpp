@@ -64,7 +64,7 @@ bool Xvfb::start(int width, int height) {
 }
 
 int runWithDisplay(const std::string& display, const std::string& command) {
-    std::string line = "DISPLAY=" + display + " " + command;
+    std::string line = "DISPLAY=" + display + "; export DISPLAY; " + command;
     int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
