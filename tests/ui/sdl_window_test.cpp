@@ -267,6 +267,29 @@ TEST_F(SdlWindowTest, TitleReachesTheServerInUtf8) {
               0);
 }
 
+TEST_F(SdlWindowTest, ClassIconAndFixedFrameReachTheServer) {
+    registerClass({"iconic",
+                   [](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+                       return defWindowProc(w, m, wp, lp);
+                   },
+                   gfx::Bitmap(32, 32, gfx::rgb(10, 20, 30)), gfx::Bitmap(16, 16), Cursor::Arrow});
+    Window fixed = createWindow({"iconic", "fixed", kStyleSysMenu, 0, 10, 10, 122, 150, kNoWindow});
+    showWindow(fixed);
+    pumpUntil([] { return false; }, 100);
+    std::string id = "$(xdotool search --name '^fixed$' | head -n 1)";
+    // The icon: 32 x 32, opaque, the class icon's colour (ARGB).
+    EXPECT_EQ(testing::runWithDisplay(server_.display(),
+                                      "xprop -id " + id +
+                                          " -f _NET_WM_ICON 32x ' $0, $1, $2' _NET_WM_ICON | "
+                                          "grep -q ' 0x20, 0x20, 0xff0a141e'"),
+              0);
+    // A fixed frame: the size hints pin the client size.
+    EXPECT_EQ(testing::runWithDisplay(server_.display(),
+                                      "xprop -id " + id +
+                                          " WM_NORMAL_HINTS | grep -q 'maximum size: 122 by 150'"),
+              0);
+}
+
 TEST(BackendChoiceTest, NoDisplayGivesHeadlessAndHeadlessCanBeForced) {
     const char* saved = std::getenv("DISPLAY");
     std::string display = saved ? saved : "";
