@@ -38,11 +38,11 @@ struct Demo {
 } demo;
 
 gfx::Font demoFont() {
-    gfx::FontSpec spec;
-    spec.height = -12;
-    spec.charSet = gfx::kShiftJisCharSet;
-    spec.faceName = "MS UI Gothic";
-    return gfx::createFont(spec);
+    gfx::FontSpec params;
+    params.height = -12;
+    params.charSet = gfx::kShiftJisCharSet;
+    params.faceName = "MS UI Gothic";
+    return gfx::createFont(params);
 }
 
 void paintTimerWindow(Window window) {
