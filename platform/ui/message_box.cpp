@@ -83,7 +83,7 @@ int messageBox(Window owner, std::string_view textCp932, std::string_view captio
     params.faceName = kSystemFace;
     auto layout = std::make_shared<BoxLayout>(layOut(textCp932, params));
     auto procedure = [layout, params](Window box, unsigned message, WParam wParam,
-                                    LParam) -> std::intptr_t {
+                                      LParam) -> std::intptr_t {
         switch (message) {
         case WM_INITDIALOG:
             return 1;
