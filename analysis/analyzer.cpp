@@ -147,7 +147,8 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
     std::vector<std::string_view> cut;
     std::span<const std::string_view> chunks(&input, 1);
     if (input.size() > kAnalyzerChunkLimit) {
-        cut = cutIntoChunks(input);
+        cut = cutIntoChunks(input, kAnalyzerChunkLimit,
+                            newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
         chunks = cut;
     }
     std::string& scratch = b.scratch;
