@@ -259,10 +259,12 @@ TEST_F(SdlWindowTest, TitleReachesTheServerInUtf8) {
     setWindowTextWithFileName(window, "\xe3\x83\xa1\xe3\x83\xa2.txt",
                               " - \x8a\xc4\x8e\x8b\x92\x86");
     pumpUntil([] { return false; }, 100);
-    // The desktop shows _NET_WM_NAME, the UTF-8 title.
+    // The desktop shows _NET_WM_NAME, the UTF-8 title (xprop prints it as
+    // text only in a UTF-8 locale).
     EXPECT_EQ(testing::runWithDisplay(
                   server_.display(),
-                  "xprop -id $(xdotool search --name . | head -n 1) _NET_WM_NAME | grep -qF "
+                  "LC_ALL=C.UTF-8 xprop -id $(xdotool search --name . | head -n 1) _NET_WM_NAME | "
+                  "grep -qF "
                   "'\"\xe3\x83\xa1\xe3\x83\xa2.txt - \xe7\x9b\xa3\xe8\xa6\x96\xe4\xb8\xad\"'"),
               0);
 }
