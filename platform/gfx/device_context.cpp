@@ -1,72 +1,76 @@
-// Placeholder: the state, rectangles and pixels work; lines, round
-// rectangles, text and blits come with the canvas.
+// The device context's state, pixels, recording and presentation. The
+// drawing operations live in files of their own beside this one.
 #include "platform/gfx/device_context.h"
 
-#include <algorithm>
+#include "platform/gfx/canvas_internal.h"
+
 #include <utility>
 
 namespace gfx {
 
-Brush whiteBrush() { return Brush::solid(rgb(255, 255, 255)); }
-Brush blackBrush() { return Brush::solid(0); }
-Brush grayBrush() { return Brush::solid(0x00808080); }
-Brush hollowBrush() { return {Brush::Style::Hollow, 0}; }
-Pen blackPen() { return Pen::solid(1, 0); }
-Pen nullPen() { return {Pen::Style::Null, 1, 0}; }
-Font createFont(const FontSpec& spec) { return Font{nullptr, spec}; }
-Font systemFont() { return Font{}; }
-FontMetrics metricsOf(const Font&) { return {}; }
-
 DeviceContext::DeviceContext(Bitmap& target, std::function<void()> onFlush)
     : target_(target), onFlush_(std::move(onFlush)), pen_(blackPen()), brush_(whiteBrush()) {}
 
-DeviceContext::~DeviceContext() { flush(); }
+DeviceContext::~DeviceContext() {
+    flush();
+}
 
-Font DeviceContext::selectFont(Font font) { return std::exchange(font_, std::move(font)); }
-Pen DeviceContext::selectPen(Pen pen) { return std::exchange(pen_, pen); }
-Brush DeviceContext::selectBrush(Brush brush) { return std::exchange(brush_, brush); }
-ColorRef DeviceContext::setTextColor(ColorRef c) { return std::exchange(textColor_, c); }
-ColorRef DeviceContext::setBackgroundColor(ColorRef c) { return std::exchange(backgroundColor_, c); }
+Font DeviceContext::selectFont(Font font) {
+    return std::exchange(font_, std::move(font));
+}
+Pen DeviceContext::selectPen(Pen pen) {
+    return std::exchange(pen_, pen);
+}
+Brush DeviceContext::selectBrush(Brush brush) {
+    return std::exchange(brush_, brush);
+}
+ColorRef DeviceContext::setTextColor(ColorRef c) {
+    return std::exchange(textColor_, c);
+}
+ColorRef DeviceContext::setBackgroundColor(ColorRef c) {
+    return std::exchange(backgroundColor_, c);
+}
 BackgroundMode DeviceContext::setBackgroundMode(BackgroundMode m) {
     return std::exchange(backgroundMode_, m);
 }
-HorizontalAlign DeviceContext::setTextAlign(HorizontalAlign a) { return std::exchange(textAlign_, a); }
-
-void DeviceContext::fillRect(const Rect& rect, const Brush& brush) {
-    if (brush.style == Brush::Style::Hollow) {
-        return;
-    }
-    Rect r = rect.intersected({0, 0, target_.width(), target_.height()});
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::fill(target_.row(y) + r.left, target_.row(y) + r.right, brush.color);
-    }
+HorizontalAlign DeviceContext::setTextAlign(HorizontalAlign a) {
+    return std::exchange(textAlign_, a);
 }
-void DeviceContext::frameRect(const Rect&, const Brush&) {}
-void DeviceContext::roundRect(const Rect&, int, int) {}
-Point DeviceContext::moveTo(int x, int y) { return std::exchange(position_, Point{x, y}); }
-void DeviceContext::lineTo(int x, int y) { position_ = {x, y}; }
-void DeviceContext::polyline(std::span<const Point>) {}
-void DeviceContext::textOut(int, int, std::string_view) {}
-Size DeviceContext::textExtent(std::string_view) const { return {}; }
-int DeviceContext::drawText(Rect&, std::string_view, unsigned) { return 0; }
+
+Point DeviceContext::moveTo(int x, int y) {
+    return std::exchange(position_, Point{x, y});
+}
 
 ColorRef DeviceContext::getPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= target_.width() || y >= target_.height()) {
+    if (!boundsOf(target_).contains(x, y)) {
         return 0xFFFFFFFF;
     }
     return target_.at(x, y);
 }
+
 void DeviceContext::setPixel(int x, int y, ColorRef color) {
-    if (x >= 0 && y >= 0 && x < target_.width() && y < target_.height()) {
-        target_.row(y)[x] = color;
+    if (recorder_) {
+        DrawCall call = stamped(DrawCall::Op::SetPixel);
+        call.to = {x, y};
+        call.color = color & 0x00FFFFFF;
+        record(std::move(call));
+    }
+    if (boundsOf(target_).contains(x, y)) {
+        target_.row(y)[x] = color & 0x00FFFFFF;
     }
 }
-void DeviceContext::bitBlt(int, int, int, int, const DeviceContext&, int, int, RasterOp) {}
 
 void DeviceContext::flush() {
     if (onFlush_) {
         onFlush_();
     }
+}
+
+FontFace& DeviceContext::activeFace() const {
+    if (font_.face) {
+        return *font_.face;
+    }
+    return *systemFont().face;
 }
 
 void DeviceContext::record(DrawCall call) const {
@@ -75,6 +79,19 @@ void DeviceContext::record(DrawCall call) const {
     }
 }
 
-bool writePng(const Bitmap&, const std::string&) { return false; }
+DrawCall DeviceContext::stamped(DrawCall::Op op) const {
+    DrawCall call{};
+    call.op = op;
+    call.align = textAlign_;
+    call.backgroundMode = backgroundMode_;
+    call.color = textColor_;
+    call.backgroundColor = backgroundColor_;
+    call.brush = brush_;
+    call.pen = pen_;
+    const Font& font = font_.face ? font_ : systemFont();
+    call.fontFace = font.spec.faceName;
+    call.fontHeight = font.spec.height;
+    return call;
+}
 
 } // namespace gfx

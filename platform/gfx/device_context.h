@@ -59,14 +59,19 @@ struct DrawCall {
         BitBlt,
     };
     Op op;
-    Rect rect;           // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination)
-    Point from, to;      // LineTo: from the current position to the end point; TextOut: to = reference point
-    Point corner;        // RoundRect: corner width and height; BitBlt: source origin
-    std::string text;    // TextOut, DrawText: the CP932 bytes drawn
-    unsigned flags = 0;  // DrawText flags
+    // FillRect, FrameRect, RoundRect, DrawText, BitBlt (destination).
+    Rect rect;
+    // LineTo: from the current position to the end point; TextOut: to is
+    // the reference point; SetPixel: to is the pixel.
+    Point from, to;
+    Point corner;       // RoundRect: corner width and height; BitBlt: source origin
+    std::string text;   // TextOut, DrawText: the CP932 bytes drawn
+    unsigned flags = 0; // DrawText flags
     HorizontalAlign align = HorizontalAlign::Left;
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
-    ColorRef color = 0;  // brush colour for fills, pen colour for lines, text colour for text, pixel colour
+    // Brush colour for fills, pen colour for lines and round rectangles,
+    // text colour for text, the pixel's colour for SetPixel.
+    ColorRef color = 0;
     ColorRef backgroundColor = 0;
     Brush brush;
     Pen pen;
@@ -139,8 +144,10 @@ public:
     void setRecorder(std::vector<DrawCall>* calls) { recorder_ = calls; }
 
 private:
+    class FontFace& activeFace() const; // the selected font's face, or the system font's
     void record(DrawCall call) const;
     DrawCall stamped(DrawCall::Op op) const;
+    void recordBrushCall(DrawCall::Op op, const Rect& rect, const Brush& brush) const;
 
     Bitmap& target_;
     std::function<void()> onFlush_;
@@ -155,7 +162,12 @@ private:
     std::vector<DrawCall>* recorder_ = nullptr;
 };
 
-// Writes a bitmap (or a part of it) to a PNG file; false on failure.
+// Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then no
+// file is left behind.
 bool writePng(const Bitmap& bitmap, const std::string& path);
+
+// Reads a PNG file (any colour type; alpha is dropped) into bitmap; false
+// when the file cannot be read or is not a PNG.
+bool readPng(const std::string& path, Bitmap& bitmap);
 
 } // namespace gfx

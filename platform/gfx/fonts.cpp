@@ -1,0 +1,93 @@
+// Fonts: from a logical-font record to a shared face at its pixel size.
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/font_resolver.h"
+#include "platform/text/cp932.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <mutex>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+// The em size a height asks for, measured on the file itself (a positive
+// height is the whole cell, whose share of the em depends on the face).
+int emSizeFor(const FontFile& file, int height) {
+    if (height <= 0 || file.path.empty()) {
+        return pixelSizeForHeight(nullptr, height);
+    }
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+        return height;
+    }
+    FT_Face face = nullptr;
+    int size = height;
+    if (FT_New_Face(lib, file.path.c_str(), file.index, &face) == 0) {
+        size = pixelSizeForHeight(face, height);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return size;
+}
+
+// Faces are shared between the fonts that ask for the same file at the same
+// size, so a window that creates its fonts again reuses the rendered glyphs.
+std::shared_ptr<FontFace> sharedFace(const FaceKey& key) {
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<FontFace>> faces;
+    std::lock_guard lock(mutex);
+    for (auto it = faces.begin(); it != faces.end();) {
+        if (auto face = it->lock()) {
+            if (face->key() == key) {
+                return face;
+            }
+            ++it;
+        } else {
+            it = faces.erase(it);
+        }
+    }
+    auto face = std::make_shared<FontFace>(key);
+    faces.push_back(face);
+    return face;
+}
+
+} // namespace
+
+Font createFont(const FontSpec& spec) {
+    std::string family = text::cp932ToUtf8(spec.faceName);
+    FontFile file = resolveFontFile(family, spec.weight, spec.italic);
+    FaceKey key;
+    key.file = file.path;
+    key.index = file.index;
+    key.pixelSize = emSizeFor(file, spec.height);
+    key.cellHeight = spec.height > 0 ? spec.height : 0;
+    key.embolden = spec.weight >= 600 && !file.bold;
+    key.oblique = spec.italic && !file.italic;
+    return Font{sharedFace(key), spec};
+}
+
+Font systemFont() {
+    // The stock font: the Japanese Gothic with a 16-pixel cell, kept for the
+    // whole run so that every new device context starts with it at no cost.
+    static const Font font = [] {
+        FontSpec spec;
+        spec.height = 16;
+        spec.charSet = kShiftJisCharSet;
+        spec.pitchAndFamily = kVariablePitch | kFamilySwiss;
+        spec.faceName = "System";
+        return createFont(spec);
+    }();
+    return font;
+}
+
+FontMetrics metricsOf(const Font& font) {
+    if (!font.face) {
+        return metricsOf(systemFont());
+    }
+    return font.face->metrics();
+}
+
+} // namespace gfx

@@ -1,0 +1,74 @@
+// Writes a bitmap as an 8-bit RGB PNG through libpng.
+#include "platform/gfx/device_context.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+// Kept out of the function that calls setjmp, so that no object with a
+// destructor lives across the jump.
+bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_bytep>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
+                 static_cast<png_uint_32>(bitmap.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool writePng(const Bitmap& bitmap, const std::string& path) {
+    if (bitmap.width() <= 0 || bitmap.height() <= 0) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(bitmap.width()) * 3;
+    std::vector<png_byte> pixels(stride * static_cast<std::size_t>(bitmap.height()));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
+    for (int y = 0; y < bitmap.height(); ++y) {
+        png_byte* out = pixels.data() + stride * static_cast<std::size_t>(y);
+        rows[static_cast<std::size_t>(y)] = out;
+        const ColorRef* in = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            out[3 * x] = static_cast<png_byte>(redOf(in[x]));
+            out[3 * x + 1] = static_cast<png_byte>(greenOf(in[x]));
+            out[3 * x + 2] = static_cast<png_byte>(blueOf(in[x]));
+        }
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    bool written = writeRows(file, bitmap, rows);
+    if (std::fclose(file) != 0) {
+        written = false;
+    }
+    if (!written) {
+        std::remove(path.c_str());
+    }
+    return written;
+}
+
+} // namespace gfx
