@@ -1,0 +1,407 @@
+// The SDL2 backend: real top-level windows. Each window's back buffer is
+// shown through the window surface; SDL events become the layer's input.
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/internal/input.h"
+#include "platform/ui/internal/layer.h"
+#include "platform/ui/internal/native_backend.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <vector>
+
+namespace ui::detail {
+
+namespace {
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    ~SdlWindow() {
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+
+SDL_Window* sdlWindowOf(WindowRecord& record) {
+    auto* native = static_cast<SdlWindow*>(record.native.get());
+    return native ? native->window : nullptr;
+}
+
+// A surface that reads the bitmap's pixels in place: 0x00BBGGRR words.
+SDL_Surface* wrap(const gfx::Bitmap& bitmap) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::ColorRef*>(bitmap.data()),
+                                              bitmap.width(), bitmap.height(), 32,
+                                              bitmap.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+}
+
+// The virtual-key code of an SDL key, 0 for keys the program has no use for.
+unsigned virtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + static_cast<unsigned>(key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + static_cast<unsigned>(key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return VK_F1 + static_cast<unsigned>(key - SDLK_F1);
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        return 0x61 + static_cast<unsigned>(key - SDLK_KP_1); // VK_NUMPAD1..
+    }
+    switch (key) {
+    case SDLK_KP_0:
+        return 0x60;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    default:
+        return 0;
+    }
+}
+
+SDL_Surface* iconSurface(const gfx::Bitmap& icon) {
+    // Icons carry no alpha; they are shown opaque.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width(), icon.height(), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        return nullptr;
+    }
+    SDL_LockSurface(surface);
+    for (int y = 0; y < icon.height(); ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < icon.width(); ++x) {
+            gfx::ColorRef c = icon.at(x, y);
+            row[x] = 0xFF000000u | gfx::redOf(c) << 16 | gfx::greenOf(c) << 8 | gfx::blueOf(c);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return surface;
+}
+
+class SdlBackend final : public NativeBackend {
+public:
+    bool start() {
+        // Ctrl+C in a terminal ends the program as usual.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A click on an inactive window is a click, as users expect.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Keep the screen saver and compositor as the desktop has them.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // Show the input method's own composition window.
+        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+        SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+        SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+        SDL_StartTextInput();
+        started_ = true;
+        return true;
+    }
+
+    ~SdlBackend() override {
+        if (started_) {
+            SDL_StopTextInput();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
+        }
+    }
+
+    std::uint64_t nowMs() override { return SDL_GetTicks64(); }
+
+    void createWindow(WindowRecord& record) override {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if ((record.style & kStyleThickFrame) != 0) {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
+        int x = record.requestedX == kUseDefault ? int(SDL_WINDOWPOS_UNDEFINED) : record.requestedX;
+        int y = record.requestedY == kUseDefault ? int(SDL_WINDOWPOS_UNDEFINED) : record.requestedY;
+        if (record.centred) {
+            int display = 0;
+            if (WindowRecord* owner = findWindow(record.owner); owner && sdlWindowOf(*owner)) {
+                display = std::max(SDL_GetWindowDisplayIndex(sdlWindowOf(*owner)), 0);
+            }
+            x = y = int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        }
+        auto native = std::make_shared<SdlWindow>();
+        native->window = SDL_CreateWindow(record.titleUtf8.c_str(), x, y,
+                                          std::max(record.backBuffer->width(), 1),
+                                          std::max(record.backBuffer->height(), 1), flags);
+        if (native->window) {
+            byId_[SDL_GetWindowID(native->window)] = record.handle;
+        }
+        record.native = native;
+    }
+
+    void destroyWindow(WindowRecord& record) override {
+        if (SDL_Window* window = sdlWindowOf(record)) {
+            byId_.erase(SDL_GetWindowID(window));
+        }
+        record.native.reset();
+    }
+
+    void showWindow(WindowRecord& record) override {
+        SDL_Window* window = sdlWindowOf(record);
+        if (!window) {
+            return;
+        }
+        if (WindowRecord* owner = findWindow(record.owner); owner && sdlWindowOf(*owner)) {
+            // Keeps the dialog above its owner where the system supports it.
+            SDL_SetWindowModalFor(window, sdlWindowOf(*owner));
+        }
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
+
+    void setTitle(WindowRecord& record) override {
+        if (SDL_Window* window = sdlWindowOf(record)) {
+            SDL_SetWindowTitle(window, record.titleUtf8.c_str());
+        }
+    }
+
+    void setIcon(WindowRecord& record, const gfx::Bitmap& icon) override {
+        SDL_Window* window = sdlWindowOf(record);
+        if (!window || icon.width() == 0) {
+            return;
+        }
+        if (SDL_Surface* surface = iconSurface(icon)) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+
+    void setClientSize(WindowRecord& record) override {
+        if (SDL_Window* window = sdlWindowOf(record)) {
+            SDL_SetWindowSize(window, std::max(record.backBuffer->width(), 1),
+                              std::max(record.backBuffer->height(), 1));
+        }
+    }
+
+    void raise(WindowRecord& record) override {
+        if (SDL_Window* window = sdlWindowOf(record); window && record.visible) {
+            SDL_RaiseWindow(window);
+        }
+    }
+
+    gfx::Point clientOrigin(WindowRecord& record) override {
+        gfx::Point origin;
+        if (SDL_Window* window = sdlWindowOf(record)) {
+            SDL_GetWindowPosition(window, &origin.x, &origin.y);
+        }
+        return origin;
+    }
+
+    void setTextInputPoint(WindowRecord& record) override {
+        if (state().active != record.handle) {
+            return;
+        }
+        SDL_Rect rect{record.compositionPoint.x, record.compositionPoint.y, 1,
+                      std::max(-record.compositionFont.height, 12)};
+        SDL_SetTextInputRect(&rect);
+    }
+
+    void present(WindowRecord& record) override {
+        SDL_Window* window = sdlWindowOf(record);
+        if (!window || record.backBuffer->width() == 0 || record.backBuffer->height() == 0) {
+            return;
+        }
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        SDL_Surface* source = wrap(*record.backBuffer);
+        if (target && source) {
+            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(source, nullptr, target, nullptr);
+            SDL_UpdateWindowSurface(window);
+        }
+        if (source) {
+            SDL_FreeSurface(source);
+        }
+    }
+
+    void pumpEvents() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+        }
+        finishDrops();
+        if (focusChanged_) {
+            focusChanged_ = false;
+            bool anyFocused = false;
+            for (auto& [id, handle] : byId_) {
+                SDL_Window* window = SDL_GetWindowFromID(id);
+                if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+                    anyFocused = true;
+                }
+            }
+            appActivation(anyFocused);
+        }
+    }
+
+    bool waitForEvents(std::optional<std::uint64_t> wakeAtMs) override {
+        if (!wakeAtMs) {
+            SDL_WaitEvent(nullptr);
+            return true;
+        }
+        std::uint64_t now = nowMs();
+        if (*wakeAtMs > now) {
+            std::uint64_t wait = *wakeAtMs - now;
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(wait, 1 << 30)));
+        }
+        return true;
+    }
+
+private:
+    Window windowOf(Uint32 id) {
+        auto found = byId_.find(id);
+        return found == byId_.end() ? kNoWindow : found->second;
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_MOUSEMOTION:
+            mouseInput(windowOf(event.motion.windowID), MouseAction::Move, event.motion.x,
+                       event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                mouseInput(windowOf(event.button.windowID),
+                           event.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Press
+                                                             : MouseAction::Release,
+                           event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                notches = -notches;
+            }
+            if (notches != 0) {
+                wheelInput(windowOf(event.wheel.windowID), notches * WHEEL_DELTA,
+                           event.wheel.mouseX, event.wheel.mouseY);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (unsigned key = virtualKeyOf(event.key.keysym.sym); key != 0) {
+                keyInput(windowOf(event.key.windowID), key, event.type == SDL_KEYDOWN,
+                         event.key.repeat != 0);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            compositionInput(windowOf(event.edit.windowID), event.edit.text);
+            break;
+        case SDL_TEXTINPUT:
+            // Text typed with the input method off arrives here too; only a
+            // commit that ends a composition is text for the program.
+            commitInput(windowOf(event.text.windowID), event.text.text, true);
+            break;
+        case SDL_DROPBEGIN:
+            finishDrops();
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                pendingDrop_[windowOf(event.drop.windowID)].emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE:
+            finishDrops();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void handleWindowEvent(const SDL_WindowEvent& event) {
+        Window window = windowOf(event.windowID);
+        WindowRecord* record = findWindow(window);
+        if (!record) {
+            return;
+        }
+        switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closeInput(window);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            clientSizeChanged(window, event.data1, event.data2);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            markDirty(*record);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusInput(window);
+            focusChanged_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focusChanged_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // All files of one drop go in one message.
+    void finishDrops() {
+        for (auto& [window, paths] : pendingDrop_) {
+            dropInput(window, paths);
+        }
+        pendingDrop_.clear();
+    }
+
+    bool started_ = false;
+    bool focusChanged_ = false;
+    std::map<Uint32, Window> byId_;
+    std::map<Window, std::vector<std::string>> pendingDrop_;
+};
+
+} // namespace
+
+std::unique_ptr<NativeBackend> makeSdlBackend() {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->start()) {
+        return nullptr;
+    }
+    return backend;
+}
+
+} // namespace ui::detail

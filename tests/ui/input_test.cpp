@@ -1,0 +1,169 @@
+// Input as the Parts read it: drops, input-method text, keys, mouse packing.
+#include "platform/ui/internal/input.h"
+#include "tests/ui/headless_fixture.h"
+
+namespace ui {
+namespace {
+
+using testing::HeadlessTest;
+
+TEST_F(HeadlessTest, FilesDroppedTogetherArriveAsOneMessageWithEveryPath) {
+    std::vector<std::string> paths;
+    unsigned countAfterRelease = 99;
+    Window window = makeWindow(122, 150, [&](Window, unsigned m, WParam wp, LParam) {
+        if (m == WM_DROPFILES) {
+            for (unsigned i = 0; i < dropFileCount(wp); ++i) {
+                paths.push_back(dropFilePath(wp, i));
+            }
+            EXPECT_EQ(dropFilePath(wp, dropFileCount(wp)), "");
+            releaseDrop(wp);
+            countAfterRelease = dropFileCount(wp);
+        }
+    });
+    dragAcceptFiles(window, true);
+    const std::vector<std::string> dropped = {
+        "/home/u/a.txt", "/home/u/\xe3\x83\xa1\xe3\x83\xa2.txt", "/tmp/with space"};
+    headless::dropFiles(window, dropped);
+    headless::runUntilIdle();
+    EXPECT_EQ(only(WM_DROPFILES).size(), 1u);
+    EXPECT_EQ(paths, dropped);
+    EXPECT_EQ(countAfterRelease, 0u);
+}
+
+TEST_F(HeadlessTest, WindowThatDoesNotAcceptFilesGetsNoDrop) {
+    Window window = makeWindow();
+    headless::dropFiles(window, {"/tmp/a"});
+    headless::runUntilIdle();
+    EXPECT_TRUE(only(WM_DROPFILES).empty());
+}
+
+TEST_F(HeadlessTest, InputMethodCommitArrivesOnceAsCp932AndPlainKeysGiveNoText) {
+    std::vector<std::string> results;
+    Window window = makeWindow(122, 150, [&](Window w, unsigned m, WParam, LParam) {
+        if (m == WM_IME_COMPOSITION) {
+            InputContext context = immGetContext(w);
+            immSetCompositionWindow(context, {258, 10});
+            results.push_back(immGetResultString(context));
+            immReleaseContext(w, context);
+        }
+    });
+    headless::pressKey(window, 'A');
+    headless::composeText(window, "\xe3\x81\x8b");            // か, still composing
+    headless::commitText(window, "\xe6\xbc\xa2\xe5\xad\x97"); // 漢字
+    headless::pressKey(window, VK_SPACE);
+    headless::composeText(window, "\xe3\x81\x82"); // あ, a new composition
+    headless::runUntilIdle();
+    // The composition message before the commit and the one after it read
+    // nothing: the text comes once.
+    EXPECT_EQ(results, (std::vector<std::string>{"", "\x8a\xbf\x8e\x9a", ""}));
+    EXPECT_EQ(only(WM_KEYDOWN).size(), 2u);
+    EXPECT_EQ(compositionPoint(window), (gfx::Point{258, 10}));
+    // Outside a composition message there is no result string.
+    EXPECT_EQ(immGetResultString(immGetContext(window)), "");
+}
+
+TEST_F(HeadlessTest, TextTypedWithoutACompositionIsNotTextForTheBackend) {
+    std::vector<std::string> results;
+    Window window = makeWindow(122, 150, [&](Window w, unsigned m, WParam, LParam) {
+        if (m == WM_IME_COMPOSITION) {
+            results.push_back(immGetResultString(immGetContext(w)));
+        }
+    });
+    // What SDL gives for a plain key with the input method off: text with no
+    // composition before it.
+    detail::commitInput(window, "a", true);
+    detail::compositionInput(window, "\xe3\x81\x8b");
+    detail::commitInput(window, "\xe3\x81\x8b", true);
+    headless::runUntilIdle();
+    EXPECT_EQ(results, (std::vector<std::string>{"", "\x82\xa9"}));
+}
+
+TEST_F(HeadlessTest, ResultStringIsCutAtACharacterBoundary) {
+    std::string result;
+    Window window = makeWindow(122, 150, [&](Window w, unsigned m, WParam, LParam) {
+        if (m == WM_IME_COMPOSITION) {
+            result = immGetResultString(immGetContext(w), 3);
+        }
+    });
+    headless::commitText(window, "\xe6\xbc\xa2\xe5\xad\x97"); // 漢字: 4 bytes in CP932
+    headless::runUntilIdle();
+    EXPECT_EQ(result, "\x8a\xbf");
+}
+
+TEST_F(HeadlessTest, MousePositionsArePackedWithSignedHalves) {
+    Window window = makeWindow();
+    headless::pressMouse(window, 10, 10);
+    // Dragged out of the window above and left of it.
+    headless::moveMouse(window, 5, -3);
+    headless::moveMouse(window, -2, 7);
+    headless::releaseMouse(window, -2, 7);
+    headless::moveMouse(window, 121, 149);
+    headless::runUntilIdle();
+    auto moves = only(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[0].lParam, 0xFFFD0005);
+    EXPECT_EQ(xOfLParam(moves[0].lParam), 5);
+    EXPECT_EQ(yOfLParam(moves[0].lParam), -3);
+    EXPECT_EQ(lowWord(static_cast<std::uintptr_t>(moves[1].lParam)), 0xFFFEu);
+    EXPECT_EQ(xOfLParam(moves[1].lParam), -2);
+    EXPECT_EQ(moves[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(moves[2].wParam, 0u);
+    EXPECT_EQ(moves[2].lParam, makeLParam(121, 149));
+    EXPECT_EQ(only(WM_LBUTTONUP).at(0).lParam, makeLParam(-2, 7));
+}
+
+TEST_F(HeadlessTest, WheelDeltaIsTheSignedHighHalfOfWParam) {
+    Window window = makeWindow();
+    headless::turnWheel(window, -WHEEL_DELTA, 30, 40);
+    headless::turnWheel(window, 2 * WHEEL_DELTA, 30, 40);
+    headless::runUntilIdle();
+    auto turns = only(WM_MOUSEWHEEL);
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_EQ(wheelDeltaOf(turns[0].wParam), -120);
+    EXPECT_EQ(highWord(turns[0].wParam), 0xFF88u);
+    EXPECT_EQ(wheelDeltaOf(turns[1].wParam), 240);
+}
+
+TEST_F(HeadlessTest, KeysCarryTheirCodesRepeatsAreMarkedAndF1AsksForHelp) {
+    Window window = makeWindow();
+    headless::pressKey(window, VK_ESCAPE);
+    headless::pressKey(window, VK_PROCESSKEY);
+    headless::pressKey(window, VK_SPACE, true);
+    headless::pressKey(window, VK_F1);
+    headless::runUntilIdle();
+    auto keys = only(WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].wParam, 27u);
+    EXPECT_EQ(keys[1].wParam, 229u);
+    EXPECT_EQ(keys[2].wParam, 32u);
+    EXPECT_EQ(keys[0].lParam & (LParam{1} << 30), 0);
+    EXPECT_NE(keys[2].lParam & (LParam{1} << 30), 0);
+    EXPECT_EQ(only(WM_HELP).size(), 1u);
+}
+
+TEST_F(HeadlessTest, CloseBoxClosesAndTheDefaultProcedureDestroys) {
+    Window window = makeWindow();
+    headless::closeBox(window);
+    headless::runUntilIdle();
+    EXPECT_EQ(only(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(only(WM_DESTROY).size(), 1u);
+    EXPECT_FALSE(isWindow(window));
+}
+
+TEST_F(HeadlessTest, ActivationOfTheProgramReachesEveryWindow) {
+    Window a = makeWindow();
+    Window b = makeWindow();
+    headless::activateApp(true);
+    headless::activateApp(true); // no change, no message
+    headless::activateApp(false);
+    headless::runUntilIdle();
+    auto got = only(WM_ACTIVATEAPP);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].window, a);
+    EXPECT_EQ(got[1].window, b);
+    EXPECT_EQ(got[0].wParam, 1u);
+    EXPECT_EQ(got[2].wParam, 0u);
+}
+
+} // namespace
+} // namespace ui
