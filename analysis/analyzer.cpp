@@ -1,0 +1,173 @@
+#include "analysis/analyzer.h"
+
+#include "analysis/analyzer_arguments.h"
+#include "analysis/analyzer_chunks.h"
+#include "analysis/analyzer_output.h"
+#include "platform/text/cp932.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qelvon {
+namespace {
+
+// "茶筌v2.1" and "茶筌v2.3" in CP932.
+constexpr char kOlderLabel[] = "\x92\x83\xe2\xa3v2.1"; // 茶筌v2.1
+constexpr char kNewerLabel[] = "\x92\x83\xe2\xa3v2.3"; // 茶筌v2.3
+
+using OlderConfigure = int (*)(int, char**);
+using NewerConfigure = int (*)(char**, std::FILE*);
+using Analyze = char* (*)(char*);
+
+struct Binding {
+    void* module = nullptr;
+    AnalyzerKind kind = AnalyzerKind::None;
+    Analyze analyze = nullptr;
+    AnalyzerArguments arguments;
+};
+
+Binding& binding() {
+    static Binding instance;
+    return instance;
+}
+
+std::string currentDirectory() {
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (buffer.size() > (1u << 20)) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// Loads one library and resolves both entry points; a library that lacks
+// one is released again.
+bool tryLibrary(const char* fileName, const char* configureName, const char* analyzeName,
+                void*& module, void*& configure, Analyze& analyze) {
+    module = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        return false;
+    }
+    configure = dlsym(module, configureName);
+    analyze = reinterpret_cast<Analyze>(dlsym(module, analyzeName));
+    if (configure == nullptr || analyze == nullptr) {
+        dlclose(module);
+        module = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// One call of the library on a NUL-terminated copy of the chunk (the entry
+// point takes a writable pointer).
+const char* callLibrary(Analyze analyze, std::string_view chunk, std::string& scratch) {
+    scratch.assign(chunk);
+    return analyze(scratch.data());
+}
+
+} // namespace
+
+bool loadAnalyzer() {
+    unloadAnalyzer();
+    Binding& b = binding();
+    std::string directory = currentDirectory();
+    void* configure = nullptr;
+
+    if (tryLibrary("chasen.so", "set_argument_parameters", "analyze", b.module, configure,
+                   b.analyze)) {
+        buildAnalyzerArguments(b.arguments, directory, kOutputOption);
+        reinterpret_cast<OlderConfigure>(configure)(4, b.arguments.vector.data());
+        b.kind = AnalyzerKind::Older;
+        return true;
+    }
+    if (tryLibrary("libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr", b.module,
+                   configure, b.analyze)) {
+        buildAnalyzerArguments(b.arguments, directory,
+                               std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1));
+        reinterpret_cast<NewerConfigure>(configure)(b.arguments.vector.data(), nullptr);
+        b.kind = AnalyzerKind::Newer;
+        return true;
+    }
+    b.analyze = nullptr;
+    return false;
+}
+
+bool analyzerLoaded() {
+    return binding().module != nullptr;
+}
+
+AnalyzerKind analyzerKind() {
+    return binding().kind;
+}
+
+std::string_view analyzerLabel() {
+    switch (binding().kind) {
+    case AnalyzerKind::Older:
+        return kOlderLabel;
+    case AnalyzerKind::Newer:
+        return kNewerLabel;
+    default:
+        return {};
+    }
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text) {
+    Binding& b = binding();
+    if (b.module == nullptr) {
+        return std::nullopt;
+    }
+    // The older generation takes and gives CP932 as it is; Debian's newer
+    // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
+    // bytes that are not valid CP932 passing unchanged both ways.
+    bool newer = b.kind == AnalyzerKind::Newer;
+    std::string input =
+        newer ? text::cp932ToUtf8(text, text::Invalid::PassThrough) : std::string(text);
+    std::vector<std::string_view> chunks = cutIntoChunks(input);
+    std::string scratch;
+    std::string joined;
+    bool any = false;
+    for (std::string_view chunk : chunks) {
+        const char* raw = callLibrary(b.analyze, chunk, scratch);
+        if (raw == nullptr || *raw == '\0') {
+            continue;
+        }
+        any = true;
+        std::string_view output(raw);
+        if (chunks.size() > 1) {
+            output = withoutClosingEos(output);
+        }
+        if (newer) {
+            appendWithoutFallbacks(output, joined);
+        } else {
+            joined.append(output);
+        }
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    if (chunks.size() > 1) {
+        joined += "EOS\n";
+    }
+    if (newer) {
+        return text::utf8ToCp932(joined, text::Invalid::PassThrough);
+    }
+    return joined;
+}
+
+void unloadAnalyzer() {
+    Binding& b = binding();
+    if (b.module != nullptr) {
+        dlclose(b.module);
+    }
+    b.module = nullptr;
+    b.analyze = nullptr;
+    b.kind = AnalyzerKind::None;
+    b.arguments = AnalyzerArguments{};
+}
+
+} // namespace qelvon

@@ -1,0 +1,39 @@
+// The argument vector that configures the analyzer library once, at load.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace qelvon {
+
+// The output format: one line per token of five tab-separated fields
+// (surface form, reading, part of speech with its levels joined by '/', or
+// 未知語 for an unknown word, conjugation type, conjugation form followed by
+// a space), then a line "EOS". The "\t" and "\n" pairs are two characters
+// each: the library reads them as tab and line feed.
+inline constexpr char kOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%T\\t%F \\n";
+
+// The same format for the newer library, which prints the character after
+// %T and after %F when the value is missing; given the plain option it
+// would swallow the tab and the space that follow them. Each gets the
+// fallback byte 0x01 instead, which the binding removes from the output.
+inline constexpr char kFormatFallback = '\x01';
+inline constexpr char kNewerOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%T\x01\\t%F\x01 \\n";
+
+// Four zero-filled 1024-byte buffers and the null-terminated vector that
+// points at them. The library may keep pointers into the vector, so it
+// lives as long as the library is loaded and never moves.
+struct AnalyzerArguments {
+    static constexpr std::size_t kBufferSize = 1024;
+    std::array<std::array<char, kBufferSize>, 4> buffers{};
+    std::array<char*, 5> vector{};
+};
+
+// Entry 0: the current directory followed by "\exe.exe", cut so that it
+// stays terminated within its buffer (the library takes it as its own
+// program path); entry 1: the output option; entries 2 and 3 empty; then
+// the null entry.
+void buildAnalyzerArguments(AnalyzerArguments& arguments, std::string_view currentDirectory,
+                            std::string_view outputOption);
+
+} // namespace qelvon

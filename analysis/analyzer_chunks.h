@@ -1,0 +1,23 @@
+// Cutting a long piece into chunks that the analyzer library can take.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace qelvon {
+
+// Debian's ChaSen overflows its stack on an input a little over 8,200 bytes
+// that ends in a line feed, so no call gets more than this.
+inline constexpr std::size_t kAnalyzerChunkLimit = 8000;
+
+// Cuts UTF-8 text (which may hold bytes that are not UTF-8; each counts as
+// one character) into consecutive chunks of at most `limit` bytes (limit of
+// at least 4), each ending at a character boundary: after a punctuation
+// mark or space when one lies in the second half of the chunk, else after
+// the last whole character that fits. Text within the limit is one chunk;
+// empty text gives no chunk.
+std::vector<std::string_view> cutIntoChunks(std::string_view utf8,
+                                            std::size_t limit = kAnalyzerChunkLimit);
+
+} // namespace qelvon

@@ -1,0 +1,68 @@
+// The corpus: the file cut into pieces, each non-empty piece with the
+// analyzer's output for it, three frequency lists of the terms in that
+// output, and the byte count of every piece for the spectrum.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qelvon {
+
+// One non-empty piece and the analyzer's output for it (CP932 both).
+struct Sentence {
+    std::string text;     // the piece up to its first NUL byte
+    std::string analysis; // token lines and a closing "EOS" line
+};
+
+// The byte count of one piece, as the scan counts it.
+struct SentenceLength {
+    std::int32_t length;
+};
+
+struct TermEntry {
+    std::string term;   // never empty
+    std::int32_t count; // at least 1
+};
+
+// A term list with its counters: distinct is the number of entries, total
+// the sum of their counts.
+struct TermList {
+    std::vector<TermEntry> entries;
+    std::int32_t distinct = 0;
+    std::int32_t total = 0;
+};
+
+struct Corpus {
+    // In file order: sentenceList[i] has the sentence number i + 1. (The
+    // first sentence of the file is number 1, the last one sentenceCount.)
+    std::vector<Sentence> sentenceList;
+    std::int32_t sentenceCount = 0;
+    // One record for every piece cut, empty pieces included, in cut order.
+    std::vector<SentenceLength> lengthList;
+    TermList formList; // surface forms (形態)
+    TermList posList;  // parts of speech and conjugation types (品詞)
+    TermList conjList; // conjugation forms (活用)
+    // Set by the first build, also when it finds no sentence: a corpus is
+    // built once per opening.
+    bool built = false;
+
+    std::int32_t formDistinct() const { return formList.distinct; }
+    std::int32_t formTotal() const { return formList.total; }
+    std::int32_t posDistinct() const { return posList.distinct; }
+    std::int32_t posTotal() const { return posList.total; }
+    std::int32_t conjDistinct() const { return conjList.distinct; }
+    std::int32_t conjTotal() const { return conjList.total; }
+};
+
+// The recorded lengths of all pieces, for the spectrum.
+inline std::vector<std::int32_t> pieceLengths(const Corpus& corpus) {
+    std::vector<std::int32_t> lengths;
+    lengths.reserve(corpus.lengthList.size());
+    for (const SentenceLength& record : corpus.lengthList) {
+        lengths.push_back(record.length);
+    }
+    return lengths;
+}
+
+} // namespace qelvon

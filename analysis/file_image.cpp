@@ -1,0 +1,57 @@
+#include "analysis/file_image.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace qelvon {
+
+FileImage makeFileImage(std::string_view contents) {
+    FileImage image;
+    image.size = contents.size();
+    image.bytes.assign(contents.size() + 8, '\0');
+    std::memcpy(image.bytes.data(), contents.data(), contents.size());
+    image.bytes[image.size + 1] = '\x0D';
+    image.bytes[image.size + 2] = '\x0A';
+    return image;
+}
+
+bool readFileImage(const std::string& path, FileImage& image, std::string& error) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        error = path + ": is a directory, not a text file";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Read to the end rather than trusting the size: a file that changes
+    // while it is read, or a pipe, still gives what was read.
+    std::string contents;
+    if (S_ISREG(status.st_mode)) {
+        contents.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        contents.append(buffer, n);
+    }
+    bool failed = std::ferror(file) != 0;
+    int readErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        error = path + ": " + std::strerror(readErrno);
+        return false;
+    }
+    image = makeFileImage(contents);
+    return true;
+}
+
+} // namespace qelvon

@@ -1,0 +1,55 @@
+#include "analysis/sentence_split.h"
+
+namespace qelvon {
+namespace {
+
+bool isFullStop(const char* b) {
+    return b[0] == '\x81' && b[1] == '\x42';
+} // 。
+
+} // namespace
+
+bool endsPieceAt(const char* b, std::size_t p) {
+    if (isFullStop(b + p + 1)) {
+        return false;
+    }
+    bool stopEndsHere = isFullStop(b + p - 1);
+    if (stopEndsHere && b[p + 1] == '\x0A') {
+        return false;
+    }
+    if (stopEndsHere && b[p + 1] == '\x0D' && b[p + 2] == '\x0A') {
+        return false;
+    }
+    return b[p] == '\x0A' || stopEndsHere;
+}
+
+void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
+    const char* b = image.bytes.data();
+    std::size_t last = image.size + 2;
+    std::size_t pieceStart = 0;
+    std::int32_t pieceCount = 0;
+    long long stepCount = 0;
+    int barLength = 0;
+    for (std::size_t p = 1; p <= last; ++p) {
+        ++pieceCount;
+        if (stepCount < step) {
+            ++stepCount;
+        } else {
+            sink.progress(barLength);
+            barLength += 2;
+            stepCount = 0;
+        }
+        if (!endsPieceAt(b, p)) {
+            continue;
+        }
+        std::int32_t recorded = pieceCount;
+        pieceCount = 0;
+        std::string_view bytes(b + pieceStart, p - pieceStart + 1);
+        pieceStart = p + 1;
+        if (!sink.piece(bytes, recorded)) {
+            return;
+        }
+    }
+}
+
+} // namespace qelvon

@@ -1,0 +1,37 @@
+// Cutting the file image into pieces at line feeds and at the ideographic
+// full stop 。 (0x81 0x42).
+#pragma once
+
+#include "analysis/file_image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qelvon {
+
+// Whether a piece ends at position p of the image (1 <= p <= size + 2).
+// The test looks at the raw bytes p - 1 ... p + 2, not at characters: a
+// full stop that is followed by LF or CR LF ends its piece at that line
+// feed, a run of full stops ends at its last one, and a line feed directly
+// followed by a full stop does not end a piece.
+bool endsPieceAt(const char* image, std::size_t p);
+
+// Receives the scan's pieces and progress ticks in their order.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    // The bar is set once every step + 1 positions, to 0, 2, 4, ... pixels.
+    virtual void progress(int barLength) = 0;
+    // One piece: its bytes (terminator included, NULs included) and its
+    // recorded length (the positions examined since the previous cut, one
+    // short of its byte count for the first piece). Returns false to end
+    // the scan.
+    virtual bool piece(std::string_view bytes, std::int32_t recordedLength) = 0;
+};
+
+// Scans positions 1 ... size + 2 of the image. step is the counter's
+// recorded file size divided by 100, truncated.
+void scanPieces(const FileImage& image, long long step, PieceSink& sink);
+
+} // namespace qelvon

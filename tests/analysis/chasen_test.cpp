@@ -1,0 +1,121 @@
+// The binding on Debian's real ChaSen: the output of a few pieces, field by
+// field, after the round trip through UTF-8.
+#include "analysis/analyzer.h"
+#include "analysis/corpus_builder.h"
+#include "sjis.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace qelvon {
+namespace {
+
+class ChaSen : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(loadAnalyzer()) << "install chasen and ipadic"; }
+    static void TearDownTestSuite() { unloadAnalyzer(); }
+
+    static std::string analyse(const std::string& piece) {
+        std::optional<std::string> output = analyzeSentence(piece);
+        EXPECT_TRUE(output.has_value());
+        return output.value_or("");
+    }
+};
+
+struct ChaSenCase {
+    const char* name;
+    friend void PrintTo(const ChaSenCase& c, std::ostream* os) { *os << c.name; }
+    std::string piece;
+    std::string output;
+};
+
+class ChaSenOutput : public ChaSen, public testing::WithParamInterface<ChaSenCase> {};
+
+TEST_P(ChaSenOutput, KeepsTheFiveFieldsAndComesBackAsCp932) {
+    EXPECT_EQ(analyse(GetParam().piece), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChaSenOutput,
+    testing::Values(
+        ChaSenCase{"NounWithoutConjugation", sj("猫"), sj("猫\tネコ\t名詞/一般\t\t \nEOS\n")},
+        ChaSenCase{"ConjugatingWord", sj("で"), sj("で\tデ\t助動詞\t特殊・ダ\t連用形 \nEOS\n")},
+        ChaSenCase{"Sentence", sj("猫が走った。\n"),
+                   sj("猫\tネコ\t名詞/一般\t\t \n"
+                      "が\tガ\t助詞/格助詞/一般\t\t \n"
+                      "走っ\tハシッ\t動詞/自立\t五段・ラ行\t連用タ接続 \n"
+                      "た\tタ\t助動詞\t特殊・タ\t基本形 \n"
+                      "。\t。\t記号/句点\t\t \n"
+                      "EOS\n")},
+        ChaSenCase{"HalfWidthKatakanaUnknown", sj("ｶ"), sj("ｶ\t\t未知語\t\t \nEOS\n")},
+        ChaSenCase{"Cp932OnlyCharacter", sj("①"), sj("①\t\t未知語\t\t \nEOS\n")},
+        // 0x80 is no CP932 character: it reaches the library and comes back
+        // as it was.
+        ChaSenCase{"InvalidByteComesBackUnchanged", sj("猫") + "\x80" + sj("で"),
+                   sj("猫\tネコ\t名詞/一般\t\t \n") + "\x80\t\t" + sj("未知語\t\t \n") +
+                       sj("で\tデ\t助詞/格助詞/一般\t\t \nEOS\n")}),
+    CaseName());
+
+TEST_F(ChaSen, KindAndLabel) {
+    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    EXPECT_EQ(analyzerLabel(), "\x92\x83\xe2\xa3v2.3"); // 茶筌v2.3
+}
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(ChaSen, LongPieceIsAnalysedInChunksUnderOneClosingLine) {
+    // Several hundred kilobytes in one line without a full stop: one call
+    // would overflow the library's stack.
+    std::string unit = sj("猫が走った、");
+    std::string piece;
+    const int units = 30000;
+    for (int i = 0; i < units; ++i) {
+        piece += unit;
+    }
+    piece += "\n";
+    std::string output = analyse(piece);
+    EXPECT_EQ(countOf(output, "EOS"), 1u);
+    EXPECT_TRUE(output.ends_with("\nEOS\n"));
+    // Cut after a 、 each time, so every unit gives its five tokens.
+    EXPECT_EQ(countOf(output, "\n"), 5u * units + 1u);
+    EXPECT_EQ(countOf(output, sj("猫\tネコ\t名詞/一般\t\t \n")), static_cast<std::size_t>(units));
+}
+
+TEST_F(ChaSen, CorpusOfARealText) {
+    FileImage image = makeFileImage(sj("吾輩は猫である。名前はまだ無い。\n猫は走った。\n"));
+    Corpus corpus;
+    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr);
+    ASSERT_EQ(corpus.sentenceCount, 3);
+    EXPECT_EQ(corpus.sentenceList[0].text, sj("吾輩は猫である。"));
+    EXPECT_EQ(corpus.sentenceList[2].text, sj("猫は走った。\n"));
+    EXPECT_TRUE(
+        corpus.sentenceList[0].analysis.starts_with(sj("吾輩\tワガハイ\t名詞/代名詞/一般\t\t \n")));
+    // は and 。 three times each, the most frequent; of the two, 。 was
+    // listed later and comes first.
+    ASSERT_GE(corpus.formList.entries.size(), 3u);
+    EXPECT_EQ(corpus.formList.entries[0].term, sj("。"));
+    EXPECT_EQ(corpus.formList.entries[0].count, 3);
+    EXPECT_EQ(corpus.formList.entries[1].term, sj("は"));
+    EXPECT_EQ(corpus.formList.entries[1].count, 3);
+    EXPECT_EQ(corpus.formList.entries[2].count, 2);
+    for (const TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+        EXPECT_EQ(list->distinct, static_cast<std::int32_t>(list->entries.size()));
+        EXPECT_EQ(list->total,
+                  std::accumulate(list->entries.begin(), list->entries.end(), 0,
+                                  [](int s, const TermEntry& e) { return s + e.count; }));
+    }
+    // Every token gives one surface form and one conjugation form.
+    EXPECT_EQ(corpus.formTotal(), corpus.conjTotal());
+}
+
+} // namespace
+} // namespace qelvon

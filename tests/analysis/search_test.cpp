@@ -1,0 +1,185 @@
+#include "analysis/field_rule.h"
+#include "analysis/search.h"
+#include "analysis/search_terms.h"
+#include "sjis.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvon {
+namespace {
+
+std::string line(const std::string& surface, const std::string& pos = "p",
+                 const std::string& type = "", const std::string& form = " ") {
+    return surface + "\tr\t" + pos + "\t" + type + "\t" + form + "\n";
+}
+
+Corpus corpusOf(const std::vector<std::string>& analyses) {
+    Corpus corpus;
+    for (const std::string& analysis : analyses) {
+        corpus.sentenceList.push_back({"text", analysis});
+    }
+    corpus.sentenceCount = static_cast<std::int32_t>(analyses.size());
+    corpus.built = true;
+    return corpus;
+}
+
+std::vector<std::int32_t> hitNumbers(const SearchState& state) {
+    std::vector<std::int32_t> numbers;
+    for (const SearchHit& hit : state.hitList) {
+        numbers.push_back(hit.sentenceNumber);
+    }
+    EXPECT_EQ(state.hitCount, static_cast<std::int32_t>(numbers.size()));
+    return numbers;
+}
+
+std::vector<std::int32_t> search(const Corpus& corpus, const std::string& text, int field) {
+    SearchState state;
+    state.searchField = field;
+    runSearch(state, corpus, text);
+    return hitNumbers(state);
+}
+
+const Corpus kAnimals = corpusOf({
+    line(sj("猫"), sj("名詞/一般")) + "EOS\n",                                        // 1
+    line(sj("猫舌"), sj("名詞/一般")) + "EOS\n",                                      // 2
+    line(sj("犬"), sj("名詞/一般")) + line(sj("猫"), sj("名詞")) + "EOS\n",           // 3
+    line(sj("走っ"), sj("動詞/自立"), sj("五段・ラ行"), sj("連用タ接続 ")) + "EOS\n", // 4
+    "EOS\n",                                                                          // 5
+    line("", "x") + "EOS\n",                                                          // 6
+    sj("猫\tr\tp\t\t "), // 7: no line feed
+});
+
+struct SearchCase {
+    const char* name;
+    friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+    std::string text;
+    int field;
+    std::vector<std::int32_t> hits;
+};
+
+class SearchTest : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchTest, Hits) {
+    const SearchCase& c = GetParam();
+    EXPECT_EQ(search(kAnimals, c.text, c.field), c.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchTest,
+    testing::Values(
+        // One hit per sentence, however many of its tokens match.
+        SearchCase{"SurfaceEquals", sj("猫,犬"), kSurfaceField, {1, 3}},
+        SearchCase{"PartOfSpeechBegins", sj("名詞"), kPartOfSpeechField, {1, 2, 3}},
+        SearchCase{"PartOfSpeechDoesNotContain", sj("一般"), kPartOfSpeechField, {}},
+        SearchCase{"ConjugationWithSlashForMiddleDot", sj("五段/"), kConjugationField, {4}},
+        SearchCase{"ClosingLinesAreNoTokens", "EOS", kSurfaceField, {}},
+        // The middle term is empty: it matches every token line in fields
+        // 2 and 3, and only an empty surface form in field 0.
+        SearchCase{"EmptyTermInPartOfSpeech", "a,,b", kPartOfSpeechField, {1, 2, 3, 4, 6}},
+        SearchCase{"EmptyTermInConjugation", "a,,b", kConjugationField, {1, 2, 3, 4, 6}},
+        SearchCase{"EmptyTermInSurface", "a,,b", kSurfaceField, {6}},
+        SearchCase{"SpacesBelongToTheTerm", sj(" 猫"), kSurfaceField, {}},
+        SearchCase{"NothingFound", "zzz", kSurfaceField, {}}),
+    CaseName());
+
+TEST(Search, NumbersRunFromTheFilesFirstSentence) {
+    std::vector<std::string> analyses(10, line("x") + "EOS\n");
+    analyses[0] = line("hit") + "EOS\n";
+    analyses[9] = line("hit") + "EOS\n";
+    Corpus corpus = corpusOf(analyses);
+    SearchState state;
+    runSearch(state, corpus, "hit");
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{1, 10}));
+    EXPECT_EQ(state.hitList[0].analysis, analyses[0]);
+}
+
+TEST(Search, SearchTermsGetOneCommaAndTheSearchResetsTheScroll) {
+    SearchState state;
+    state.hitScroll = 7;
+    runSearch(state, kAnimals, "a,");
+    EXPECT_EQ(state.searchTerms, "a,");
+    EXPECT_EQ(state.hitScroll, 0);
+    runSearch(state, kAnimals, "a");
+    EXPECT_EQ(state.searchTerms, "a,");
+}
+
+TEST(Search, EmptyTextEmptiesTheHitsAndKeepsTheTerms) {
+    SearchState state;
+    runSearch(state, kAnimals, sj("猫"));
+    ASSERT_EQ(state.hitCount, 2);
+    state.hitScroll = 1;
+    runSearch(state, kAnimals, "");
+    EXPECT_TRUE(state.hitList.empty());
+    EXPECT_EQ(state.hitCount, 0);
+    EXPECT_EQ(state.searchTerms, sj("猫,"));
+    EXPECT_EQ(state.hitScroll, 1);
+}
+
+TEST(Search, HitsAreCopiesThatOutliveTheCorpus) {
+    SearchState state;
+    {
+        Corpus corpus = corpusOf({line("a") + "EOS\n"});
+        runSearch(state, corpus, "a");
+    }
+    ASSERT_EQ(state.hitCount, 1);
+    EXPECT_EQ(state.hitList[0].analysis, line("a") + "EOS\n");
+}
+
+TEST(SearchTerms, SplitAtEveryComma) {
+    using Terms = std::vector<std::string_view>;
+    EXPECT_EQ(splitSearchTerms("a,"), (Terms{"a"}));
+    EXPECT_EQ(splitSearchTerms("a,,b,"), (Terms{"a", "", "b"}));
+    EXPECT_EQ(splitSearchTerms(" a , b,"), (Terms{" a ", " b"}));
+    EXPECT_EQ(splitSearchTerms("a,tail"), (Terms{"a"}));
+    EXPECT_EQ(splitSearchTerms(""), Terms{});
+    EXPECT_EQ(makeSearchTerms(""), std::nullopt);
+    EXPECT_EQ(makeSearchTerms(","), ",");
+}
+
+TEST(SearchTerms, AtMost256TermsTheRestIgnored) {
+    // 300 terms of two letters each: 900 bytes, within the text limit.
+    auto term = [](int i) {
+        return std::string{static_cast<char>('A' + i / 20), static_cast<char>('a' + i % 20)};
+    };
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += term(i);
+        text += ',';
+    }
+    std::vector<std::string_view> terms = splitSearchTerms(text);
+    ASSERT_EQ(terms.size(), 256u);
+    EXPECT_EQ(terms.back(), term(255));
+
+    // The same limit holds for the search itself.
+    Corpus corpus = corpusOf({line(term(255)) + "EOS\n", line(term(256)) + "EOS\n"});
+    SearchState state;
+    runSearch(state, corpus, text);
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{1}));
+}
+
+TEST(SearchTerms, LongTextIsCutAtACharacterBoundary) {
+    std::string wide;
+    for (int i = 0; i < 600; ++i) {
+        wide += "\x82\xa0"; // あ
+    }
+    std::optional<std::string> even = makeSearchTerms(wide);
+    ASSERT_TRUE(even);
+    EXPECT_EQ(even->size(), 1023u);
+    EXPECT_EQ(even->substr(0, 1022), wide.substr(0, 1022));
+    EXPECT_EQ(even->back(), ',');
+
+    // One byte earlier the 1022nd byte would split a character: it is left out.
+    std::optional<std::string> odd = makeSearchTerms(std::string("a") + wide);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->size(), 1022u);
+    EXPECT_EQ(odd->substr(0, 1021), (std::string("a") + wide).substr(0, 1021));
+
+    // Within the limit nothing is cut.
+    std::string exact(1022, 'x');
+    EXPECT_EQ(makeSearchTerms(exact), exact + ",");
+}
+
+} // namespace
+} // namespace qelvon

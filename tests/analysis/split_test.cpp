@@ -1,0 +1,195 @@
+#include "analysis/corpus_builder.h"
+#include "analysis/sentence_split.h"
+#include "sjis.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qelvon {
+namespace {
+
+// Every piece is "analysed" into the same token line.
+std::optional<std::string> echoAnalyzer(std::string_view) {
+    return std::string("w\tr\tp\tt\tf \nEOS\n");
+}
+
+struct SplitCase {
+    const char* name;
+    friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+    std::string file;
+    std::vector<std::int32_t> lengths;  // in cut order
+    std::vector<std::string> sentences; // texts in file order
+};
+
+class SplitTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, PiecesLengthsAndSentences) {
+    const SplitCase& c = GetParam();
+    Corpus corpus;
+    FileImage image = makeFileImage(c.file);
+    buildCorpus(corpus, image, static_cast<long long>(c.file.size()), nullptr, echoAnalyzer);
+    std::vector<std::int32_t> lengths;
+    for (const SentenceLength& record : corpus.lengthList) {
+        lengths.push_back(record.length);
+    }
+    std::vector<std::string> texts;
+    for (const Sentence& s : corpus.sentenceList) {
+        texts.push_back(s.text);
+    }
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(texts, c.sentences);
+    EXPECT_EQ(corpus.sentenceCount, static_cast<std::int32_t>(c.sentences.size()));
+    EXPECT_TRUE(corpus.built);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitTest,
+    testing::Values(
+        SplitCase{"StopsThenLineFeed",
+                  sj("はい。いいえ。\n"),
+                  {5, 9, 3},
+                  {sj("はい。"), sj("いいえ。\n")}},
+        SplitCase{"RunOfStopsEndsAtTheLast",
+                  sj("はい。。いいえ\n"),
+                  {7, 7, 3},
+                  {sj("はい。。"), sj("いいえ\n")}},
+        SplitCase{"CrLfLinesKeepTheirEnds",
+                  sj("あ。\r\nい\r\n"),
+                  {5, 4, 3},
+                  {sj("あ。\r\n"), sj("い\r\n")}},
+        SplitCase{"LineStartingWithStop", sj("あ\n。い\n"), {4, 3, 3}, {sj("あ\n。"), sj("い\n")}},
+        SplitCase{"StopAtPositionZero", sj("。\n"), {2, 3}, {sj("。\n")}},
+        SplitCase{"TwoByteFile", "a\n", {1, 3}, {"a\n"}}, SplitCase{"EmptyFile", "", {2}, {}},
+        SplitCase{"NoFinalLineFeed", "abc", {5}, {"abc"}},
+        SplitCase{"StopWithoutLineEndAtTheEnd", sj("あ。"), {3, 3}, {sj("あ。")}},
+        SplitCase{
+            "PieceStartingWithNulIsNoSentence", std::string("a\n\0b\n", 5), {1, 3, 3}, {"a\n"}},
+        SplitCase{"TextIsCutAtTheFirstNul", std::string("ab\0c\n", 5), {4, 3}, {"ab"}},
+        // A trail byte 0x81 followed by 0x42 reads as a full stop: the test
+        // goes by bytes, not characters.
+        SplitCase{"BytePairsNotCharacters", "\x82\x81\x42x\n", {2, 2, 3}, {"\x82\x81\x42", "x\n"}}),
+    CaseName());
+
+TEST(Split, FullStopRulesByPosition) {
+    // The rules in their order, each on the smallest image that shows it.
+    FileImage stopThenStop = makeFileImage(sj("。。"));
+    EXPECT_FALSE(endsPieceAt(stopThenStop.bytes.data(), 1)); // a full stop follows
+    EXPECT_TRUE(endsPieceAt(stopThenStop.bytes.data(), 3));
+    FileImage stopLf = makeFileImage(sj("。\n"));
+    EXPECT_FALSE(endsPieceAt(stopLf.bytes.data(), 1)); // ends at the line feed instead
+    EXPECT_TRUE(endsPieceAt(stopLf.bytes.data(), 2));
+    FileImage stopCrLf = makeFileImage(sj("。\r\n"));
+    EXPECT_FALSE(endsPieceAt(stopCrLf.bytes.data(), 1));
+    EXPECT_FALSE(endsPieceAt(stopCrLf.bytes.data(), 2));
+    EXPECT_TRUE(endsPieceAt(stopCrLf.bytes.data(), 3));
+}
+
+TEST(Split, WithoutAnalyzerTheScanEndsAtTheFirstPieceToAnalyse) {
+    Corpus corpus;
+    FileImage image = makeFileImage(std::string("\0\0\nab\ncd\n", 9));
+    buildCorpus(corpus, image, 9, nullptr, AnalyzeFunction());
+    ASSERT_EQ(corpus.lengthList.size(), 2u);
+    EXPECT_EQ(corpus.lengthList[0].length, 2);
+    EXPECT_EQ(corpus.lengthList[1].length, 3);
+    EXPECT_TRUE(corpus.sentenceList.empty());
+    EXPECT_TRUE(corpus.formList.entries.empty());
+    EXPECT_TRUE(corpus.built);
+}
+
+TEST(Split, PieceWithoutOutputIsNoSentence) {
+    Corpus corpus;
+    FileImage image = makeFileImage("a\nsilent\nb\n");
+    auto analyzer = [](std::string_view piece) -> std::optional<std::string> {
+        if (piece == "silent\n") {
+            return std::nullopt;
+        }
+        return std::string(piece.substr(0, 1)) + "\tr\tp\tt\tf \nEOS\n";
+    };
+    buildCorpus(corpus, image, 11, nullptr, analyzer);
+    ASSERT_EQ(corpus.sentenceCount, 2);
+    EXPECT_EQ(corpus.sentenceList[0].text, "a\n");
+    EXPECT_EQ(corpus.sentenceList[1].text, "b\n");
+    EXPECT_EQ(corpus.lengthList.size(), 4u);
+    EXPECT_EQ(corpus.formList.total, 2);
+}
+
+TEST(Split, CorpusIsBuiltOncePerOpening) {
+    // A file without any sentence: building again must not record its
+    // pieces a second time.
+    Corpus corpus;
+    FileImage image = makeFileImage("");
+    int analyses = 0;
+    auto analyzer = [&](std::string_view) -> std::optional<std::string> {
+        ++analyses;
+        return std::string("EOS\n");
+    };
+    buildCorpus(corpus, image, 0, nullptr, analyzer);
+    buildCorpus(corpus, image, 0, nullptr, analyzer);
+    EXPECT_EQ(corpus.lengthList.size(), 1u);
+    EXPECT_EQ(corpus.sentenceCount, 0);
+    EXPECT_EQ(analyses, 0);
+}
+
+struct ProgressCall {
+    int mode;
+    int barLength;
+    std::string text;
+    bool operator==(const ProgressCall&) const = default;
+};
+
+std::vector<ProgressCall> progressOf(const std::string& file, long long statusSize) {
+    std::vector<ProgressCall> calls;
+    Corpus corpus;
+    FileImage image = makeFileImage(file);
+    buildCorpus(
+        corpus, image, statusSize,
+        [&](int mode, int barLength, std::string_view text) {
+            calls.push_back({mode, barLength, std::string(text)});
+        },
+        echoAnalyzer);
+    return calls;
+}
+
+TEST(Split, ProgressIsSetEveryStepPlusOnePositions) {
+    // 250 bytes: step 2, so the bar is set at positions 3, 6, ..., 252.
+    std::vector<ProgressCall> calls = progressOf(std::string(250, 'x'), 250);
+    ASSERT_EQ(calls.size(), 1u + 84u + 1u);
+    EXPECT_EQ(calls.front(), (ProgressCall{0, 0, kSplittingText}));
+    for (int i = 0; i < 84; ++i) {
+        EXPECT_EQ(calls[1 + i], (ProgressCall{1, 2 * i, ""}));
+    }
+    EXPECT_EQ(calls.back(), (ProgressCall{2, 0, kSortingText}));
+}
+
+TEST(Split, ProgressUnderOneHundredBytesIsSetAtEveryPosition) {
+    // The recorded size of the counting run paces the bar, not the image.
+    std::vector<ProgressCall> calls = progressOf(std::string(300, 'x'), 99);
+    ASSERT_EQ(calls.size(), 1u + 302u + 1u);
+    EXPECT_EQ(calls[302], (ProgressCall{1, 602, ""}));
+}
+
+TEST(Split, ProgressTicksInterleaveWithAnalysis) {
+    // The bar keeps moving while the pieces are analysed, not only before.
+    std::vector<std::string> events;
+    Corpus corpus;
+    FileImage image = makeFileImage("a\nb\n");
+    buildCorpus(
+        corpus, image, 4,
+        [&](int mode, int, std::string_view) {
+            events.push_back(std::string(1, 'p').append(std::to_string(mode)));
+        },
+        [&](std::string_view piece) -> std::optional<std::string> {
+            events.push_back(std::string(1, 'a').append(piece.substr(0, 1)));
+            return std::string("EOS\n");
+        });
+    std::vector<std::string> expected = {"p0", "p1", "aa", "p1", "p1",
+                                         "ab", "p1", "p1", "p1", "p2"};
+    EXPECT_EQ(events, expected);
+}
+
+} // namespace
+} // namespace qelvon

@@ -1,0 +1,103 @@
+#include "analysis/corpus_builder.h"
+#include "analysis/term_sort.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvon {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+std::vector<TermEntry> listOf(const Entries& entries) {
+    std::vector<TermEntry> list;
+    for (const auto& [term, count] : entries) {
+        list.push_back({term, count});
+    }
+    return list;
+}
+
+Entries entriesOf(const std::vector<TermEntry>& list) {
+    Entries entries;
+    for (const TermEntry& e : list) {
+        entries.emplace_back(e.term, e.count);
+    }
+    return entries;
+}
+
+struct SortCase {
+    const char* name;
+    friend void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+    Entries before;
+    unsigned char byTerm;
+    Entries after;
+};
+
+class SortTest : public testing::TestWithParam<SortCase> {};
+
+TEST_P(SortTest, Order) {
+    const SortCase& c = GetParam();
+    std::vector<TermEntry> list = listOf(c.before);
+    sortTermList(list, c.byTerm);
+    EXPECT_EQ(entriesOf(list), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortTest,
+    testing::Values(
+        SortCase{"ByCountDescendingAndStable",
+                 {{"b", 1}, {"a", 3}, {"ab", 2}, {"c", 3}},
+                 kByCount,
+                 {{"a", 3}, {"c", 3}, {"ab", 2}, {"b", 1}}},
+        SortCase{"ByTerm",
+                 {{"b", 1}, {"a", 3}, {"ab", 2}, {"c", 3}},
+                 kByTerm,
+                 {{"a", 3}, {"ab", 2}, {"b", 1}, {"c", 3}}},
+        // A term comes before every longer term it begins, and the order is
+        // a true order whatever the starting order.
+        SortCase{"PrefixFirst",
+                 {{"ab", 1}, {"b", 1}, {"a", 1}},
+                 kByTerm,
+                 {{"a", 1}, {"ab", 1}, {"b", 1}}},
+        SortCase{"NotJustTheShorterLength",
+                 {{"ab", 1}, {"aa", 1}, {"a", 1}},
+                 kByTerm,
+                 {{"a", 1}, {"aa", 1}, {"ab", 1}}},
+        // Unsigned bytes: ASCII, lead bytes 0x81-0x9F, half-width katakana,
+        // lead bytes 0xE0-0xFC.
+        SortCase{"UnsignedBytes",
+                 {{"\xe0\x40", 1}, {"\xb1", 1}, {"\x81\x40", 1}, {"a", 1}, {"\x7f", 1}},
+                 kByTerm,
+                 {{"a", 1}, {"\x7f", 1}, {"\x81\x40", 1}, {"\xb1", 1}, {"\xe0\x40", 1}}},
+        SortCase{"HighestCountThirdBecomesFirst",
+                 {{"x", 1}, {"y", 2}, {"z", 9}},
+                 kByCount,
+                 {{"z", 9}, {"y", 2}, {"x", 1}}},
+        SortCase{"OtherValueLeavesTheList", {{"b", 1}, {"a", 3}}, 2, {{"b", 1}, {"a", 3}}},
+        SortCase{"Empty", {}, kByTerm, {}}),
+    CaseName());
+
+TEST(Sort, EqualCountsKeepTheOrderTheTermOrderLeft) {
+    std::vector<TermEntry> list = listOf({{"c", 2}, {"a", 2}, {"d", 5}, {"b", 2}});
+    sortTermList(list, kByTerm);
+    sortTermList(list, kByCount);
+    EXPECT_EQ(entriesOf(list), (Entries{{"d", 5}, {"a", 2}, {"b", 2}, {"c", 2}}));
+}
+
+TEST(Sort, AfterBuildingEqualCountsListTheLaterTermFirst) {
+    Corpus corpus;
+    FileImage image = makeFileImage("x\ny\nx\nz\nw\nw\n");
+    buildCorpus(corpus, image, 12, nullptr, [](std::string_view piece) {
+        return std::optional<std::string>(std::string(piece.substr(0, 1)) + "\tr\tp\t\t \nEOS\n");
+    });
+    EXPECT_EQ(entriesOf(corpus.formList.entries),
+              (Entries{{"w", 2}, {"x", 2}, {"z", 1}, {"y", 1}}));
+    EXPECT_EQ(corpus.formDistinct(), 4);
+    EXPECT_EQ(corpus.formTotal(), 6);
+    EXPECT_EQ(entriesOf(corpus.posList.entries), (Entries{{"p", 6}}));
+    EXPECT_EQ(entriesOf(corpus.conjList.entries), (Entries{{" ", 6}}));
+}
+
+} // namespace
+} // namespace qelvon
