@@ -45,14 +45,18 @@ CountingFile::~CountingFile() {
     }
 }
 
-int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock) {
+int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
     if (fd_ < 0) {
         return error_;
     }
-    const auto block = std::make_unique_for_overwrite<unsigned char[]>(kCountBlockSize);
+    if (blockSize == 0) {
+        blockSize = kCountBlockSize;
+    }
+    const auto block = std::make_unique_for_overwrite<unsigned char[]>(blockSize);
     int readError = 0;
     for (;;) {
-        const ssize_t got = ::read(fd_, block.get(), kCountBlockSize);
+        const ssize_t got = ::read(fd_, block.get(), blockSize);
         if (got < 0 && errno == EINTR) {
             continue;
         }

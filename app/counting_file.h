@@ -24,6 +24,9 @@ struct FileStamp {
 // The status of path; false (and errno set) when it cannot be queried.
 bool queryFileStamp(const char* path, FileStamp& stamp);
 
+// Bytes read per block.
+constexpr std::size_t kCountBlockSize = 256 * 1024;
+
 // A file open for counting; closes it on destruction.
 class CountingFile {
 public:
@@ -45,16 +48,14 @@ public:
     // after every block and once more after the read that finds the end.
     // Returns 0, or the errno of a read error, which ends the reading like
     // the end of the file (the counts up to it stay).
-    int countInto(CharCounter& counter, const std::function<void()>& afterBlock = {});
+    int countInto(CharCounter& counter, const std::function<void()>& afterBlock = {},
+                  std::size_t blockSize = kCountBlockSize);
 
 private:
     int fd_ = -1;
     int error_ = 0;
     bool regular_ = false;
 };
-
-// Bytes read per block.
-constexpr std::size_t kCountBlockSize = 256 * 1024;
 
 // The counts of one whole file; error is 0 or the errno that stopped it (a
 // failure to open, a directory, a read error).
