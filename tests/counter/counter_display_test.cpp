@@ -84,9 +84,8 @@ TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
 
 TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
     start();
-    if (!loadAnalyzer() || analyzerKind() != AnalyzerKind::Newer) {
-        GTEST_SKIP() << "the newer analyzer library is not installed";
-    }
+    ASSERT_TRUE(analyzerLoaded()) << "the stand-in library is first on the search path";
+    ASSERT_EQ(analyzerKind(), AnalyzerKind::Newer);
     auto& calls = record();
     paintCounter(0);
     EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, 63, 16, kPrompt1},

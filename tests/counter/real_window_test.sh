@@ -51,17 +51,24 @@ counter_window() {
         fi
     done
 }
+# The window may be made again while the program starts (the toolkit can
+# replace its first window): take the picture once the same window has been
+# there for a moment.
 wid=""
-for _ in $(seq 200); do
-    wid="$(counter_window)"
-    [[ -n "$wid" ]] && break
+shot=""
+for _ in $(seq 40); do
     kill -0 "$app_pid" 2> /dev/null || fail "qelvon ended before its window showed: $(cat "$work/out")"
-    sleep 0.05
+    first="$(counter_window)"
+    sleep 0.25
+    wid="$(counter_window)"
+    if [[ -n "$wid" && "$wid" == "$first" ]] &&
+        timeout 20 import -window "$wid" "$work/shot.png" 2> "$work/import.log"; then
+        shot=yes
+        break
+    fi
 done
 [[ -n "$wid" ]] || fail "no viewable 122x150 window titled Qelvon appeared"
-sleep 0.5 # the first frames reach the screen
-
-timeout 20 import -window "$wid" "$work/shot.png" || fail "no screenshot of window $wid"
+[[ -n "$shot" ]] || fail "no screenshot of window $wid: $(cat "$work/import.log")"
 [[ -n "$shot_copy" ]] && cp "$work/shot.png" "$shot_copy"
 size="$(convert "$work/shot.png" -format '%wx%h' info:)"
 [[ "$size" == "122x150" ]] || fail "client area is $size, not 122x150"
