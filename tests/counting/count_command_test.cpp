@@ -48,9 +48,26 @@ protected:
         return path;
     }
 
+    // qelvon count ARGS...
     Outcome run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {QELVON_BINARY_DIR "/qelvon", "count"};
+        std::vector<std::string> all = {"count"};
+        all.insert(all.end(), args.begin(), args.end());
+        return runQelvon(all, false);
+    }
+
+    // qelvon ARGS..., with or without a display to open windows on.
+    Outcome runQelvon(const std::vector<std::string>& args, bool withoutDisplay) {
+        std::vector<std::string> argv = {QELVON_BINARY_DIR "/qelvon"};
         argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (!withoutDisplay ||
+                (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)) {
+                env.push_back(*e);
+            }
+        }
+        env.push_back(nullptr);
         std::vector<char*> pointers;
         for (auto& a : argv) {
             pointers.push_back(a.data());
@@ -65,7 +82,7 @@ protected:
                                          0600);
         pid_t pid = 0;
         Outcome result;
-        if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) == 0) {
+        if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), env.data()) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -166,6 +183,40 @@ TEST_F(CountCommand, SeparatesTheTalliesOfSeveralFilesByABlankLine) {
                             "    合計 : 2 字\nひらがな : 0\n第一水準 : 0\n第二水準 : 0\n" +
                             "カタカナ : 0\n英数記号 : 0\n";
     EXPECT_EQ(r.out, one + "\n" + one);
+}
+
+// Past 4 GB: a hole of 4 GiB (zeros, which count as nothing) and then あa.
+// Sizes and positions that wrapped at 32 bits would lose the last bytes.
+TEST_F(CountCommand, CountsAFileBeyondFourGigabytes) {
+    const fs::path big = dir_ / "big.bin";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.seekp(std::streamoff{1} << 32);
+        out << "\x82\xa0"
+               "a";
+    }
+    ASSERT_EQ(fs::file_size(big), (std::uintmax_t{1} << 32) + 3);
+    const Outcome r = run({"--json", big.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":1,\"total\":2,\"hiraganaCount\":1"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
+    const Outcome counted = run({kSample});
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{kSample}, {"--headless", kSample}}) {
+        const Outcome r = runQelvon(args, args.size() == 1);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, counted.out);
+    }
+    const Outcome missing = runQelvon({"--headless", "no such file.txt"}, false);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "qelvon count: no such file.txt: No such file or directory\n");
+    const Outcome none = runQelvon({}, true);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("usage: qelvon [--headless] [FILE]"), std::string::npos);
 }
 
 TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
