@@ -280,29 +280,26 @@ std::vector<int> barFillWidths(const std::vector<gfx::DrawCall>& calls) {
     return widths;
 }
 
-TEST_F(InteractiveRun, TheBarOfA250ByteFileGrowsEveryThirdReadTo82Pixels) {
+// A 250-byte file fills the bar at every third read, 83 times over its 251
+// reads, 0 to 82 pixels wide; a 50-byte file at every read, 0 to 50.
+TEST_F(InteractiveRun, TheBarGrowsOnePixelEveryStepPlusOneReads) {
     start();
     everyBlockAFrame(1);
-    auto& calls = record();
-    ui::headless::dropFiles(window_, {write("250.txt", std::string(250, 'a'))});
-    ui::headless::runUntilIdle();
-    const std::vector<int> widths = barFillWidths(calls);
-    ASSERT_EQ(widths.size(), 83u);
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        EXPECT_EQ(widths[i], static_cast<int>(i));
+    struct BarCase {
+        std::size_t size;
+        std::size_t fills;
+    };
+    for (const BarCase c : {BarCase{250, 83}, BarCase{50, 51}}) {
+        auto& calls = record();
+        const std::string name = std::to_string(c.size) + ".txt";
+        ui::headless::dropFiles(window_, {write(name, std::string(c.size, 'a'))});
+        ui::headless::runUntilIdle();
+        const std::vector<int> widths = barFillWidths(calls);
+        ASSERT_EQ(widths.size(), c.fills) << c.size << " bytes";
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_EQ(widths[i], static_cast<int>(i)) << c.size << " bytes, fill " << i;
+        }
     }
-}
-
-TEST_F(InteractiveRun, TheBarOfA50ByteFileGrowsEveryReadTo50Pixels) {
-    start();
-    everyBlockAFrame(1);
-    auto& calls = record();
-    ui::headless::dropFiles(window_, {write("50.txt", std::string(50, 'a'))});
-    ui::headless::runUntilIdle();
-    const std::vector<int> widths = barFillWidths(calls);
-    ASSERT_EQ(widths.size(), 51u);
-    EXPECT_EQ(widths.front(), 0);
-    EXPECT_EQ(widths.back(), 50);
 }
 
 TEST_F(InteractiveRun, EachFrameShowsTheCountsAsTheyStandAndTheEndShowsTheWholeResult) {
