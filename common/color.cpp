@@ -44,12 +44,24 @@ gfx::ColorRef hsvToRgb(float hue, float saturation, float value) {
         float q = (1.0f - saturation * f) * value;
         float t = (1.0f - saturation * (1.0f - f)) * value;
         switch (i) {
-        case 0: red = value, green = t, blue = p; break;
-        case 1: red = q, green = value, blue = p; break;
-        case 2: red = p, green = value, blue = t; break;
-        case 3: red = p, green = q, blue = value; break;
-        case 4: red = t, green = p, blue = value; break;
-        default: red = value, green = p, blue = q; break;
+        case 0:
+            red = value, green = t, blue = p;
+            break;
+        case 1:
+            red = q, green = value, blue = p;
+            break;
+        case 2:
+            red = p, green = value, blue = t;
+            break;
+        case 3:
+            red = p, green = q, blue = value;
+            break;
+        case 4:
+            red = t, green = p, blue = value;
+            break;
+        default:
+            red = value, green = p, blue = q;
+            break;
         }
     }
     applyGamma(red, green, blue);

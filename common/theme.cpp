@@ -36,13 +36,13 @@ gfx::ColorRef shadeOfFace(gfx::ColorRef face, int delta) {
 }
 
 gfx::Font createThemeFont(int points) {
-    gfx::FontSpec spec;
-    spec.height = fontHeightForPoints(points);
-    spec.weight = 0;
-    spec.charSet = gfx::kShiftJisCharSet;
-    spec.pitchAndFamily = gfx::kFamilySwiss | gfx::kVariablePitch;
-    spec.faceName = kThemeFace;
-    return gfx::createFont(spec);
+    gfx::FontSpec params;
+    params.height = fontHeightForPoints(points);
+    params.weight = 0;
+    params.charSet = gfx::kShiftJisCharSet;
+    params.pitchAndFamily = gfx::kFamilySwiss | gfx::kVariablePitch;
+    params.faceName = kThemeFace;
+    return gfx::createFont(params);
 }
 
 Theme::Theme()

@@ -12,9 +12,15 @@ using ColorRef = std::uint32_t;
 constexpr ColorRef rgb(unsigned red, unsigned green, unsigned blue) {
     return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16;
 }
-constexpr unsigned redOf(ColorRef c) { return c & 0xFF; }
-constexpr unsigned greenOf(ColorRef c) { return c >> 8 & 0xFF; }
-constexpr unsigned blueOf(ColorRef c) { return c >> 16 & 0xFF; }
+constexpr unsigned redOf(ColorRef c) {
+    return c & 0xFF;
+}
+constexpr unsigned greenOf(ColorRef c) {
+    return c >> 8 & 0xFF;
+}
+constexpr unsigned blueOf(ColorRef c) {
+    return c >> 16 & 0xFF;
+}
 
 // The system face colour (COLOR_BTNFACE), the one place it is defined: the
 // classic warm grey, dark enough that the face lightened by 16 per channel

@@ -89,8 +89,8 @@ DrawCall DeviceContext::stamped(DrawCall::Op op) const {
     call.brush = brush_;
     call.pen = pen_;
     const Font& font = font_.face ? font_ : systemFont();
-    call.fontFace = font.spec.faceName;
-    call.fontHeight = font.spec.height;
+    call.fontFace = font.params.faceName;
+    call.fontHeight = font.params.height;
     return call;
 }
 

@@ -56,29 +56,29 @@ std::shared_ptr<FontFace> sharedFace(const FaceKey& key) {
 
 } // namespace
 
-Font createFont(const FontSpec& spec) {
-    std::string family = text::cp932ToUtf8(spec.faceName);
-    FontFile file = resolveFontFile(family, spec.weight, spec.italic);
+Font createFont(const FontSpec& params) {
+    std::string family = text::cp932ToUtf8(params.faceName);
+    FontFile file = resolveFontFile(family, params.weight, params.italic);
     FaceKey key;
     key.file = file.path;
     key.index = file.index;
-    key.pixelSize = emSizeFor(file, spec.height);
-    key.cellHeight = spec.height > 0 ? spec.height : 0;
-    key.embolden = spec.weight >= 600 && !file.bold;
-    key.oblique = spec.italic && !file.italic;
-    return Font{sharedFace(key), spec};
+    key.pixelSize = emSizeFor(file, params.height);
+    key.cellHeight = params.height > 0 ? params.height : 0;
+    key.embolden = params.weight >= 600 && !file.bold;
+    key.oblique = params.italic && !file.italic;
+    return Font{sharedFace(key), params};
 }
 
 Font systemFont() {
     // The stock font: the Japanese Gothic with a 16-pixel cell, kept for the
     // whole run so that every new device context starts with it at no cost.
     static const Font font = [] {
-        FontSpec spec;
-        spec.height = 16;
-        spec.charSet = kShiftJisCharSet;
-        spec.pitchAndFamily = kVariablePitch | kFamilySwiss;
-        spec.faceName = "System";
-        return createFont(spec);
+        FontSpec params;
+        params.height = 16;
+        params.charSet = kShiftJisCharSet;
+        params.pitchAndFamily = kVariablePitch | kFamilySwiss;
+        params.faceName = "System";
+        return createFont(params);
     }();
     return font;
 }

@@ -61,7 +61,7 @@ constexpr int kFamilySwiss = 0x20;
 
 // Font metrics in pixels.
 struct FontMetrics {
-    int height = 0;          // cell height: ascent + descent
+    int height = 0; // cell height: ascent + descent
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;
@@ -73,14 +73,14 @@ class FontFace; // a FreeType face at one pixel size, with its glyph cache
 
 struct Font {
     std::shared_ptr<FontFace> face;
-    FontSpec spec;
+    FontSpec params;
     explicit operator bool() const { return face != nullptr; }
 };
 
 // Resolves the face through fontconfig ("MS UI Gothic" becomes the Japanese
 // proportional Gothic) and opens it at the size the height asks for. Never
 // fails while any font is installed; without one, text draws as boxes.
-Font createFont(const FontSpec& spec);
+Font createFont(const FontSpec& params);
 
 // The stock system font.
 Font systemFont();

@@ -12,14 +12,18 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kNone = 0xFFFFFFFF;
 
-bool isLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool isLeadByte(unsigned b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(unsigned b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 // The whole CP932 mapping, asked of iconv once and kept as two tables, so
 // that decoding a character is two array reads instead of an iconv call.
 struct Tables {
     std::array<char32_t, 256> single{};
-    std::vector<char32_t> pairs;                  // [lead][trail - 0x40], 60 × 189
+    std::vector<char32_t> pairs;                   // [lead][trail - 0x40], 60 × 189
     std::unordered_map<char32_t, unsigned> encode; // code point -> 1 or 2 bytes
 
     static std::size_t leadIndex(unsigned lead) {

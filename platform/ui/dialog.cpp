@@ -39,11 +39,11 @@ int mulDiv(int a, int b, int c) {
 }
 
 gfx::FontSpec dialogFontSpec(int points, std::string_view face) {
-    gfx::FontSpec spec;
-    spec.height = -mulDiv(points, 96, 72);
-    spec.charSet = gfx::kDefaultCharSet;
-    spec.faceName = std::string(face);
-    return spec;
+    gfx::FontSpec params;
+    params.height = -mulDiv(points, 96, 72);
+    params.charSet = gfx::kDefaultCharSet;
+    params.faceName = std::string(face);
+    return params;
 }
 
 } // namespace

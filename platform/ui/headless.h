@@ -5,7 +5,8 @@
 // Input goes through the same checks as real input: a disabled window (the
 // owner of an open dialog) drops it. Each call queues the messages the
 // backend would generate; runUntilIdle (or a running modal loop) delivers
-// them.
+// them. Under the SDL2 backend the input hooks and runUntilIdle work as
+// well (the clock then is real: runFor only runs until idle).
 #pragma once
 
 #include "platform/gfx/bitmap.h"

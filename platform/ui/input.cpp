@@ -128,9 +128,9 @@ void compositionInput(Window window, const std::string& utf8) {
     queue(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
 }
 
-void commitInput(Window window, const std::string& utf8, bool requireComposition) {
+void commitInput(Window window, const std::string& utf8, bool typedByPlainKey) {
     WindowRecord* record = inputTarget(window);
-    if (!record || utf8.empty() || (requireComposition && !record->composing)) {
+    if (!record || utf8.empty() || (typedByPlainKey && !record->composing)) {
         return;
     }
     queueMessage({{window, WM_IME_COMPOSITION, 0, GCS_RESULTSTR}, utf8});

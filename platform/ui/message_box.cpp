@@ -41,12 +41,12 @@ struct BoxLayout {
     gfx::Size client;
 };
 
-BoxLayout layOut(std::string_view text, const gfx::FontSpec& spec) {
+BoxLayout layOut(std::string_view text, const gfx::FontSpec& params) {
     BoxLayout layout;
     layout.lines = splitLines(text);
     gfx::Bitmap scratch(1, 1);
     gfx::DeviceContext dc(scratch);
-    gfx::Font font = gfx::createFont(spec);
+    gfx::Font font = gfx::createFont(params);
     dc.selectFont(font);
     DialogBaseUnits units = dialogBaseUnits(9, kSystemFace);
     layout.lineHeight = std::max(gfx::metricsOf(font).height, units.y);
@@ -77,13 +77,13 @@ int messageBox(Window owner, std::string_view textCp932, std::string_view captio
     }
     detail::state().shownMessageBoxes.push_back(
         {owner, std::string(captionCp932), std::string(textCp932)});
-    gfx::FontSpec spec;
-    spec.height = -12; // 9 points at 96 dots per inch
-    spec.charSet = gfx::kDefaultCharSet;
-    spec.faceName = kSystemFace;
-    auto layout = std::make_shared<BoxLayout>(layOut(textCp932, spec));
-    auto procedure = [layout, spec](Window box, unsigned message, WParam wParam,
-                                    LParam) -> std::intptr_t {
+    gfx::FontSpec params;
+    params.height = -12; // 9 points at 96 dots per inch
+    params.charSet = gfx::kDefaultCharSet;
+    params.faceName = kSystemFace;
+    auto layout = std::make_shared<BoxLayout>(layOut(textCp932, params));
+    auto procedure = [layout, params](Window box, unsigned message, WParam wParam,
+                                      LParam) -> std::intptr_t {
         switch (message) {
         case WM_INITDIALOG:
             return 1;
@@ -93,7 +93,7 @@ int messageBox(Window owner, std::string_view textCp932, std::string_view captio
                 return 0;
             }
             dc->fillRect(getClientRect(box), gfx::Brush::solid(gfx::kFaceColor));
-            dc->selectFont(gfx::createFont(spec));
+            dc->selectFont(gfx::createFont(params));
             dc->setBackgroundMode(gfx::BackgroundMode::Transparent);
             dc->setTextColor(0);
             int y = layout->textRect.top;
@@ -118,7 +118,7 @@ int messageBox(Window owner, std::string_view textCp932, std::string_view captio
     gfx::Rect client{0, 0, layout->client.cx, layout->client.cy};
     Window box =
         detail::createDialogWindow(captionCp932, kStyleCaption | kStyleSysMenu | kDialogModalFrame,
-                                   0, client, true, owner, procedure, spec);
+                                   0, client, true, owner, procedure, params);
     detail::addPushButton(box, IDOK, kOkText, layout->buttonRect, kStyleVisible | kStyleChild, 0);
     detail::callProcedure(box, WM_INITDIALOG, 0, 0);
     std::intptr_t result = detail::runModalLoop(box);

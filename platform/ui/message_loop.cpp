@@ -8,6 +8,7 @@
 #include "platform/ui/internal/native_backend.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace ui {
 
@@ -252,6 +253,12 @@ bool killTimer(Window window, std::uintptr_t id) {
 }
 
 std::uint32_t tickCount() {
+    if (!detail::hasState()) {
+        // Before the layer starts: the monotonic clock of the system.
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
     return static_cast<std::uint32_t>(detail::nowMs());
 }
 

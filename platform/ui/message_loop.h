@@ -43,7 +43,7 @@ std::uintptr_t setTimer(Window window, std::uintptr_t id, unsigned periodMs);
 bool killTimer(Window window, std::uintptr_t id);
 
 // The clock: 1000 ticks per second (the headless backend's clock is driven
-// by tests).
+// by tests). Before initialize() it reads the system's monotonic clock.
 std::uint32_t tickCount();
 
 } // namespace ui

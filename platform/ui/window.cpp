@@ -56,6 +56,9 @@ Window createWindow(const CreateWindowParams& params) {
         state().backend->setIcon(window, window.windowClass->largeIcon);
     }
     detail::callProcedure(handle, WM_CREATE, 0, 0);
+    if ((params.style & kStyleVisible) != 0 && isWindow(handle)) {
+        showWindow(handle);
+    }
     return handle;
 }
 

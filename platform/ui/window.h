@@ -49,7 +49,8 @@ struct CreateWindowParams {
     Window owner = kNoWindow;
 };
 
-// Creates a hidden top-level window and sends it WM_CREATE. A caption and
+// Creates a top-level window and sends it WM_CREATE; it stays hidden until
+// showWindow unless the style has kStyleVisible. A caption and
 // close box come with kStyleCaption or kStyleSysMenu; kStyleThickFrame makes
 // it resizable (with a maximize box where the style has one).
 Window createWindow(const CreateWindowParams& params);

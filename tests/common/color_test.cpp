@@ -35,15 +35,15 @@ struct HsvCase {
 
 TEST(HsvToRgb, MatchesTheStatedValues) {
     const HsvCase cases[] = {
-        {0, 0, 0.999f, gfx::rgb(255, 255, 255)},   // 0.999 still gives a full channel
-        {0, 0, 0, 0},                               // black
-        {0, 1, 1, gfx::rgb(255, 0, 0)},             // red
-        {120, 1, 1, gfx::rgb(0, 255, 0)},           // green
-        {240, 1, 1, gfx::rgb(0, 0, 255)},           // blue
-        {400, 1, 1, gfx::rgb(255, 0, 4)},           // hue clamped to 359
-        {-20, 2, 3, gfx::rgb(255, 0, 0)},           // all three clamped
+        {0, 0, 0.999f, gfx::rgb(255, 255, 255)},     // 0.999 still gives a full channel
+        {0, 0, 0, 0},                                // black
+        {0, 1, 1, gfx::rgb(255, 0, 0)},              // red
+        {120, 1, 1, gfx::rgb(0, 255, 0)},            // green
+        {240, 1, 1, gfx::rgb(0, 0, 255)},            // blue
+        {400, 1, 1, gfx::rgb(255, 0, 4)},            // hue clamped to 359
+        {-20, 2, 3, gfx::rgb(255, 0, 0)},            // all three clamped
         {180, 0.7f, 0.999f, gfx::rgb(76, 255, 255)}, // the spectrum's phase 0
-        {60, 0.8f, 1.0f, gfx::rgb(255, 255, 51)},   // a search colour
+        {60, 0.8f, 1.0f, gfx::rgb(255, 255, 51)},    // a search colour
     };
     for (const HsvCase& c : cases) {
         EXPECT_EQ(hsvToRgb(c.hue, c.saturation, c.value), c.expected)

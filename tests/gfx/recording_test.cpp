@@ -15,7 +15,7 @@ TEST(Recording, EveryDrawingCallIsRecordedWithItsState) {
     std::vector<DrawCall> calls;
     dc.setRecorder(&calls);
     Font font = testing::gothic(-11);
-    font.spec.faceName = "MS UI Gothic";
+    font.params.faceName = "MS UI Gothic";
     dc.selectFont(font);
     dc.selectPen(Pen::solid(2, 0x00ABCDEF));
     dc.selectBrush(hollowBrush());

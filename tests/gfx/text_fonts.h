@@ -6,12 +6,12 @@
 namespace gfx::testing {
 
 inline Font gothic(int height) {
-    FontSpec spec;
-    spec.height = height;
-    spec.charSet = kShiftJisCharSet;
-    spec.pitchAndFamily = kVariablePitch | kFamilySwiss;
-    spec.faceName = "MS UI Gothic";
-    return createFont(spec);
+    FontSpec params;
+    params.height = height;
+    params.charSet = kShiftJisCharSet;
+    params.pitchAndFamily = kVariablePitch | kFamilySwiss;
+    params.faceName = "MS UI Gothic";
+    return createFont(params);
 }
 
 // あいうえおかきくけこ

@@ -53,10 +53,10 @@ TEST(Fonts, TheWindowsGothicIsTheInstalledJapaneseProportionalGothic) {
 }
 
 TEST(Fonts, AnUnknownFaceFallsBackToAFontWithJapaneseGlyphs) {
-    FontSpec spec;
-    spec.height = -12;
-    spec.faceName = "No Such Face At All";
-    Font font = createFont(spec);
+    FontSpec params;
+    params.height = -12;
+    params.faceName = "No Such Face At All";
+    Font font = createFont(params);
     ASSERT_TRUE(font);
     ASSERT_TRUE(font.face->hasOutlines());
     // Hiragana a drawn from the font differs from the replacement box.

@@ -14,14 +14,10 @@ struct DecodeCase {
 
 TEST(DecodeCp932, ReadsSinglesPairsAndInvalidBytes) {
     const DecodeCase cases[] = {
-        {"a", U'a', 1, true},
-        {"\x5C", U'\\', 1, true},
-        {"\xB1", U'ｱ', 1, true},
-        {"\x82\xA0", U'あ', 2, true},
-        {"\x81\x42", U'。', 2, true},
-        {"\x87\x40", U'①', 2, true},
-        {"\x80", 0xFFFD, 1, false},
-        {"\xFF", 0xFFFD, 1, false},
+        {"a", U'a', 1, true},           {"\x5C", U'\\', 1, true},
+        {"\xB1", U'ｱ', 1, true},        {"\x82\xA0", U'あ', 2, true},
+        {"\x81\x42", U'。', 2, true},   {"\x87\x40", U'①', 2, true},
+        {"\x80", 0xFFFD, 1, false},     {"\xFF", 0xFFFD, 1, false},
         {"\x82", 0xFFFD, 1, false},     // lead byte at the end of the text
         {"\x82\x0A", 0xFFFD, 1, false}, // lead byte before a non-trail byte
         {"\x85\x40", 0xFFFD, 1, false}, // an unassigned pair

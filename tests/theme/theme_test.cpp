@@ -56,11 +56,11 @@ TEST(Theme, FontsAreTheNineAndEightPointGothic) {
     };
     for (const Case& c : {Case{theme.mainFont, -12}, Case{theme.smallFont, -11}}) {
         ASSERT_TRUE(c.font);
-        EXPECT_EQ(c.font.spec.height, c.height);
-        EXPECT_EQ(c.font.spec.weight, 0);
-        EXPECT_EQ(c.font.spec.charSet, gfx::kShiftJisCharSet);
-        EXPECT_EQ(c.font.spec.pitchAndFamily, gfx::kFamilySwiss | gfx::kVariablePitch);
-        EXPECT_EQ(c.font.spec.faceName, "MS UI Gothic");
+        EXPECT_EQ(c.font.params.height, c.height);
+        EXPECT_EQ(c.font.params.weight, 0);
+        EXPECT_EQ(c.font.params.charSet, gfx::kShiftJisCharSet);
+        EXPECT_EQ(c.font.params.pitchAndFamily, gfx::kFamilySwiss | gfx::kVariablePitch);
+        EXPECT_EQ(c.font.params.faceName, "MS UI Gothic");
         gfx::FontMetrics m = gfx::metricsOf(c.font);
         EXPECT_EQ(m.height - m.internalLeading, -c.height);
     }

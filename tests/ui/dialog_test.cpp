@@ -339,7 +339,8 @@ TEST_F(HeadlessTest, MessageBoxDrawsEachLineAndItsOkButton) {
         headless::recordDrawCalls(box, &calls);
         postMessage(box, WM_PAINT, 0, 0);
     });
-    headless::whenIdle([&] { headless::click(activeWindow(), -100, -100); });
+    // Only that paint: the button's own redraws on the click come after.
+    headless::whenIdle([&] { headless::recordDrawCalls(activeWindow(), nullptr); });
     headless::whenIdle([&] {
         Window box = activeWindow();
         gfx::Rect ok = controlRect(getDlgItem(box, IDOK));

@@ -62,20 +62,23 @@ TEST_F(HeadlessTest, InputMethodCommitArrivesOnceAsCp932AndPlainKeysGiveNoText) 
     EXPECT_EQ(immGetResultString(immGetContext(window)), "");
 }
 
-TEST_F(HeadlessTest, TextTypedWithoutACompositionIsNotTextForTheBackend) {
+TEST_F(HeadlessTest, TextTypedByAPlainKeyIsNotTextButCommitsAre) {
     std::vector<std::string> results;
     Window window = makeWindow(122, 150, [&](Window w, unsigned m, WParam, LParam) {
         if (m == WM_IME_COMPOSITION) {
             results.push_back(immGetResultString(immGetContext(w)));
         }
     });
-    // What SDL gives for a plain key with the input method off: text with no
-    // composition before it.
+    // What SDL gives for a plain key with the input method off: the key,
+    // then its text with no composition before it.
     detail::commitInput(window, "a", true);
+    // A composition ended by a key the input method took.
     detail::compositionInput(window, "\xe3\x81\x8b");
     detail::commitInput(window, "\xe3\x81\x8b", true);
+    // An input method that commits without showing a composition.
+    detail::commitInput(window, "\xe6\xbc\xa2", false);
     headless::runUntilIdle();
-    EXPECT_EQ(results, (std::vector<std::string>{"", "\x82\xa9"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"", "\x82\xa9", "\x8a\xbf"}));
 }
 
 TEST_F(HeadlessTest, ResultStringIsCutAtACharacterBoundary) {

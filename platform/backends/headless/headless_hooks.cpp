@@ -70,6 +70,10 @@ void runUntilIdle() {
 }
 
 void runFor(unsigned ms) {
+    if (state().kind != BackendKind::Headless) {
+        runUntilIdle(); // a real clock moves by itself
+        return;
+    }
     std::uint64_t end = detail::nowMs() + ms;
     for (;;) {
         runUntilIdle();

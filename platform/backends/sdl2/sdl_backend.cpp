@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace ui::detail {
@@ -122,9 +124,21 @@ public:
         // Keep the screen saver and compositor as the desktop has them.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The window surface is the X server's own image (shared memory):
+        // the back buffer is copied once, without a GL context.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Show the input method's own composition window.
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        // Only a desktop's windows will do: SDL falls back to drivers such
+        // as the console's or an off-screen one, where the headless backend
+        // serves better.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
             return false;
         }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -185,6 +199,13 @@ public:
             // Keeps the dialog above its owner where the system supports it.
             SDL_SetWindowModalFor(window, sdlWindowOf(*owner));
         }
+        if (record.centred) {
+            // Centred at its final size: the dialog may have changed its size
+            // while it was being set up.
+            int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+            SDL_SetWindowPosition(window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                                  int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        }
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
     }
@@ -216,6 +237,9 @@ public:
     void raise(WindowRecord& record) override {
         if (SDL_Window* window = sdlWindowOf(record); window && record.visible) {
             SDL_RaiseWindow(window);
+            // Keys follow: a click on a dialog's owner leaves them with the
+            // dialog.
+            SDL_SetWindowInputFocus(window);
         }
     }
 
@@ -256,8 +280,10 @@ public:
     void pumpEvents() override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            holdBackLeaveMotion(event);
             handle(event);
         }
+        flushMotion();
         finishDrops();
         if (focusChanged_) {
             focusChanged_ = false;
@@ -297,8 +323,7 @@ private:
             handleWindowEvent(event.window);
             break;
         case SDL_MOUSEMOTION:
-            mouseInput(windowOf(event.motion.windowID), MouseAction::Move, event.motion.x,
-                       event.motion.y);
+            pendingMotion_ = event.motion;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -322,6 +347,9 @@ private:
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // A key that reaches us unfiltered types its own text, which
+            // follows as SDL_TEXTINPUT before the key's release.
+            plainKeyDown_ = event.type == SDL_KEYDOWN;
             if (unsigned key = virtualKeyOf(event.key.keysym.sym); key != 0) {
                 keyInput(windowOf(event.key.windowID), key, event.type == SDL_KEYDOWN,
                          event.key.repeat != 0);
@@ -331,9 +359,8 @@ private:
             compositionInput(windowOf(event.edit.windowID), event.edit.text);
             break;
         case SDL_TEXTINPUT:
-            // Text typed with the input method off arrives here too; only a
-            // commit that ends a composition is text for the program.
-            commitInput(windowOf(event.text.windowID), event.text.text, true);
+            commitInput(windowOf(event.text.windowID), event.text.text, plainKeyDown_);
+            plainKeyDown_ = false;
             break;
         case SDL_DROPBEGIN:
             finishDrops();
@@ -380,6 +407,33 @@ private:
         }
     }
 
+    // When the pointer leaves a window without a button held, SDL reports a
+    // last motion clamped to the window's edge, a place the pointer never
+    // was. A motion is therefore held back until the next event shows it was
+    // not that one.
+    void holdBackLeaveMotion(const SDL_Event& next) {
+        if (!pendingMotion_) {
+            return;
+        }
+        bool leave = next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
+                     next.window.windowID == pendingMotion_->windowID &&
+                     (pendingMotion_->state & SDL_BUTTON_LMASK) == 0;
+        if (leave) {
+            pendingMotion_.reset();
+        } else if (next.type != SDL_MOUSEMOTION ||
+                   next.motion.windowID != pendingMotion_->windowID) {
+            flushMotion(); // consecutive moves in one window coalesce, as on the original platform
+        }
+    }
+
+    void flushMotion() {
+        if (pendingMotion_) {
+            SDL_MouseMotionEvent motion = *pendingMotion_;
+            pendingMotion_.reset();
+            mouseInput(windowOf(motion.windowID), MouseAction::Move, motion.x, motion.y);
+        }
+    }
+
     // All files of one drop go in one message.
     void finishDrops() {
         for (auto& [window, paths] : pendingDrop_) {
@@ -390,6 +444,8 @@ private:
 
     bool started_ = false;
     bool focusChanged_ = false;
+    bool plainKeyDown_ = false;
+    std::optional<SDL_MouseMotionEvent> pendingMotion_;
     std::map<Uint32, Window> byId_;
     std::map<Window, std::vector<std::string>> pendingDrop_;
 };

@@ -18,10 +18,11 @@ void wheelInput(Window window, int delta, int x, int y);
 void keyInput(Window window, unsigned keyCode, bool down, bool repeat);
 void dropInput(Window window, const std::vector<std::string>& paths);
 void compositionInput(Window window, const std::string& utf8);
-// Committed text; ignored unless a composition preceded it when
-// requireComposition is set (the SDL backend: text typed with the input
-// method off must not become text).
-void commitInput(Window window, const std::string& utf8, bool requireComposition);
+// Committed text. Text that a plain key press typed (the input method off
+// or passing the key through) is dropped: plain keys are commands. Text
+// that ends a composition, or that came without any key press reaching us
+// (an input method that commits without showing a composition), is text.
+void commitInput(Window window, const std::string& utf8, bool typedByPlainKey);
 void closeInput(Window window);
 void focusInput(Window window); // the window got the keyboard focus
 void appActivation(bool active);
