@@ -3,6 +3,7 @@
 #include "analysis/analyzer_arguments.h"
 #include "analysis/analyzer_chunks.h"
 #include "analysis/analyzer_output.h"
+#include "analysis/cp932_round_trip.h"
 #include "platform/text/cp932.h"
 
 #include <cstdio>
@@ -60,6 +61,13 @@ bool tryLibrary(const char* fileName, const char* configureName, const char* ana
         module = nullptr;
         return false;
     }
+    // ChaSen allocates its dictionary and buffers and has no call that frees
+    // them. Its code stays mapped after the release, so that those blocks
+    // are still owned by a named library for leak checkers rather than by
+    // unmapped memory.
+    if (void* pinned = dlopen(fileName, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(pinned);
+    }
     return true;
 }
 
@@ -116,47 +124,63 @@ std::string_view analyzerLabel() {
     }
 }
 
-std::optional<std::string> analyzeSentence(std::string_view text) {
+std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
     Binding& b = binding();
     if (b.module == nullptr) {
         return std::nullopt;
     }
+    PendingAnalysis pending;
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
-    // bytes that are not valid CP932 passing unchanged both ways.
+    // bytes that are not valid CP932 passing unchanged both ways and every
+    // character coming back in the bytes it had.
     bool newer = b.kind == AnalyzerKind::Newer;
-    std::string input =
-        newer ? text::cp932ToUtf8(text, text::Invalid::PassThrough) : std::string(text);
+    std::string_view input = text;
+    if (newer) {
+        pending.roundTrip_.emplace(text);
+        input = pending.roundTrip_->utf8();
+    }
     std::vector<std::string_view> chunks = cutIntoChunks(input);
     std::string scratch;
-    std::string joined;
     bool any = false;
     for (std::string_view chunk : chunks) {
         const char* raw = callLibrary(b.analyze, chunk, scratch);
         if (raw == nullptr || *raw == '\0') {
             continue;
         }
-        any = true;
         std::string_view output(raw);
         if (chunks.size() > 1) {
             output = withoutClosingEos(output);
         }
-        if (newer) {
-            appendWithoutFallbacks(output, joined);
+        if (newer && output.find(kFormatFallback) != std::string_view::npos) {
+            appendWithoutFallbacks(output, pending.output_);
         } else {
-            joined.append(output);
+            pending.output_.append(output);
         }
+        any = true;
     }
     if (!any) {
         return std::nullopt;
     }
     if (chunks.size() > 1) {
-        joined += "EOS\n";
+        pending.output_ += "EOS\n";
     }
-    if (newer) {
-        return text::utf8ToCp932(joined, text::Invalid::PassThrough);
+    return pending;
+}
+
+std::string PendingAnalysis::finish() && {
+    if (roundTrip_) {
+        return roundTrip_->toCp932(output_);
     }
-    return joined;
+    return std::move(output_);
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text) {
+    std::optional<PendingAnalysis> pending = startAnalysis(text);
+    if (!pending) {
+        return std::nullopt;
+    }
+    return std::move(*pending).finish();
 }
 
 void unloadAnalyzer() {

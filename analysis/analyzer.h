@@ -4,6 +4,8 @@
 // (encoding conversion, cutting long pieces, output format adaptation).
 #pragma once
 
+#include "analysis/cp932_round_trip.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,21 @@ std::string_view analyzerLabel();
 // valid CP932 come back unchanged. Empty when the analyzer gives no text
 // for the piece or none is loaded.
 std::optional<std::string> analyzeSentence(std::string_view text);
+
+// analyzeSentence in two halves, for a caller that overlaps them over many
+// pieces: startAnalysis calls the library (always from one thread, one call
+// at a time) and keeps a copy of its output; finish converts that copy and
+// may run on another thread while the library works on the next piece.
+class PendingAnalysis {
+public:
+    std::string finish() &&;
+
+private:
+    friend std::optional<PendingAnalysis> startAnalysis(std::string_view text);
+    std::string output_;                      // the library's output, joined
+    std::optional<Cp932RoundTrip> roundTrip_; // set when output_ is UTF-8
+};
+std::optional<PendingAnalysis> startAnalysis(std::string_view text);
 
 // Releases the library, if one is loaded.
 void unloadAnalyzer();

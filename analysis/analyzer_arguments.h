@@ -15,10 +15,13 @@ inline constexpr char kOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%T\\t%F \\n";
 
 // The same format for the newer library, which prints the character after
 // %T and after %F when the value is missing; given the plain option it
-// would swallow the tab and the space that follow them. Each gets the
-// fallback byte 0x01 instead, which the binding removes from the output.
+// would swallow the tab and the space that follow them. So the two fields
+// are written under the condition %?T (the word conjugates): its type and
+// form, each followed by the fallback byte 0x01 that the library consumes,
+// else an empty type and an empty form. Should a value be missing all the
+// same, the library prints the fallback byte, which the binding removes.
 inline constexpr char kFormatFallback = '\x01';
-inline constexpr char kNewerOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%T\x01\\t%F\x01 \\n";
+inline constexpr char kNewerOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%?T/%T\x01\\t%F\x01 /\\t /\\n";
 
 // Four zero-filled 1024-byte buffers and the null-terminated vector that
 // points at them. The library may keep pointers into the vector, so it

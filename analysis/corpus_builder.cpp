@@ -6,14 +6,152 @@
 #include "analysis/term_counter.h"
 #include "analysis/term_sort.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace qelvon {
 namespace {
 
+// The analyzer in two steps: the first runs on the calling thread, in piece
+// order, and gives nothing for a piece without output or a function that
+// gives the CP932 output, which the pass calls on its recording thread.
+using DeferredOutput = std::function<std::string()>;
+using StartFunction = std::function<std::optional<DeferredOutput>(std::string_view piece)>;
+
+// Turns the analyzer's outputs into sentences and term counts on a thread
+// of its own, in the order the pieces were cut, while the calling thread
+// goes on with the next pieces and the analyzer. Only this thread touches
+// the sentence list and the term lists until finish().
+class SentenceRecorder {
+public:
+    explicit SentenceRecorder(Corpus& corpus)
+        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
+          thread_([this] { run(); }) {}
+
+    ~SentenceRecorder() { stop(); }
+
+    // Queues one piece. Pieces are handed over in batches, so that the two
+    // threads meet once per batch, not once per piece; the calling thread
+    // waits while too many batches wait.
+    void add(std::string_view text, DeferredOutput output) {
+        batch_.push_back(Job{text, std::move(output)});
+        if (batch_.size() >= kBatchSize) {
+            handOver();
+        }
+    }
+
+    // Waits for every queued piece; a failure of the thread (memory ran
+    // out) is raised here, on the calling thread.
+    void finish() {
+        stop();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        form_.finish();
+        pos_.finish();
+        conj_.finish();
+    }
+
+private:
+    static constexpr std::size_t kBatchSize = 64;
+    static constexpr std::size_t kBatchLimit = 8;
+
+    struct Job {
+        std::string_view text; // into the file image, which outlives the pass
+        DeferredOutput output;
+    };
+
+    void handOver() {
+        if (batch_.empty()) {
+            return;
+        }
+        bool wasEmpty;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return batches_.size() < kBatchLimit; });
+            wasEmpty = batches_.empty();
+            batches_.push_back(std::move(batch_));
+        }
+        batch_.clear();
+        if (wasEmpty) {
+            changed_.notify_all();
+        }
+    }
+
+    void stop() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        handOver();
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<Job> batch;
+            bool wasFull;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return closed_ || !batches_.empty(); });
+                if (batches_.empty()) {
+                    return;
+                }
+                wasFull = batches_.size() >= kBatchLimit;
+                batch = std::move(batches_.front());
+                batches_.pop_front();
+            }
+            if (wasFull) {
+                changed_.notify_all();
+            }
+            for (Job& job : batch) {
+                if (failure_) {
+                    break; // drop the rest after a failure
+                }
+                try {
+                    record(job);
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            }
+        }
+    }
+
+    void record(Job& job) {
+        std::string output = job.output();
+        readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
+        corpus_.sentenceList.push_back(Sentence{std::string(job.text), std::move(output)});
+        corpus_.sentenceList.back().analysis.shrink_to_fit();
+        ++corpus_.sentenceCount;
+    }
+
+    Corpus& corpus_;
+    TermCounter form_;
+    TermCounter pos_;
+    TermCounter conj_;
+    std::string scratch_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Job> batch_; // being filled by the calling thread
+    std::deque<std::vector<Job>> batches_;
+    bool closed_ = false;
+    std::exception_ptr failure_; // written by the thread, read after it ended
+    std::thread thread_;         // last: starts once everything above exists
+};
+
 class CorpusSink : public PieceSink {
 public:
-    CorpusSink(Corpus& corpus, const ProgressCallback& progress, const AnalyzeFunction& analyze)
-        : corpus_(corpus), progress_(progress), analyze_(analyze), form_(corpus.formList),
-          pos_(corpus.posList), conj_(corpus.conjList) {}
+    CorpusSink(Corpus& corpus, const ProgressCallback& progress, const StartFunction& start,
+               SentenceRecorder& recorder)
+        : corpus_(corpus), progress_(progress), start_(start), recorder_(recorder) {}
 
     void progress(int barLength) override {
         if (progress_) {
@@ -27,40 +165,25 @@ public:
         if (text.empty()) {
             return true;
         }
-        if (!analyze_) {
+        if (!start_) {
             return false; // no analyzer: the scan ends at the first piece to analyse
         }
-        std::optional<std::string> output = analyze_(text);
-        if (!output) {
-            return true;
+        std::optional<DeferredOutput> output = start_(text);
+        if (output) {
+            recorder_.add(text, std::move(*output));
         }
-        readOutputIntoTerms(*output, TermCounters{form_, pos_, conj_}, scratch_);
-        corpus_.sentenceList.push_back(Sentence{std::string(text), std::move(*output)});
-        corpus_.sentenceList.back().analysis.shrink_to_fit();
-        ++corpus_.sentenceCount;
         return true;
-    }
-
-    void finish() {
-        form_.finish();
-        pos_.finish();
-        conj_.finish();
     }
 
 private:
     Corpus& corpus_;
     const ProgressCallback& progress_;
-    const AnalyzeFunction& analyze_;
-    TermCounter form_;
-    TermCounter pos_;
-    TermCounter conj_;
-    std::string scratch_;
+    const StartFunction& start_;
+    SentenceRecorder& recorder_;
 };
 
-} // namespace
-
-bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                 const ProgressCallback& progress, const AnalyzeFunction& analyze) {
+bool build(Corpus& corpus, const FileImage& image, long long statusSize,
+           const ProgressCallback& progress, const StartFunction& start) {
     if (corpus.built) {
         return true;
     }
@@ -69,9 +192,10 @@ bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
     }
     long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
     {
-        CorpusSink sink(corpus, progress, analyze);
+        SentenceRecorder recorder(corpus);
+        CorpusSink sink(corpus, progress, start, recorder);
         scanPieces(image, step, sink);
-        sink.finish();
+        recorder.finish();
     }
     if (progress) {
         progress(2, 0, kSortingText);
@@ -83,13 +207,38 @@ bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
     return true;
 }
 
+} // namespace
+
+bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                 const ProgressCallback& progress, const AnalyzeFunction& analyze) {
+    StartFunction start;
+    if (analyze) {
+        start = [&analyze](std::string_view piece) -> std::optional<DeferredOutput> {
+            std::optional<std::string> output = analyze(piece);
+            if (!output) {
+                return std::nullopt;
+            }
+            return DeferredOutput(
+                [text = std::move(*output)]() mutable { return std::move(text); });
+        };
+    }
+    return build(corpus, image, statusSize, progress, start);
+}
+
 bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                  const ProgressCallback& progress) {
-    AnalyzeFunction analyze;
+    StartFunction start;
     if (analyzerLoaded()) {
-        analyze = [](std::string_view piece) { return analyzeSentence(piece); };
+        start = [](std::string_view piece) -> std::optional<DeferredOutput> {
+            std::optional<PendingAnalysis> pending = startAnalysis(piece);
+            if (!pending) {
+                return std::nullopt;
+            }
+            return DeferredOutput(
+                [p = std::move(*pending)]() mutable { return std::move(p).finish(); });
+        };
     }
-    return buildCorpus(corpus, image, statusSize, progress, analyze);
+    return build(corpus, image, statusSize, progress, start);
 }
 
 } // namespace qelvon

@@ -1,5 +1,6 @@
 #include "analysis/file_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,7 @@ FileImage makeFileImage(std::string_view contents) {
     FileImage image;
     image.size = contents.size();
     image.bytes.assign(contents.size() + 8, '\0');
-    std::memcpy(image.bytes.data(), contents.data(), contents.size());
+    std::copy(contents.begin(), contents.end(), image.bytes.begin());
     image.bytes[image.size + 1] = '\x0D';
     image.bytes[image.size + 2] = '\x0A';
     return image;

@@ -6,11 +6,11 @@ namespace qelvon {
 
 std::string_view replacePairWithSlash(std::string_view text, char first, char second,
                                       std::string& scratch) {
-    std::size_t at = text.find(first);
-    while (at != std::string_view::npos && (at + 1 >= text.size() || text[at + 1] != second)) {
-        at = text.find(first, at + 1);
+    std::size_t at = 0;
+    while (at + 1 < text.size() && !(text[at] == first && text[at + 1] == second)) {
+        ++at;
     }
-    if (at == std::string_view::npos) {
+    if (at + 1 >= text.size()) {
         return text;
     }
     scratch.assign(text.substr(0, at));

@@ -52,4 +52,17 @@ void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
     }
 }
 
+std::vector<std::int32_t> cutPieceLengths(const FileImage& image) {
+    struct LengthSink : PieceSink {
+        std::vector<std::int32_t> lengths;
+        void progress(int) override {}
+        bool piece(std::string_view, std::int32_t recordedLength) override {
+            lengths.push_back(recordedLength);
+            return true;
+        }
+    } sink;
+    scanPieces(image, static_cast<long long>(image.size / 100), sink);
+    return std::move(sink.lengths);
+}
+
 } // namespace qelvon

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace qelvon {
 
@@ -33,5 +34,9 @@ public:
 // Scans positions 1 ... size + 2 of the image. step is the counter's
 // recorded file size divided by 100, truncated.
 void scanPieces(const FileImage& image, long long step, PieceSink& sink);
+
+// The recorded length of every piece, in cut order: the lengthList that a
+// build records, found without analysing anything.
+std::vector<std::int32_t> cutPieceLengths(const FileImage& image);
 
 } // namespace qelvon

@@ -1,33 +1,93 @@
 #include "analysis/term_counter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qelvon {
 
 TermCounter::TermCounter(TermList& list) : list_(list) {
-    // Entries already listed (newest first) keep counting.
-    index_.reserve(list_.entries.size());
+    // Counting appends new entries; the list is newest first until finish.
     std::reverse(list_.entries.begin(), list_.entries.end());
+    slots_.assign(1024, 0);
+    while (slots_.size() < list_.entries.size() * 2) {
+        slots_.resize(slots_.size() * 2);
+    }
+    std::fill(slots_.begin(), slots_.end(), 0);
+    const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = 0; i < list_.entries.size(); ++i) {
-        index_.emplace(list_.entries[i].term, static_cast<std::uint32_t>(i));
+        std::uint64_t h = hash(list_.entries[i].term);
+        hashes_.push_back(h);
+        std::size_t slot = h & mask;
+        while (slots_[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
 }
 
-void TermCounter::count(std::string_view field) {
-    auto found = index_.find(field);
-    if (found != index_.end()) {
-        ++list_.entries[found->second].count;
-    } else {
-        index_.emplace(std::string(field), static_cast<std::uint32_t>(list_.entries.size()));
-        list_.entries.push_back(TermEntry{std::string(field), 1});
-        ++list_.distinct;
+std::uint64_t TermCounter::hash(std::string_view text) {
+    // Eight bytes at a time, each word mixed by a multiply; terms are short.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = text.size() * kMultiplier;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
+        p += 8;
+        n -= 8;
     }
+    if (n > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, n);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
+    }
+    return h;
+}
+
+void TermCounter::count(std::string_view field) {
+    const std::uint64_t h = hash(field);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = h & mask;
+    while (std::uint32_t entry = slots_[slot]) {
+        TermEntry& e = list_.entries[entry - 1];
+        if (hashes_[entry - 1] == h && e.term.size() == field.size() &&
+            std::memcmp(e.term.data(), field.data(), field.size()) == 0) {
+            ++e.count;
+            ++list_.total;
+            return;
+        }
+        slot = (slot + 1) & mask;
+    }
+    slots_[slot] = static_cast<std::uint32_t>(list_.entries.size() + 1);
+    list_.entries.push_back(TermEntry{std::string(field), 1});
+    hashes_.push_back(h);
+    ++list_.distinct;
     ++list_.total;
+    if (list_.entries.size() * 2 > slots_.size()) {
+        grow();
+    }
+}
+
+void TermCounter::grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+        std::size_t slot = hashes_[i] & mask;
+        while (slots_[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
 }
 
 void TermCounter::finish() {
     std::reverse(list_.entries.begin(), list_.entries.end());
-    index_.clear();
+    slots_.clear();
+    hashes_.clear();
 }
 
 } // namespace qelvon

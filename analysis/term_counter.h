@@ -1,18 +1,19 @@
-// Counting terms into a term list by equality, with a hash map from term to
-// entry so that counting a field does not walk the list.
+// Counting terms into a term list by equality. An open-addressing hash
+// table from term to entry index finds a field's entry without walking the
+// list.
 #pragma once
 
 #include "analysis/corpus.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace qelvon {
 
 class TermCounter {
 public:
+    // Entries already in the list (newest first) keep counting.
     explicit TermCounter(TermList& list);
 
     // Counts the field to the entry whose term equals it, or lists it as a
@@ -20,18 +21,17 @@ public:
     void count(std::string_view field);
 
     // Puts the entries into the order the list has before its first sort:
-    // newest first (the last term to be listed comes first).
+    // newest first (the last term to be listed comes first). Call it once,
+    // after the last count.
     void finish();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
+    void grow();
+    static std::uint64_t hash(std::string_view text);
+
     TermList& list_;
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> index_;
+    std::vector<std::uint32_t> slots_;  // entry index + 1; 0 for an empty slot
+    std::vector<std::uint64_t> hashes_; // by entry index
 };
 
 } // namespace qelvon

@@ -1,13 +1,83 @@
-// Placeholder until the command is built.
+// qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE:
+// builds the corpus without a window and prints a term list.
+#include "analysis/analyzer.h"
+#include "analysis/corpus_builder.h"
+#include "analysis/term_sort.h"
 #include "app/commands.h"
+#include "app/commands/engine_command_support.h"
 
-#include <cstdio>
+#include <string>
 
 namespace qelvon {
+namespace {
 
-int runAnalyzeCommand(const Args&) {
-    std::fputs("qelvon: 'analyze' is not built yet\n", stderr);
-    return 2;
+constexpr char kUsage[] =
+    "qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE";
+
+std::string jsonList(const TermList& list) {
+    std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
+                      ", \"total\": " + std::to_string(list.total) + ", \"entries\": [";
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        out += i == 0 ? "[" : ", [";
+        out += jsonString(toUtf8(list.entries[i].term));
+        out += ", ";
+        out += std::to_string(list.entries[i].count);
+        out += ']';
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace
+
+int runAnalyzeCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args, {{"--list", {"form", "pos", "conj"}}, {"--order", {"count", "term"}}},
+                   {"--json"}, 1, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    const std::string& path = parsed.positional[0];
+    FileImage image;
+    if (!loadFile(path, image)) {
+        return kExitFileError;
+    }
+    if (!requireAnalyzer()) {
+        return kExitNoAnalyzer;
+    }
+    Corpus corpus;
+    buildCorpusForCommand(corpus, image);
+    image = FileImage{}; // no longer needed: free it before printing
+
+    if (parsed.values["--order"] == "term") {
+        for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+            sortTermList(list->entries, kByTerm);
+        }
+    }
+    if (parsed.has("--json")) {
+        std::string out = "{\"path\": " + jsonString(path) +
+                          ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
+                          ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
+                          ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
+                          ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
+                          ", \"pos\": " + jsonList(corpus.posList) +
+                          ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";
+        writeOut(out);
+    } else {
+        const std::string& which = parsed.values["--list"];
+        const TermList& list = which == "pos"    ? corpus.posList
+                               : which == "conj" ? corpus.conjList
+                                                 : corpus.formList;
+        std::string out;
+        for (const TermEntry& entry : list.entries) {
+            out += toUtf8(entry.term);
+            out += '\t';
+            out += std::to_string(entry.count);
+            out += '\n';
+        }
+        writeOut(out);
+    }
+    unloadAnalyzer();
+    return 0;
 }
 
 } // namespace qelvon

@@ -1,13 +1,86 @@
-// Placeholder until the command is built.
+// qelvon search [--field form|pos|conj] [--json] TERMS FILE: the sentences
+// whose tokens match one of the comma-separated terms in the chosen field.
+#include "analysis/analyzer.h"
+#include "analysis/field_rule.h"
+#include "analysis/search.h"
 #include "app/commands.h"
+#include "app/commands/engine_command_support.h"
+#include "platform/text/cp932.h"
 
-#include <cstdio>
+#include <string>
 
 namespace qelvon {
+namespace {
 
-int runSearchCommand(const Args&) {
-    std::fputs("qelvon: 'search' is not built yet\n", stderr);
-    return 2;
+constexpr char kUsage[] = "qelvon search [--field form|pos|conj] [--json] TERMS FILE";
+constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索結果:
+
+// The sentence's text without its line end.
+std::string_view withoutLineEnd(std::string_view text) {
+    if (text.ends_with('\n')) {
+        text.remove_suffix(1);
+        if (text.ends_with('\r')) {
+            text.remove_suffix(1);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int runSearchCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args, {{"--field", {"form", "pos", "conj"}}}, {"--json"}, 2, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    // The terms come from a UTF-8 command line; bytes that are not UTF-8
+    // are taken as CP932 bytes as they are.
+    std::string searchText = text::utf8ToCp932(parsed.positional[0], text::Invalid::PassThrough);
+    const std::string& path = parsed.positional[1];
+    FileImage image;
+    if (!loadFile(path, image)) {
+        return kExitFileError;
+    }
+    if (!requireAnalyzer()) {
+        return kExitNoAnalyzer;
+    }
+    Corpus corpus;
+    buildCorpusForCommand(corpus, image);
+
+    SearchState state;
+    const std::string& field = parsed.values["--field"];
+    state.searchField = field == "pos"    ? kPartOfSpeechField
+                        : field == "conj" ? kConjugationField
+                                          : kSurfaceField;
+    runSearch(state, corpus, searchText);
+
+    std::string out;
+    if (parsed.has("--json")) {
+        out = "{\"hits\": [";
+        for (std::size_t i = 0; i < state.hitList.size(); ++i) {
+            const SearchHit& hit = state.hitList[i];
+            const Sentence& sentence =
+                corpus.sentenceList[static_cast<std::size_t>(hit.sentenceNumber - 1)];
+            out += i == 0 ? "{" : ", {";
+            out += "\"sentence\": " + std::to_string(hit.sentenceNumber) + ", \"text\": ";
+            out += jsonString(toUtf8(withoutLineEnd(sentence.text)));
+            out += '}';
+        }
+        out += "], \"count\": " + std::to_string(state.hitCount) + "}\n";
+    } else {
+        for (const SearchHit& hit : state.hitList) {
+            const Sentence& sentence =
+                corpus.sentenceList[static_cast<std::size_t>(hit.sentenceNumber - 1)];
+            out += std::to_string(hit.sentenceNumber);
+            out += '\t';
+            out += toUtf8(withoutLineEnd(sentence.text));
+            out += '\n';
+        }
+        out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
+    }
+    writeOut(out);
+    unloadAnalyzer();
+    return 0;
 }
 
 } // namespace qelvon

@@ -1,13 +1,65 @@
-// Placeholder until the command is built.
+// qelvon spectrum [--json] FILE: the spectrum of the file's piece lengths.
+// The lengths come from the cut alone, so no analyzer is needed.
+#include "analysis/sentence_split.h"
 #include "app/commands.h"
+#include "app/commands/engine_command_support.h"
+#include "spectrum/spectrum.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace qelvon {
+namespace {
 
-int runSpectrumCommand(const Args&) {
-    std::fputs("qelvon: 'spectrum' is not built yet\n", stderr);
-    return 2;
+constexpr char kUsage[] = "qelvon spectrum [--json] FILE";
+
+std::string number(double value, bool json) {
+    if (std::isinf(value)) {
+        return json ? "null" : (value < 0 ? "-inf" : "inf");
+    }
+    if (std::isnan(value)) {
+        return json ? "null" : "nan";
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+} // namespace
+
+int runSpectrumCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args, {}, {"--json"}, 1, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    FileImage image;
+    if (!loadFile(parsed.positional[0], image)) {
+        return kExitFileError;
+    }
+    std::vector<std::int32_t> lengths = cutPieceLengths(image);
+    SpectrumBins bins = computeSpectrum(lengths);
+    bool json = parsed.has("--json");
+    std::string out =
+        json ? "{\"pieces\": " + std::to_string(lengths.size()) + ", \"bins\": [" : "";
+    for (std::size_t k = 0; k < bins.size(); ++k) {
+        const SpectrumBin& bin = bins[k];
+        if (json) {
+            out += k == 0 ? "{" : ", {";
+            out += "\"k\": " + std::to_string(k) +
+                   ", \"magnitude\": " + number(bin.magnitude, true) +
+                   ", \"logMagnitude\": " + number(bin.logMagnitude, true) +
+                   ", \"phase\": " + number(bin.phase, true) + "}";
+        } else {
+            out += std::to_string(k) + "\t" + number(bin.magnitude, false) + "\t" +
+                   number(bin.logMagnitude, false) + "\t" + number(bin.phase, false) + "\n";
+        }
+    }
+    if (json) {
+        out += "]}\n";
+    }
+    writeOut(out);
+    return 0;
 }
 
 } // namespace qelvon

@@ -3,10 +3,13 @@
 #include "analysis/analyzer_arguments.h"
 #include "analysis/analyzer_chunks.h"
 #include "analysis/analyzer_output.h"
+#include "analysis/cp932_round_trip.h"
 
 #include "case_name.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/text/cp932.h"
 
 #include <string>
 
@@ -30,17 +33,15 @@ TEST(AnalyzerArguments, LongDirectoryIsCutAndStaysTerminated) {
     EXPECT_EQ(arguments.buffers[0].back(), '\0');
 }
 
-TEST(AnalyzerArguments, NewerOptionOnlyAddsTheFallbackBytes) {
+TEST(AnalyzerArguments, NewerOptionWritesTheLastTwoFieldsUnderACondition) {
     std::string newer = kNewerOutputOption;
-    std::string withoutFallbacks;
-    for (char c : newer) {
-        if (c != kFormatFallback) {
-            withoutFallbacks += c;
-        }
-    }
-    EXPECT_EQ(withoutFallbacks, kOutputOption);
-    EXPECT_NE(newer.find("%T\x01"), std::string::npos);
-    EXPECT_NE(newer.find("%F\x01"), std::string::npos);
+    std::string plain = kOutputOption;
+    // The first three fields as in the plain option; then, for a word that
+    // conjugates, type and form each with the fallback byte after it, and
+    // for any other word an empty type, a tab, an empty form and a space.
+    std::string common = "-F%m\\t%y1\\t%U(%P/)\\t";
+    EXPECT_TRUE(plain.starts_with(common));
+    EXPECT_EQ(newer, common + "%?T/%T\x01\\t%F\x01 /\\t /\\n");
 }
 
 struct FallbackCase {
@@ -129,6 +130,43 @@ TEST(Chunks, BytesThatAreNotUtf8CountAsCharacters) {
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks[0].size(), 8000u);
     EXPECT_EQ(chunks[1].size(), 1000u);
+}
+
+TEST(RoundTrip, EveryByteComesBackAsItWas) {
+    for (std::string piece : {
+             std::string("\x94\x4c\x80\xff\x82\xa0"), // 猫, two bytes that are not CP932, あ
+             std::string("\x87\x90\x87\x90"),         // ≒ in its NEC code
+             std::string("\x81\xe0"),                 // ≒ in its JIS code
+             std::string("\x87\x90\x81\xe0\x87\x90"), // both
+             std::string("\xed\x40\xfa\x5c\xed\x40"), // 纊 in its NEC-selected and IBM code
+             // A lead byte without a valid trail before a duplicate: with
+             // the duplicate's other code the lead byte would pair up.
+             std::string("\xee\xee\xee\xa2"),
+         }) {
+        Cp932RoundTrip roundTrip(piece);
+        EXPECT_EQ(roundTrip.toCp932(roundTrip.utf8()), piece);
+    }
+}
+
+TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
+    std::string all;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            text::appendUtf8(all, c);
+        }
+    }
+    all += "\x80\xff\xc3\xe3\x81"; // bytes that are not UTF-8, one cut character
+    EXPECT_EQ(Cp932RoundTrip("x").toCp932(all), text::utf8ToCp932(all, text::Invalid::PassThrough));
+}
+
+TEST(RoundTrip, OutputAroundTheCharactersUsesThePiecesCodes) {
+    Cp932RoundTrip roundTrip("\x87\x90");
+    std::string output = roundTrip.utf8() + "\t\t" + text::cp932ToUtf8("\x96\xa2") + "\n";
+    EXPECT_EQ(roundTrip.toCp932(output), "\x87\x90\t\t\x96\xa2\n");
+    // More occurrences than the piece has take its last code again.
+    EXPECT_EQ(roundTrip.toCp932(roundTrip.utf8() + roundTrip.utf8()), "\x87\x90\x87\x90");
+    // Without such a character in the piece, the usual code.
+    EXPECT_EQ(Cp932RoundTrip("x").toCp932(roundTrip.utf8()), "\x81\xe0");
 }
 
 } // namespace

@@ -1,2 +1,177 @@
+// The analyze, search and spectrum commands, run as the built program.
+#include "platform/text/cp932.h"
+
 #include <gtest/gtest.h>
-TEST(EngineCommands, Placeholder) {}
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::filesystem::path scratchDir() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d = std::filesystem::temp_directory_path() /
+                                  ("qelvon_command_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program with the arguments (quoted for the shell by the caller)
+// and an optional environment assignment.
+Outcome run(const std::string& arguments, const std::string& environment = "") {
+    std::filesystem::path err = scratchDir() / "stderr.txt";
+    std::string command =
+        environment + " '" QELVON_PROGRAM "' " + arguments + " 2>'" + err.string() + "'";
+    Outcome result{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.out.append(buffer, n);
+    }
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = readAll(err);
+    return result;
+}
+
+// The words joined by spaces. (Built by appending: GCC 12 warns wrongly
+// about literal + string.)
+std::string words(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out.append(part);
+    }
+    return out;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    std::string out(1, '\'');
+    out.append(path.string());
+    out += '\'';
+    return out;
+}
+
+std::string writeCp932(const std::string& name, const std::string& utf8) {
+    std::filesystem::path path = scratchDir() / name;
+    std::ofstream(path, std::ios::binary) << text::utf8ToCp932(utf8);
+    return quoted(path);
+}
+
+const std::string& nekoFile() {
+    static const std::string path =
+        writeCp932("neko.txt", "吾輩は猫である。名前はまだ無い。\n猫が走った。\n");
+    return path;
+}
+
+TEST(AnalyzeCommand, PrintsTheFormListByCountInUtf8) {
+    Outcome r = run(words({"analyze", nekoFile()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("。\t3\n猫\t2\nは\t2\n")) << r.out;
+}
+
+TEST(AnalyzeCommand, OtherListsAndTermOrder) {
+    Outcome conj = run(words({"analyze --list conj --order term", nekoFile()}));
+    ASSERT_EQ(conj.status, 0) << conj.err;
+    EXPECT_TRUE(conj.out.starts_with(" \t11\n")) << conj.out;
+    EXPECT_NE(conj.out.find("連用タ接続 \t1\n"), std::string::npos);
+    Outcome pos = run(words({"analyze --list pos", nekoFile()}));
+    EXPECT_NE(pos.out.find("名詞/一般\t"), std::string::npos) << pos.out;
+}
+
+TEST(AnalyzeCommand, Json) {
+    Outcome r = run(words({"analyze --json", nekoFile()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("{\"path\": \"")) << r.out;
+    EXPECT_NE(r.out.find("\"analyzer\": \"茶筌v2.3\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"sentences\": 3, \"pieces\": 4"), std::string::npos);
+    EXPECT_NE(r.out.find("\"form\": {\"distinct\": 12, \"total\": 16, \"entries\": [[\"。\", 3], "
+                         "[\"猫\", 2]"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("]}}}\n"));
+}
+
+TEST(SearchCommand, HitsThenTheirCount) {
+    Outcome r = run(words({"search '猫,犬'", nekoFile()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t吾輩は猫である。\n3\t猫が走った。\n検索結果: 2\n");
+    Outcome pos = run(words({"search --field pos --json '動詞'", nekoFile()}));
+    EXPECT_EQ(pos.out,
+              "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1}\n");
+    Outcome none = run(words({"search -- '-x'", nekoFile()}));
+    EXPECT_EQ(none.out, "検索結果: 0\n");
+}
+
+TEST(SpectrumCommand, FiveHundredTwelveBins) {
+    Outcome r = run(words({"spectrum", nekoFile()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t lines = std::count(r.out.begin(), r.out.end(), '\n');
+    EXPECT_EQ(lines, 512u);
+    EXPECT_TRUE(r.out.starts_with("0\t4\t1.3862943611198906\t0\n")) << r.out.substr(0, 80);
+    EXPECT_NE(r.out.find("\n511\t"), std::string::npos);
+}
+
+TEST(SpectrumCommand, NeedsNoAnalyzer) {
+    Outcome r = run(words({"spectrum --json", nekoFile()}),
+                    "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("{\"pieces\": 4, \"bins\": [{\"k\": 0, \"magnitude\": 4,"))
+        << r.out.substr(0, 80);
+}
+
+TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
+    for (const char* command : {"analyze", "search a"}) {
+        Outcome r =
+            run(words({command, nekoFile()}), "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_NE(r.err.find("apt install chasen"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
+    for (const char* command : {"analyze", "search a", "spectrum"}) {
+        Outcome missing = run(words({command, "/nonexistent/file.txt"}));
+        EXPECT_EQ(missing.status, 1) << command;
+        EXPECT_NE(missing.err.find("/nonexistent/file.txt: No such file"), std::string::npos);
+        Outcome directory = run(words({command, quoted(scratchDir())}));
+        EXPECT_EQ(directory.status, 1) << command;
+        EXPECT_NE(directory.err.find("is a directory"), std::string::npos);
+    }
+}
+
+TEST(EngineCommands, UsageErrorsAreStatusTwo) {
+    for (const char* arguments :
+         {"analyze", "analyze --list words x", "analyze --order", "analyze --bogus x", "search x",
+          "search --field all a x", "spectrum a b"}) {
+        Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_NE(r.err.find("usage: qelvon"), std::string::npos) << arguments;
+    }
+}
+
+} // namespace

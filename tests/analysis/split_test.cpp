@@ -74,6 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"BytePairsNotCharacters", "\x82\x81\x42x\n", {2, 2, 3}, {"\x82\x81\x42", "x\n"}}),
     CaseName());
 
+TEST(Split, LengthsWithoutAnalysisAreTheBuildsLengths) {
+    std::string file = sj("はい。。いいえ\n\nあ。\r\n") + std::string("\0x\n", 3) + "end";
+    Corpus corpus;
+    FileImage image = makeFileImage(file);
+    buildCorpus(corpus, image, static_cast<long long>(file.size()), nullptr, echoAnalyzer);
+    std::vector<std::int32_t> built;
+    for (const SentenceLength& record : corpus.lengthList) {
+        built.push_back(record.length);
+    }
+    EXPECT_EQ(cutPieceLengths(image), built);
+    EXPECT_EQ(built, (std::vector<std::int32_t>{7, 7, 1, 6, 3, 6}));
+}
+
 TEST(Split, FullStopRulesByPosition) {
     // The rules in their order, each on the smallest image that shows it.
     FileImage stopThenStop = makeFileImage(sj("。。"));

@@ -1,0 +1,164 @@
+#include "analysis/cp932_round_trip.h"
+
+#include "platform/text/cp932.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+
+namespace qelvon {
+namespace {
+
+// The CP932 codes as the conversions give them, asked of them once: for
+// each character its usual code (the one a conversion from Unicode gives),
+// and for each two-byte code whether it is another code of a character
+// that has two.
+struct Tables {
+    std::vector<std::uint16_t> usualCode; // by code point below 0x10000; 0 none
+    std::bitset<65536> hasTwoCodes;       // by code point
+    std::bitset<65536> nonCanonical;      // by code: not the usual one
+    std::bitset<65536> usualOfDuplicate;  // by code: usual code of such a character
+    std::bitset<256> leads;               // lead bytes of nonCanonical codes
+
+    Tables() : usualCode(0x10000, 0) {
+        for (unsigned b = 0x80; b <= 0xFF; ++b) {
+            const unsigned char byte = static_cast<unsigned char>(b);
+            text::Cp932Char c = text::decodeCp932(&byte, 1);
+            if (c.valid && c.length == 1 && c.codePoint < 0x10000) {
+                usualCode[c.codePoint] = static_cast<std::uint16_t>(b);
+            }
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                const unsigned char bytes[2] = {static_cast<unsigned char>(lead),
+                                                static_cast<unsigned char>(trail)};
+                text::Cp932Char c = text::decodeCp932(bytes, 2);
+                if (!c.valid || c.length != 2 || c.codePoint >= 0x10000) {
+                    continue;
+                }
+                std::string utf8;
+                text::appendUtf8(utf8, c.codePoint);
+                std::string usual = text::utf8ToCp932(utf8);
+                unsigned usualValue = 0;
+                for (char u : usual) {
+                    usualValue = usualValue << 8 | static_cast<unsigned char>(u);
+                }
+                usualCode[c.codePoint] = static_cast<std::uint16_t>(usualValue);
+                unsigned code = lead << 8 | trail;
+                if (usualValue != code) {
+                    nonCanonical.set(code);
+                    leads.set(lead);
+                    hasTwoCodes.set(c.codePoint);
+                    if (usualValue > 0xFF) {
+                        usualOfDuplicate.set(usualValue);
+                    }
+                }
+            }
+        }
+    }
+};
+
+const Tables& tables() {
+    static const std::unique_ptr<Tables> instance = std::make_unique<Tables>();
+    return *instance;
+}
+
+} // namespace
+
+Cp932RoundTrip::Cp932RoundTrip(std::string_view piece)
+    : utf8_(text::cp932ToUtf8(piece, text::Invalid::PassThrough)) {
+    const Tables& d = tables();
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    if (std::none_of(p, p + piece.size(), [&](unsigned char b) { return d.leads.test(b); })) {
+        return;
+    }
+    std::vector<bool> unusual;
+    for (std::size_t i = 0; i < piece.size();) {
+        text::Cp932Char c = text::decodeCp932(p + i, piece.size() - i);
+        unsigned code = c.length == 2 ? p[i] << 8 | p[i + 1] : 0;
+        if (c.valid && c.length == 2 &&
+            (d.nonCanonical.test(code) || d.usualOfDuplicate.test(code))) {
+            auto found = std::find_if(duplicates_.begin(), duplicates_.end(),
+                                      [&](const auto& o) { return o.codePoint == c.codePoint; });
+            if (found == duplicates_.end()) {
+                duplicates_.push_back({c.codePoint, {}});
+                unusual.push_back(false);
+                found = duplicates_.end() - 1;
+            }
+            found->codes.push_back({piece[i], piece[i + 1]});
+            if (d.nonCanonical.test(code)) {
+                unusual[static_cast<std::size_t>(found - duplicates_.begin())] = true;
+            }
+        }
+        i += c.length;
+    }
+    // A character that the piece writes in its usual code only converts as
+    // usual.
+    std::vector<Occurrences> kept;
+    for (std::size_t i = 0; i < duplicates_.size(); ++i) {
+        if (unusual[i]) {
+            kept.push_back(std::move(duplicates_[i]));
+        }
+    }
+    duplicates_ = std::move(kept);
+}
+
+std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
+    // What text::utf8ToCp932 with Invalid::PassThrough gives, by table, and
+    // with the piece's own codes for its duplicated characters.
+    const Tables& t = tables();
+    std::vector<std::size_t> next(duplicates_.size(), 0);
+    std::string out;
+    out.resize(utf8Text.size());
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8Text.data());
+    const std::size_t n = utf8Text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            *o++ = static_cast<char>(p[i++]);
+            continue;
+        }
+        text::Utf8Char c;
+        if ((p[i] & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+            (p[i + 2] & 0xC0) == 0x80) {
+            // Three bytes, the form of nearly all Japanese text.
+            c.codePoint = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            c.length =
+                c.codePoint >= 0x800 && (c.codePoint < 0xD800 || c.codePoint > 0xDFFF) ? 3 : 0;
+        } else {
+            c = text::decodeUtf8(p + i, n - i);
+        }
+        if (c.length == 0) {
+            *o++ = static_cast<char>(p[i++]);
+            continue;
+        }
+        unsigned code = c.codePoint < 0x10000 ? t.usualCode[c.codePoint] : 0;
+        if (code != 0 && !duplicates_.empty() && t.hasTwoCodes.test(c.codePoint)) {
+            for (std::size_t d = 0; d < duplicates_.size(); ++d) {
+                if (duplicates_[d].codePoint == c.codePoint) {
+                    const auto& codes = duplicates_[d].codes;
+                    const auto& chosen = codes[std::min(next[d]++, codes.size() - 1)];
+                    code = static_cast<unsigned char>(chosen[0]) << 8 |
+                           static_cast<unsigned char>(chosen[1]);
+                    break;
+                }
+            }
+        }
+        if (code == 0) {
+            // Not a CP932 character: its UTF-8 bytes stay as they are.
+            std::copy_n(utf8Text.data() + i, c.length, o);
+            o += c.length;
+        } else if (code > 0xFF) {
+            *o++ = static_cast<char>(code >> 8);
+            *o++ = static_cast<char>(code & 0xFF);
+        } else {
+            *o++ = static_cast<char>(code);
+        }
+        i += c.length;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+} // namespace qelvon

@@ -1,0 +1,39 @@
+// The way of one piece through a UTF-8 analyzer: to UTF-8 and back, with
+// every character and every byte that is not CP932 coming back as the
+// bytes it had in the piece.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelvon {
+
+class Cp932RoundTrip {
+public:
+    explicit Cp932RoundTrip(std::string_view piece);
+
+    // The piece in UTF-8; bytes that are not CP932 are kept as they are.
+    const std::string& utf8() const { return utf8_; }
+
+    // UTF-8 text (the analyzer's output) in CP932. Some characters have two
+    // CP932 codes (the NEC and IBM duplicates) and a plain conversion gives
+    // one of them. Here the occurrences of such a character take the codes
+    // of its occurrences in the piece, in order (the last one again when
+    // the output has more), so the surface forms keep the piece's bytes and
+    // a byte that is not CP932 next to such a character cannot pair up with
+    // a changed code.
+    std::string toCp932(std::string_view utf8Text) const;
+
+private:
+    struct Occurrences {
+        char32_t codePoint;
+        std::vector<std::array<char, 2>> codes; // in the piece's order
+    };
+    std::string utf8_;
+    // Only characters that have an unusual code somewhere in the piece.
+    std::vector<Occurrences> duplicates_;
+};
+
+} // namespace qelvon

@@ -1,0 +1,144 @@
+#include "app/commands/engine_command_support.h"
+
+#include "analysis/analyzer.h"
+#include "analysis/corpus_builder.h"
+#include "platform/text/cp932.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace qelvon {
+
+bool ParsedArgs::has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::string>>& valued,
+               const std::vector<std::string>& flags, std::size_t positionalCount,
+               const char* usage, ParsedArgs& parsed) {
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "qelvon: %s\nusage: %s\n", why.c_str(), usage);
+        return false;
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (auto option = valued.find(arg); option != valued.end()) {
+            if (i + 1 >= args.size()) {
+                return fail(arg + " needs a value");
+            }
+            const std::string& value = args[++i];
+            const std::vector<std::string>& allowed = option->second;
+            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+                return fail("unknown value '" + value + "' for " + arg);
+            }
+            parsed.values[arg] = value;
+        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            parsed.flags.push_back(arg);
+        } else {
+            return fail("unknown option " + arg);
+        }
+    }
+    if (parsed.positional.size() != positionalCount) {
+        return fail("wrong number of arguments");
+    }
+    return true;
+}
+
+bool loadFile(const std::string& path, FileImage& image) {
+    std::string error;
+    if (!readFileImage(path, image, error)) {
+        std::fprintf(stderr, "qelvon: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool requireAnalyzer() {
+    if (loadAnalyzer()) {
+        return true;
+    }
+    std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
+               "dictionary: apt install chasen libchasen2 ipadic\n",
+               stderr);
+    return false;
+}
+
+void buildCorpusForCommand(Corpus& corpus, const FileImage& image) {
+    ProgressCallback progress;
+    if (isatty(STDERR_FILENO)) {
+        progress = [](int mode, int barLength, std::string_view text) {
+            if (mode == 0 || mode == 2) {
+                std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
+            } else if (mode == 1) {
+                // The bar grows by 2 pixels about a hundred times.
+                int percent = std::min(barLength / 2, 100);
+                int filled = percent * 30 / 100;
+                std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
+                             "##############################", 30 - filled, "", percent);
+            }
+            std::fflush(stderr);
+        };
+    }
+    buildCorpus(corpus, image, static_cast<long long>(image.size), progress);
+    if (progress) {
+        std::fputs("\r\033[K", stderr);
+    }
+}
+
+std::string toUtf8(std::string_view cp932) {
+    return text::cp932ToUtf8(cp932, text::Invalid::Replace);
+}
+
+std::string jsonString(std::string_view utf8) {
+    std::string out = "\"";
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = p[i];
+        if (c >= 0x80) {
+            text::Utf8Char decoded = text::decodeUtf8(p + i, utf8.size() - i);
+            if (decoded.length == 0) {
+                out += "\xEF\xBF\xBD"; // U+FFFD
+                ++i;
+            } else {
+                out.append(utf8.substr(i, decoded.length));
+                i += decoded.length;
+            }
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    out += '"';
+    return out;
+}
+
+void writeOut(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+} // namespace qelvon

@@ -1,0 +1,55 @@
+// What the analyze, search and spectrum commands share: their option
+// reading, the file, the analyzer check, the progress bar on a terminal
+// and UTF-8 output.
+#pragma once
+
+#include "analysis/corpus.h"
+#include "analysis/file_image.h"
+#include "app/commands.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelvon {
+
+inline constexpr int kExitFileError = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoAnalyzer = 3;
+
+// Options of the form --name VALUE (listed in valued) or --name (listed in
+// flags), then the positional arguments; "--" ends the options. Returns
+// false, with a message on stderr, for an unknown option, a missing or
+// unlisted value or the wrong number of positional arguments.
+struct ParsedArgs {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> flags;
+    std::vector<std::string> positional;
+    bool has(const std::string& flag) const;
+};
+bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::string>>& valued,
+               const std::vector<std::string>& flags, std::size_t positionalCount,
+               const char* usage, ParsedArgs& parsed);
+
+// Reads the file; on failure prints why and returns false.
+bool loadFile(const std::string& path, FileImage& image);
+
+// Loads the analyzer; without one prints what to install and returns false.
+bool requireAnalyzer();
+
+// Builds the corpus of the image with the loaded analyzer, drawing a
+// progress bar on stderr when it is a terminal.
+void buildCorpusForCommand(Corpus& corpus, const FileImage& image);
+
+// CP932 text as UTF-8 for the terminal (invalid bytes as U+FFFD).
+std::string toUtf8(std::string_view cp932);
+
+// A JSON string literal for UTF-8 text; bytes that are not UTF-8 become
+// U+FFFD so that the output stays valid JSON.
+std::string jsonString(std::string_view utf8);
+
+// Writes all of text to stdout.
+void writeOut(std::string_view text);
+
+} // namespace qelvon

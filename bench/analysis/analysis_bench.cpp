@@ -1,0 +1,96 @@
+// Times the phases of one corpus build over a CP932 file and prints them as
+// "name value" lines for bench/analysis/run.sh: the whole build, sorting
+// all three lists by term and back by count, and a three-term search in
+// each field.
+#include "analysis/analyzer.h"
+#include "analysis/corpus_builder.h"
+#include "analysis/field_rule.h"
+#include "analysis/search.h"
+#include "analysis/term_sort.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// User and system time of the process so far: unlike the wall clock, it
+// does not count the time other processes on the machine take.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace qelvon;
+    if (argc != 2) {
+        std::fputs("usage: analysis_bench CP932_FILE\n", stderr);
+        return 2;
+    }
+    FileImage image;
+    std::string error;
+    if (!readFileImage(argv[1], image, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!loadAnalyzer()) {
+        std::fputs("no analyzer\n", stderr);
+        return 3;
+    }
+
+    Corpus corpus;
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = cpuSeconds();
+    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr);
+    double build = secondsSince(start);
+    double buildCpu = cpuSeconds() - cpuStart;
+
+    start = std::chrono::steady_clock::now();
+    for (unsigned char order : {kByTerm, kByCount}) {
+        for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+            sortTermList(list->entries, order);
+        }
+    }
+    double sort = secondsSince(start);
+
+    // "の,は,データ" / "名詞/固有名詞,動詞/自立,形容詞" / "五段/,一段,サ変"
+    const struct {
+        const char* name;
+        int field;
+        const char* terms;
+    } searches[] = {
+        {"form", kSurfaceField, "\x82\xcc,\x82\xcd,\x83\x66\x81\x5b\x83\x5e"},
+        {"pos", kPartOfSpeechField,
+         "\x96\xbc\x8e\x8c/\x8c\xc5\x97\x4c\x96\xbc\x8e\x8c,\x93\xae\x8e\x8c/\x8e\xa9\x97\xa7,"
+         "\x8c\x60\x97\x65\x8e\x8c"},
+        {"conj", kConjugationField, "\x8c\xdc\x92\x69/,\x88\xea\x92\x69,\x83\x54\x95\xcf"},
+    };
+    std::printf("build_seconds %.3f\nbuild_cpu_seconds %.3f\n", build, buildCpu);
+    std::printf("sort_seconds %.4f\n", sort);
+    for (const auto& s : searches) {
+        SearchState state;
+        state.searchField = s.field;
+        start = std::chrono::steady_clock::now();
+        runSearch(state, corpus, s.terms);
+        std::printf("search_%s_seconds %.4f\nsearch_%s_hits %d\n", s.name, secondsSince(start),
+                    s.name, state.hitCount);
+    }
+    std::size_t analysisBytes = 0;
+    for (const Sentence& sentence : corpus.sentenceList) {
+        analysisBytes += sentence.analysis.size();
+    }
+    std::printf("sentences %d\npieces %zu\nanalysis_bytes %zu\ntokens %d\nforms %d\n",
+                corpus.sentenceCount, corpus.lengthList.size(), analysisBytes, corpus.formTotal(),
+                corpus.formDistinct());
+    unloadAnalyzer();
+    return 0;
+}
