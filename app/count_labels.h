@@ -10,16 +10,16 @@
 
 namespace qelvon {
 
-constexpr char kKanaLabel[] = "\x94\xbc\x8a\x70\xb6\xc5 :";             // 半角ｶﾅ :
-constexpr char kDoubleByteLabel[] = "SJIS :";                           // SJIS :
-constexpr char kAsciiLabel[] = "ASCII :";                               // ASCII :
-constexpr char kTotalLabel[] = "\x8d\x87\x8c\x76 :";                    // 合計 :
-constexpr char kCharacterUnit[] = "\x8e\x9a";                           // 字
-constexpr char kHiraganaLabel[] = "\x82\xd0\x82\xe7\x82\xaa\x82\xc8 :"; // ひらがな :
-constexpr char kLevel1Label[] = "\x91\xe6\x88\xea\x90\x85\x8f\x80 :";   // 第一水準 :
-constexpr char kLevel2Label[] = "\x91\xe6\x93\xf1\x90\x85\x8f\x80 :";   // 第二水準 :
-constexpr char kKatakanaLabel[] = "\x83\x4a\x83\x5e\x83\x4a\x83\x69 :"; // カタカナ :
-constexpr char kSymbolLabel[] = "\x89\x70\x90\x94\x8b\x4c\x8d\x86 :";   // 英数記号 :
+inline constexpr char kKanaLabel[] = "\x94\xbc\x8a\x70\xb6\xc5 :";             // 半角ｶﾅ :
+inline constexpr char kDoubleByteLabel[] = "SJIS :";                           // SJIS :
+inline constexpr char kAsciiLabel[] = "ASCII :";                               // ASCII :
+inline constexpr char kTotalLabel[] = "\x8d\x87\x8c\x76 :";                    // 合計 :
+inline constexpr char kCharacterUnit[] = "\x8e\x9a";                           // 字
+inline constexpr char kHiraganaLabel[] = "\x82\xd0\x82\xe7\x82\xaa\x82\xc8 :"; // ひらがな :
+inline constexpr char kLevel1Label[] = "\x91\xe6\x88\xea\x90\x85\x8f\x80 :";   // 第一水準 :
+inline constexpr char kLevel2Label[] = "\x91\xe6\x93\xf1\x90\x85\x8f\x80 :";   // 第二水準 :
+inline constexpr char kKatakanaLabel[] = "\x83\x4a\x83\x5e\x83\x4a\x83\x69 :"; // カタカナ :
+inline constexpr char kSymbolLabel[] = "\x89\x70\x90\x94\x8b\x4c\x8d\x86 :";   // 英数記号 :
 
 // The three main counts, as the top of the result picture shows them.
 struct CountLine {

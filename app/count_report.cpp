@@ -1,9 +1,9 @@
 #include "app/count_report.h"
 
+#include "app/commands/engine_command_support.h"
 #include "app/count_labels.h"
 #include "platform/text/cp932.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace qelvon {
@@ -25,38 +25,6 @@ void appendLine(std::string& out, const char* label, std::int64_t value, const c
         out += text::cp932ToUtf8(unit);
     }
     out += '\n';
-}
-
-void appendJsonString(std::string& out, const std::string& value) {
-    out += '"';
-    const auto* p = reinterpret_cast<const unsigned char*>(value.data());
-    const auto* const end = p + value.size();
-    while (p < end) {
-        const unsigned c = *p;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-            ++p;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-            ++p;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++p;
-        } else {
-            const text::Utf8Char ch = text::decodeUtf8(p, static_cast<std::size_t>(end - p));
-            if (ch.length == 0) {
-                text::appendUtf8(out, U'\uFFFD');
-                ++p;
-            } else {
-                out.append(reinterpret_cast<const char*>(p), ch.length);
-                p += ch.length;
-            }
-        }
-    }
-    out += '"';
 }
 
 } // namespace
@@ -81,8 +49,7 @@ std::string formatTallyJson(const std::string& path, const CharTally& tally) {
         {"level2Count", tally.level2Count},     {"katakanaCount", tally.katakanaCount},
         {"nonKanjiCount", tally.nonKanjiCount},
     };
-    std::string out = "{\"path\":";
-    appendJsonString(out, path);
+    std::string out = "{\"path\":" + jsonString(path);
     for (const auto& [key, value] : fields) {
         out += ",\"";
         out += key;

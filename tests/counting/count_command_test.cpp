@@ -136,7 +136,7 @@ TEST_F(CountCommand, JsonPathsAreEscaped) {
     const Outcome r = run({"--json", odd.string()});
     EXPECT_EQ(r.status, 0);
     const std::string expected =
-        "\"path\":\"" + dir_.string() + "/a \\\"quoted\\\" \\\\ name\\u0009and tab\"";
+        "\"path\":\"" + dir_.string() + "/a \\\"quoted\\\" \\\\ name\\tand tab\"";
     EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
 }
 
