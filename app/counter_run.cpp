@@ -63,9 +63,11 @@ bool countFile(const std::string& path) {
     if (s.lastStatus && *s.lastStatus == stamp) {
         return false;
     }
-    CountingFile file(path.c_str());
-    if (!file.isOpen() || !file.isRegular()) {
-        return false; // a pipe or a device might never end, and this runs inside one message
+    // The run reads inside one message: a pipe or a device, which might
+    // never end, is treated as a file that cannot be opened.
+    CountingFile file(path.c_str(), CountingFile::Accept::RegularOnly);
+    if (!file.isOpen()) {
+        return false;
     }
     s.lastStatus = stamp;
     s.tally = {};

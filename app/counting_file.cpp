@@ -19,8 +19,11 @@ bool queryFileStamp(const char* path, FileStamp& stamp) {
     return true;
 }
 
-CountingFile::CountingFile(const char* path) {
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+CountingFile::CountingFile(const char* path, Accept accept) {
+    // Opening a pipe waits for a writer; where only regular files are
+    // wanted the open must not wait, and the type is checked before reading.
+    const bool regularOnly = accept == Accept::RegularOnly;
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd_ < 0) {
         error_ = errno;
         return;
@@ -30,8 +33,12 @@ CountingFile::CountingFile(const char* path) {
         error_ = errno;
     } else if (S_ISDIR(status.st_mode)) {
         error_ = EISDIR;
+    } else if (regularOnly && !S_ISREG(status.st_mode)) {
+        error_ = EINVAL;
     } else {
-        regular_ = S_ISREG(status.st_mode);
+        if (regularOnly) {
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        }
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
         return;
     }

@@ -30,18 +30,21 @@ constexpr std::size_t kCountBlockSize = 256 * 1024;
 // A file open for counting; closes it on destruction.
 class CountingFile {
 public:
+    enum class Accept {
+        AnyButDirectory, // pipes and devices too: reading waits for them as a reader does
+        RegularOnly,     // never waits: a pipe or device is refused (EINVAL) unopened
+    };
+
     // Opens path read-only. A directory is refused with EISDIR (it opens on
     // this platform but holds no bytes to count); error() holds the errno of
     // any failure, 0 when the file is open.
-    explicit CountingFile(const char* path);
+    explicit CountingFile(const char* path, Accept accept = Accept::AnyButDirectory);
     ~CountingFile();
     CountingFile(const CountingFile&) = delete;
     CountingFile& operator=(const CountingFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
     int error() const { return error_; }
-    // Whether it is a regular file (a pipe or a device may never end).
-    bool isRegular() const { return regular_; }
 
     // Reads the file from where it stands to its end, block by block,
     // feeding counter (which the caller has reset) and calling afterBlock
@@ -54,7 +57,6 @@ public:
 private:
     int fd_ = -1;
     int error_ = 0;
-    bool regular_ = false;
 };
 
 // The counts of one whole file; error is 0 or the errno that stopped it (a

@@ -175,6 +175,16 @@ TEST_F(CounterWindowTest, ADroppedDirectoryIsNotCountedButNamed) {
     EXPECT_EQ(ui::windowTitleUtf8(window_), "folder - 監視中");
 }
 
+TEST_F(CounterWindowTest, APipeIsNotWaitedFor) {
+    const std::string fifo = (dir_ / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    start(fifo); // no writer: opening it for reading as usual would wait for ever
+    EXPECT_EQ(counterState().tally, CharTally{});
+    EXPECT_EQ(counterState().watchedPath, fifo);
+    ui::headless::runFor(3000);
+    EXPECT_TRUE(counterState().interactiveCount) << "the run never got to count";
+}
+
 TEST_F(CounterWindowTest, TheTimerRestartsOnEveryMessageAndTicksAfterThreeQuietSeconds) {
     const std::string path = write("watched.txt", "abc");
     start(path);

@@ -9,7 +9,9 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -217,6 +219,19 @@ TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
     const Outcome none = runQelvon({}, true);
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("usage: qelvon [--headless] [FILE]"), std::string::npos);
+}
+
+TEST_F(CountCommand, ReadsAPipeToItsEnd) {
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream(fifo, std::ios::binary) << "\x82\xa0"
+                                                 "abc";
+    });
+    const Outcome r = run({"--json", fifo.string()});
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":3"), std::string::npos) << r.out;
 }
 
 TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
