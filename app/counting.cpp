@@ -143,22 +143,34 @@ namespace {
 // The masks below are 0xFF in each byte where the test holds.
 #define QELVON_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
-QELVON_AVX2 __m256i splat(unsigned b) {
-    return _mm256_set1_epi8(static_cast<char>(b));
+// A byte in every lane, made once before the loop. The empty asm hides the
+// value from the compiler, which would otherwise build each constant anew
+// at every use inside the loop rather than keep it.
+QELVON_AVX2 __m256i lanes(unsigned b) {
+    __m256i v = _mm256_set1_epi8(static_cast<char>(b));
+    asm("" : "+x"(v));
+    return v;
 }
 
 // lo..hi in one signed comparison, after moving lo to -128.
-QELVON_AVX2 __m256i inRange(__m256i v, unsigned lo, unsigned hi) {
-    return _mm256_cmpgt_epi8(splat(hi - lo - 127), _mm256_add_epi8(v, splat(0x80 - lo)));
+struct ByteRange {
+    __m256i offset;
+    __m256i limit;
+};
+QELVON_AVX2 ByteRange byteRange(unsigned lo, unsigned hi) {
+    return {lanes(0x80 - lo), lanes(hi - lo - 127)};
+}
+QELVON_AVX2 __m256i in(__m256i v, const ByteRange& range) {
+    return _mm256_cmpgt_epi8(range.limit, _mm256_add_epi8(v, range.offset));
 }
 
-QELVON_AVX2 __m256i equal(__m256i v, unsigned b) {
-    return _mm256_cmpeq_epi8(v, splat(b));
+// For bytes moved by 0x80 (so that signed order is unsigned order): the
+// bytes at most b, against the constant atMostBound(b).
+QELVON_AVX2 __m256i atMostBound(unsigned b) {
+    return lanes((b + 1) ^ 0x80);
 }
-
-// For bytes already moved by 0x80 (so that signed order is unsigned order).
-QELVON_AVX2 __m256i atMost(__m256i moved, unsigned b) {
-    return _mm256_cmpgt_epi8(splat((b + 1) ^ 0x80), moved);
+QELVON_AVX2 __m256i below(__m256i moved, __m256i bound) {
+    return _mm256_cmpgt_epi8(bound, moved);
 }
 
 QELVON_AVX2 std::uint64_t bits(__m256i mask, int half) {
@@ -185,6 +197,17 @@ QELVON_AVX2 std::uint64_t bits(__m256i mask, int half) {
 __attribute__((target("avx2,popcnt"))) const unsigned char*
 CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+    const ByteRange leadLow = byteRange(0x81, 0x9F), leadHigh = byteRange(0xE0, 0xFC);
+    const ByteRange trail = byteRange(0x40, 0xFC), printableRange = byteRange(0x20, 0x7E);
+    const ByteRange kanaRange = byteRange(0xA1, 0xDF), nonKanjiLeads = byteRange(0x81, 0x87);
+    const ByteRange level1Leads = byteRange(0x89, 0x97), level2Leads = byteRange(0x99, 0xE9);
+    const __m256i del = lanes(0x7F), lead82 = lanes(0x82), lead83 = lanes(0x83);
+    const __m256i lead88 = lanes(0x88), lead98 = lanes(0x98), leadEA = lanes(0xEA);
+    const __m256i signFlip = lanes(0x80);
+    const __m256i upTo9E = atMostBound(0x9E), upToF1 = atMostBound(0xF1);
+    const __m256i upTo96 = atMostBound(0x96), upTo72 = atMostBound(0x72);
+    const __m256i upToA4 = atMostBound(0xA4);
+
     CharTally t = tally_;
     std::uint64_t carry = 0; // 1 when byte 0 is the trail byte of the last chunk's character
     while (end - p > 64) {
@@ -194,29 +217,32 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
             const __m256i n =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half + 1));
-            lead |= bits(_mm256_or_si256(inRange(v, 0x81, 0x9F), inRange(v, 0xE0, 0xFC)), half);
-            trailNext |= bits(_mm256_andnot_si256(equal(n, 0x7F), inRange(n, 0x40, 0xFC)), half);
-            printable |= bits(inRange(v, 0x20, 0x7E), half);
-            kana |= bits(inRange(v, 0xA1, 0xDF), half);
+            lead |= bits(_mm256_or_si256(in(v, leadLow), in(v, leadHigh)), half);
+            trailNext |= bits(_mm256_andnot_si256(_mm256_cmpeq_epi8(n, del), in(n, trail)), half);
+            printable |= bits(in(v, printableRange), half);
+            kana |= bits(in(v, kanaRange), half);
 
-            const __m256i nm = _mm256_xor_si256(n, splat(0x80));
-            const __m256i trailLow = atMost(nm, 0x9E); // else 0x9F and above
-            const __m256i lead88 = equal(v, 0x88);
-            const __m256i lead98 = equal(v, 0x98);
-            hiragana |= bits(
-                _mm256_andnot_si256(trailLow, _mm256_and_si256(equal(v, 0x82), atMost(nm, 0xF1))),
-                half);
-            katakana |= bits(_mm256_and_si256(equal(v, 0x83), atMost(nm, 0x96)), half);
-            nonKanji |= bits(
-                _mm256_or_si256(inRange(v, 0x81, 0x87), _mm256_and_si256(lead88, trailLow)), half);
-            level1 |= bits(_mm256_or_si256(_mm256_or_si256(inRange(v, 0x89, 0x97),
-                                                           _mm256_andnot_si256(trailLow, lead88)),
-                                           _mm256_and_si256(lead98, atMost(nm, 0x72))),
+            const __m256i nm = _mm256_xor_si256(n, signFlip);
+            const __m256i trailLow = below(nm, upTo9E); // else 0x9F and above
+            const __m256i is88 = _mm256_cmpeq_epi8(v, lead88);
+            const __m256i is98 = _mm256_cmpeq_epi8(v, lead98);
+            hiragana |=
+                bits(_mm256_andnot_si256(trailLow, _mm256_and_si256(_mm256_cmpeq_epi8(v, lead82),
+                                                                    below(nm, upToF1))),
+                     half);
+            katakana |=
+                bits(_mm256_and_si256(_mm256_cmpeq_epi8(v, lead83), below(nm, upTo96)), half);
+            nonKanji |=
+                bits(_mm256_or_si256(in(v, nonKanjiLeads), _mm256_and_si256(is88, trailLow)), half);
+            level1 |= bits(_mm256_or_si256(_mm256_or_si256(in(v, level1Leads),
+                                                           _mm256_andnot_si256(trailLow, is88)),
+                                           _mm256_and_si256(is98, below(nm, upTo72))),
                            half);
-            level2 |= bits(_mm256_or_si256(_mm256_or_si256(inRange(v, 0x99, 0xE9),
-                                                           _mm256_andnot_si256(trailLow, lead98)),
-                                           _mm256_and_si256(equal(v, 0xEA), atMost(nm, 0xA4))),
-                           half);
+            level2 |=
+                bits(_mm256_or_si256(
+                         _mm256_or_si256(in(v, level2Leads), _mm256_andnot_si256(trailLow, is98)),
+                         _mm256_and_si256(_mm256_cmpeq_epi8(v, leadEA), below(nm, upToA4))),
+                     half);
         }
 
         const std::uint64_t candidates = lead & trailNext & ~carry;

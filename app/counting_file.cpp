@@ -1,5 +1,7 @@
 #include "app/counting_file.h"
 
+#include "app/counting_reader.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -60,22 +62,15 @@ int CountingFile::countInto(CharCounter& counter, const std::function<void()>& a
     if (blockSize == 0) {
         blockSize = kCountBlockSize;
     }
-    const auto block = std::make_unique_for_overwrite<unsigned char[]>(blockSize);
-    int readError = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd_, block.get(), blockSize);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            readError = got < 0 ? errno : 0;
-            break;
-        }
-        counter.feed(block.get(), static_cast<std::size_t>(got));
+    BlockReader reader(fd_, blockSize);
+    for (std::span<const unsigned char> block = reader.next(); !block.empty();
+         block = reader.next()) {
+        counter.feed(block.data(), block.size());
         if (afterBlock) {
             afterBlock();
         }
     }
+    const int readError = reader.error();
     counter.finish();
     if (afterBlock) {
         afterBlock();

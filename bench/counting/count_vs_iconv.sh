@@ -5,34 +5,40 @@
 #
 #   bench/counting/count_vs_iconv.sh [QELVON] [RUNS]
 #
-# QELVON defaults to build/qelvon; RUNS (default 5) is how many timed runs of
+# QELVON defaults to build/qelvon; RUNS (default 7) is how many timed runs of
 # each; the best of them is compared. The file is made by make_prose_file.sh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 qelvon="${1:-$root/build/qelvon}"
-runs="${2:-5}"
+runs="${2:-7}"
 
 [[ -x "$qelvon" ]] || { echo "no executable at $qelvon (build it first)" >&2; exit 2; }
 big="$("$root/bench/counting/make_prose_file.sh" "$(dirname "$qelvon")")"
 size=$(stat -c %s "$big")
 echo "file: $big ($size bytes)"
 
-# Best wall time in seconds of RUNS runs of a command, after one warm-up run.
-best_time() {
-    local best="" start end t i
+# Wall time of one run in nanoseconds.
+time_once() {
+    local start end
+    start=$(date +%s%N)
     "$@" > /dev/null
-    for ((i = 0; i < runs; i++)); do
-        start=$(date +%s%N)
-        "$@" > /dev/null
-        end=$(date +%s%N)
-        t=$(( end - start ))
-        if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
-    done
-    echo "$best"
+    end=$(date +%s%N)
+    echo $(( end - start ))
 }
 
-count_ns=$(best_time "$qelvon" count "$big")
-iconv_ns=$(best_time iconv -f CP932 -t UTF-8 "$big")
+# The two commands take turns, RUNS times each after a warm-up run of each,
+# so that a passing load on the machine weighs on both alike; the best time
+# of each is compared.
+"$qelvon" count "$big" > /dev/null
+iconv -f CP932 -t UTF-8 "$big" > /dev/null
+count_ns=""
+iconv_ns=""
+for ((i = 0; i < runs; i++)); do
+    t=$(time_once "$qelvon" count "$big")
+    if [[ -z "$count_ns" || $t -lt $count_ns ]]; then count_ns=$t; fi
+    t=$(time_once iconv -f CP932 -t UTF-8 "$big")
+    if [[ -z "$iconv_ns" || $t -lt $iconv_ns ]]; then iconv_ns=$t; fi
+done
 
 awk -v c="$count_ns" -v i="$iconv_ns" -v s="$size" 'BEGIN {
     printf "qelvon count:            %8.3f s  (%7.1f MB/s)\n", c / 1e9, s / (c / 1e9) / 1e6
