@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,7 @@ struct Binding {
     AnalyzerKind kind = AnalyzerKind::None;
     Analyze analyze = nullptr;
     AnalyzerArguments arguments;
+    std::string scratch; // the writable copy of a chunk that the library reads
 };
 
 Binding& binding() {
@@ -137,11 +139,19 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
     bool newer = b.kind == AnalyzerKind::Newer;
     std::string_view input = text;
     if (newer) {
-        pending.roundTrip_.emplace(text);
-        input = pending.roundTrip_->utf8();
+        pending.roundTrip_ = Cp932RoundTrip(text);
+        pending.outputIsUtf8_ = true;
+        input = pending.roundTrip_.utf8();
     }
-    std::vector<std::string_view> chunks = cutIntoChunks(input);
-    std::string scratch;
+    // Most pieces fit one call; only a longer one is cut.
+    std::vector<std::string_view> cut;
+    std::span<const std::string_view> chunks(&input, 1);
+    if (input.size() > kAnalyzerChunkLimit) {
+        cut = cutIntoChunks(input, kAnalyzerChunkLimit,
+                            newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
+        chunks = cut;
+    }
+    std::string& scratch = b.scratch;
     bool any = false;
     for (std::string_view chunk : chunks) {
         const char* raw = callLibrary(b.analyze, chunk, scratch);
@@ -169,8 +179,8 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
 }
 
 std::string PendingAnalysis::finish() && {
-    if (roundTrip_) {
-        return roundTrip_->toCp932(output_);
+    if (outputIsUtf8_) {
+        return roundTrip_.toCp932(output_);
     }
     return std::move(output_);
 }

@@ -53,8 +53,9 @@ public:
 
 private:
     friend std::optional<PendingAnalysis> startAnalysis(std::string_view text);
-    std::string output_;                      // the library's output, joined
-    std::optional<Cp932RoundTrip> roundTrip_; // set when output_ is UTF-8
+    std::string output_;        // the library's output, joined
+    bool outputIsUtf8_ = false; // then roundTrip_ turns it into CP932
+    Cp932RoundTrip roundTrip_;
 };
 std::optional<PendingAnalysis> startAnalysis(std::string_view text);
 

@@ -33,9 +33,20 @@ bool isBreakAfter(char32_t c) {
     }
 }
 
+// The character at p: its code point and length, or length 0 for a byte
+// that is not valid (which then counts as one character).
+text::Utf8Char decodeAt(const unsigned char* p, std::size_t available, ChunkEncoding encoding) {
+    if (encoding == ChunkEncoding::Utf8) {
+        return text::decodeUtf8(p, available);
+    }
+    text::Cp932Char c = text::decodeCp932(p, available);
+    return {c.codePoint, c.valid ? c.length : 0};
+}
+
 } // namespace
 
-std::vector<std::string_view> cutIntoChunks(std::string_view utf8, std::size_t limit) {
+std::vector<std::string_view> cutIntoChunks(std::string_view utf8, std::size_t limit,
+                                            ChunkEncoding encoding) {
     std::vector<std::string_view> chunks;
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     std::size_t start = 0;
@@ -45,7 +56,7 @@ std::vector<std::string_view> cutIntoChunks(std::string_view utf8, std::size_t l
         std::size_t lastBoundary = start;
         std::size_t lastBreak = start;
         for (std::size_t i = start; i < end;) {
-            text::Utf8Char c = text::decodeUtf8(bytes + i, n - i);
+            text::Utf8Char c = decodeAt(bytes + i, n - i, encoding);
             std::size_t length = c.length == 0 ? 1 : c.length;
             if (i + length > end) {
                 break;

@@ -11,13 +11,18 @@ namespace qelvon {
 // that ends in a line feed, so no call gets more than this.
 inline constexpr std::size_t kAnalyzerChunkLimit = 8000;
 
-// Cuts UTF-8 text (which may hold bytes that are not UTF-8; each counts as
-// one character) into consecutive chunks of at most `limit` bytes (limit of
-// at least 4), each ending at a character boundary: after a punctuation
-// mark or space when one lies in the second half of the chunk, else after
-// the last whole character that fits. Text within the limit is one chunk;
-// empty text gives no chunk.
-std::vector<std::string_view> cutIntoChunks(std::string_view utf8,
-                                            std::size_t limit = kAnalyzerChunkLimit);
+// The encoding of the text to cut: the newer library is given UTF-8, the
+// older one CP932.
+enum class ChunkEncoding { Utf8, Cp932 };
+
+// Cuts text (which may hold bytes that are not valid in its encoding; each
+// counts as one character) into consecutive chunks of at most `limit` bytes
+// (limit of at least 4), each ending at a character boundary: after a
+// punctuation mark or space when one lies in the second half of the chunk,
+// else after the last whole character that fits. Text within the limit is
+// one chunk; empty text gives no chunk.
+std::vector<std::string_view> cutIntoChunks(std::string_view text,
+                                            std::size_t limit = kAnalyzerChunkLimit,
+                                            ChunkEncoding encoding = ChunkEncoding::Utf8);
 
 } // namespace qelvon

@@ -11,26 +11,41 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace qelvon {
 namespace {
 
-// The analyzer in two steps: the first runs on the calling thread, in piece
-// order, and gives nothing for a piece without output or a function that
-// gives the CP932 output, which the pass calls on its recording thread.
-using DeferredOutput = std::function<std::string()>;
+// The analyzer's output for one piece: ready CP932 text, or the binding's
+// output still to be converted, which the recording thread finishes.
+using DeferredOutput = std::variant<std::string, PendingAnalysis>;
+
+// The analyzer as the pass calls it, on the calling thread and in piece
+// order: nothing for a piece without output.
 using StartFunction = std::function<std::optional<DeferredOutput>(std::string_view piece)>;
+
+std::string finishOutput(DeferredOutput& output) {
+    if (auto* pending = std::get_if<PendingAnalysis>(&output)) {
+        return std::move(*pending).finish();
+    }
+    return std::move(std::get<std::string>(output));
+}
 
 // Turns the analyzer's outputs into sentences and term counts on a thread
 // of its own, in the order the pieces were cut, while the calling thread
 // goes on with the next pieces and the analyzer. Only this thread touches
-// the sentence list and the term lists until finish().
+// the sentence list and the term lists until finish(). For a small file,
+// where a thread would cost more than it saves, the calling thread records
+// each piece at once.
 class SentenceRecorder {
 public:
-    explicit SentenceRecorder(Corpus& corpus)
-        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
-          thread_([this] { run(); }) {}
+    SentenceRecorder(Corpus& corpus, bool ownThread)
+        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList) {
+        if (ownThread) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
 
     ~SentenceRecorder() { stop(); }
 
@@ -38,6 +53,11 @@ public:
     // threads meet once per batch, not once per piece; the calling thread
     // waits while too many batches wait.
     void add(std::string_view text, DeferredOutput output) {
+        if (!thread_.joinable()) {
+            Job job{text, std::move(output)};
+            record(job);
+            return;
+        }
         batch_.push_back(Job{text, std::move(output)});
         if (batch_.size() >= kBatchSize) {
             handOver();
@@ -126,7 +146,7 @@ private:
     }
 
     void record(Job& job) {
-        std::string output = job.output();
+        std::string output = finishOutput(job.output);
         readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
         corpus_.sentenceList.push_back(Sentence{std::string(job.text), std::move(output)});
         corpus_.sentenceList.back().analysis.shrink_to_fit();
@@ -182,6 +202,9 @@ private:
     SentenceRecorder& recorder_;
 };
 
+// From this file size on the outputs are recorded on a thread of their own.
+constexpr std::size_t kOwnThreadFrom = 64 * 1024;
+
 bool build(Corpus& corpus, const FileImage& image, long long statusSize,
            const ProgressCallback& progress, const StartFunction& start) {
     if (corpus.built) {
@@ -192,7 +215,7 @@ bool build(Corpus& corpus, const FileImage& image, long long statusSize,
     }
     long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
     {
-        SentenceRecorder recorder(corpus);
+        SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
         CorpusSink sink(corpus, progress, start, recorder);
         scanPieces(image, step, sink);
         recorder.finish();
@@ -218,8 +241,7 @@ bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
             if (!output) {
                 return std::nullopt;
             }
-            return DeferredOutput(
-                [text = std::move(*output)]() mutable { return std::move(text); });
+            return DeferredOutput(std::move(*output));
         };
     }
     return build(corpus, image, statusSize, progress, start);
@@ -234,8 +256,7 @@ bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
             if (!pending) {
                 return std::nullopt;
             }
-            return DeferredOutput(
-                [p = std::move(*pending)]() mutable { return std::move(p).finish(); });
+            return DeferredOutput(std::move(*pending));
         };
     }
     return build(corpus, image, statusSize, progress, start);

@@ -35,6 +35,11 @@ inline constexpr char kSortingText[] =
 // the output into the three term lists and sorts them by count. statusSize
 // is the file size of the last counting run, which paces the progress bar.
 // A corpus that is already built is left as it is. Returns true.
+//
+// The progress callback and the analyzer are called on the calling thread,
+// in the order above. For a large file the outputs are read into the corpus
+// on a second thread meanwhile, so the callback must not read the corpus
+// before the pass returns.
 bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                  const ProgressCallback& progress, const AnalyzeFunction& analyze);
 

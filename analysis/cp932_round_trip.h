@@ -12,6 +12,7 @@ namespace qelvon {
 
 class Cp932RoundTrip {
 public:
+    Cp932RoundTrip() = default; // of an empty piece
     explicit Cp932RoundTrip(std::string_view piece);
 
     // The piece in UTF-8; bytes that are not CP932 are kept as they are.

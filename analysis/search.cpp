@@ -3,15 +3,21 @@
 #include "analysis/field_rule.h"
 #include "analysis/search_terms.h"
 
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <thread>
+
 namespace qelvon {
 
 bool sentenceMatches(std::string_view analysis, int s, const std::vector<std::string_view>& terms,
                      std::string& scratch) {
-    std::size_t start = 0;
+    const char* p = analysis.data();
+    const char* end = p + analysis.size();
     // Only lines ended by a line feed are examined.
-    for (std::size_t end = analysis.find('\n'); end != std::string_view::npos;
-         start = end + 1, end = analysis.find('\n', start)) {
-        std::string_view line = analysis.substr(start, end - start);
+    while (const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
+        std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+        p = lineEnd + 1;
         if (isClosingLine(line)) {
             continue;
         }
@@ -25,6 +31,24 @@ bool sentenceMatches(std::string_view analysis, int s, const std::vector<std::st
     return false;
 }
 
+namespace {
+
+// The hits among sentences [begin, end) of the corpus, in order.
+std::vector<SearchHit> searchRange(const Corpus& corpus, std::size_t begin, std::size_t end, int s,
+                                   const std::vector<std::string_view>& terms) {
+    std::vector<SearchHit> hits;
+    std::string scratch;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Sentence& sentence = corpus.sentenceList[i];
+        if (sentenceMatches(sentence.analysis, s, terms, scratch)) {
+            hits.push_back(SearchHit{sentence.analysis, static_cast<std::int32_t>(i + 1)});
+        }
+    }
+    return hits;
+}
+
+} // namespace
+
 bool runSearch(SearchState& state, const Corpus& corpus, std::string_view searchText) {
     state.hitList.clear();
     state.hitCount = 0;
@@ -34,14 +58,28 @@ bool runSearch(SearchState& state, const Corpus& corpus, std::string_view search
     }
     state.searchTerms = std::move(searchTerms);
     std::vector<std::string_view> terms = splitSearchTerms(*state.searchTerms);
-    std::string scratch;
-    for (std::size_t i = 0; i < corpus.sentenceList.size(); ++i) {
-        const Sentence& sentence = corpus.sentenceList[i];
-        if (sentenceMatches(sentence.analysis, state.searchField, terms, scratch)) {
-            state.hitList.push_back(SearchHit{sentence.analysis, static_cast<std::int32_t>(i + 1)});
-            ++state.hitCount;
-        }
+
+    // A large corpus is searched in ranges on several threads (the work
+    // is reading memory); the ranges' hits, each in order, are joined in
+    // range order, so the hits stay in ascending sentence number.
+    constexpr std::size_t kSentencesPerRange = 8192;
+    const std::size_t count = corpus.sentenceList.size();
+    std::size_t ranges = std::clamp<std::size_t>(count / kSentencesPerRange, 1,
+                                                 std::max(1u, std::thread::hardware_concurrency()));
+    ranges = std::min<std::size_t>(ranges, 8);
+    std::vector<std::future<std::vector<SearchHit>>> others;
+    for (std::size_t r = 1; r < ranges; ++r) {
+        others.push_back(std::async(std::launch::async, searchRange, std::cref(corpus),
+                                    count * r / ranges, count * (r + 1) / ranges, state.searchField,
+                                    std::cref(terms)));
     }
+    state.hitList = searchRange(corpus, 0, count / ranges, state.searchField, terms);
+    for (auto& other : others) {
+        std::vector<SearchHit> hits = other.get();
+        state.hitList.insert(state.hitList.end(), std::make_move_iterator(hits.begin()),
+                             std::make_move_iterator(hits.end()));
+    }
+    state.hitCount = static_cast<std::int32_t>(state.hitList.size());
     state.hitScroll = 0;
     return true;
 }

@@ -37,16 +37,10 @@ int runAnalyzeCommand(const Args& args) {
         return kExitUsage;
     }
     const std::string& path = parsed.positional[0];
-    FileImage image;
-    if (!loadFile(path, image)) {
-        return kExitFileError;
-    }
-    if (!requireAnalyzer()) {
-        return kExitNoAnalyzer;
-    }
     Corpus corpus;
-    buildCorpusForCommand(corpus, image);
-    image = FileImage{}; // no longer needed: free it before printing
+    if (int status = buildCorpusOfFile(path, corpus); status != 0) {
+        return status;
+    }
 
     if (parsed.values["--order"] == "term") {
         for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {

@@ -73,7 +73,14 @@ bool requireAnalyzer() {
     return false;
 }
 
-void buildCorpusForCommand(Corpus& corpus, const FileImage& image) {
+int buildCorpusOfFile(const std::string& path, Corpus& corpus) {
+    FileImage image;
+    if (!loadFile(path, image)) {
+        return kExitFileError;
+    }
+    if (!requireAnalyzer()) {
+        return kExitNoAnalyzer;
+    }
     ProgressCallback progress;
     if (isatty(STDERR_FILENO)) {
         progress = [](int mode, int barLength, std::string_view text) {
@@ -93,6 +100,7 @@ void buildCorpusForCommand(Corpus& corpus, const FileImage& image) {
     if (progress) {
         std::fputs("\r\033[K", stderr);
     }
+    return 0;
 }
 
 std::string toUtf8(std::string_view cp932) {

@@ -38,9 +38,10 @@ bool loadFile(const std::string& path, FileImage& image);
 // Loads the analyzer; without one prints what to install and returns false.
 bool requireAnalyzer();
 
-// Builds the corpus of the image with the loaded analyzer, drawing a
-// progress bar on stderr when it is a terminal.
-void buildCorpusForCommand(Corpus& corpus, const FileImage& image);
+// Reads the file, loads the analyzer and builds the corpus, drawing a
+// progress bar on stderr when it is a terminal. Returns 0, or the exit
+// status after a message: kExitFileError or kExitNoAnalyzer.
+int buildCorpusOfFile(const std::string& path, Corpus& corpus);
 
 // CP932 text as UTF-8 for the terminal (invalid bytes as U+FFFD).
 std::string toUtf8(std::string_view cp932);

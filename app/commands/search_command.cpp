@@ -37,15 +37,10 @@ int runSearchCommand(const Args& args) {
     // are taken as CP932 bytes as they are.
     std::string searchText = text::utf8ToCp932(parsed.positional[0], text::Invalid::PassThrough);
     const std::string& path = parsed.positional[1];
-    FileImage image;
-    if (!loadFile(path, image)) {
-        return kExitFileError;
-    }
-    if (!requireAnalyzer()) {
-        return kExitNoAnalyzer;
-    }
     Corpus corpus;
-    buildCorpusForCommand(corpus, image);
+    if (int status = buildCorpusOfFile(path, corpus); status != 0) {
+        return status;
+    }
 
     SearchState state;
     const std::string& field = parsed.values["--field"];

@@ -124,6 +124,23 @@ TEST(Chunks, CutAfterTheLastPunctuationInTheSecondHalf) {
     EXPECT_EQ(cutIntoChunks(early)[0].size(), kAnalyzerChunkLimit);
 }
 
+TEST(Chunks, Cp932TextIsCutBetweenItsCharacters) {
+    // For the older library: "ア" is 0x83 0x41 in CP932, and a cut by UTF-8
+    // rules would fall between the two bytes.
+    std::string text = "a";
+    for (int i = 0; i < 6000; ++i) {
+        text += "\x83\x41";
+    }
+    std::vector<std::string_view> chunks =
+        cutIntoChunks(text, kAnalyzerChunkLimit, ChunkEncoding::Cp932);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].size(), 7999u);
+    EXPECT_EQ(joined(chunks), text);
+    // 、 (0x81 0x41) in the second half is a place to cut after.
+    std::string stop = std::string(5000, 'x') + "\x81\x41" + std::string(5000, 'y');
+    EXPECT_EQ(cutIntoChunks(stop, kAnalyzerChunkLimit, ChunkEncoding::Cp932)[0].size(), 5002u);
+}
+
 TEST(Chunks, BytesThatAreNotUtf8CountAsCharacters) {
     std::string text(9000, '\x80');
     std::vector<std::string_view> chunks = cutIntoChunks(text);

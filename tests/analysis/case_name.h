@@ -6,8 +6,7 @@
 #include <string>
 
 struct CaseName {
-    template <class Case>
-    std::string operator()(const testing::TestParamInfo<Case>& param) const {
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case>& param) const {
         return param.param.name;
     }
 };

@@ -95,6 +95,23 @@ TEST(Search, NumbersRunFromTheFilesFirstSentence) {
     EXPECT_EQ(state.hitList[0].analysis, analyses[0]);
 }
 
+TEST(Search, LargeCorpusKeepsEveryHitInOrder) {
+    // Enough sentences to be searched in several ranges at once.
+    std::vector<std::string> analyses;
+    std::vector<std::int32_t> expected;
+    for (int i = 1; i <= 70000; ++i) {
+        bool hit = i % 7 == 0 || i == 1 || i == 70000;
+        analyses.push_back(line(hit ? "hit" : "miss") + line("x") + "EOS\n");
+        if (hit) {
+            expected.push_back(i);
+        }
+    }
+    Corpus corpus = corpusOf(analyses);
+    SearchState state;
+    runSearch(state, corpus, "hit");
+    EXPECT_EQ(hitNumbers(state), expected);
+}
+
 TEST(Search, SearchTermsGetOneCommaAndTheSearchResetsTheScroll) {
     SearchState state;
     state.hitScroll = 7;

@@ -87,6 +87,42 @@ TEST(Split, LengthsWithoutAnalysisAreTheBuildsLengths) {
     EXPECT_EQ(built, (std::vector<std::int32_t>{7, 7, 1, 6, 3, 6}));
 }
 
+// "w" and the number. (Appended: GCC 12 warns wrongly about literal + string.)
+std::string word(int i) {
+    std::string w(1, 'w');
+    w += std::to_string(i);
+    return w;
+}
+
+TEST(Split, LargeFileGivesTheSameCorpusAsPieceByPiece) {
+    // A file large enough for the outputs to be recorded on a thread of
+    // their own: every sentence and count in order, as for a small file.
+    std::string file;
+    for (int i = 0; i < 40000; ++i) {
+        file += word(i % 97);
+        file += '\n';
+    }
+    auto analyzer = [](std::string_view piece) {
+        std::string_view word = piece.substr(0, piece.size() - 1);
+        return std::optional<std::string>(std::string(word) + "\tr\tp\tt\tf \nEOS\n");
+    };
+    Corpus corpus;
+    FileImage image = makeFileImage(file);
+    ASSERT_GE(image.size, 64u * 1024u);
+    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, analyzer);
+    ASSERT_EQ(corpus.sentenceCount, 40000);
+    for (int i : {0, 1, 96, 97, 39999}) {
+        EXPECT_EQ(corpus.sentenceList[i].text, word(i % 97) + '\n');
+    }
+    EXPECT_EQ(corpus.formDistinct(), 97);
+    EXPECT_EQ(corpus.formTotal(), 40000);
+    // 40000 = 412 * 97 + 36: w0 ... w35 come 413 times, the later-listed first.
+    EXPECT_EQ(corpus.formList.entries[0].term, "w35");
+    EXPECT_EQ(corpus.formList.entries[0].count, 413);
+    EXPECT_EQ(corpus.formList.entries[36].term, "w96");
+    EXPECT_EQ(corpus.formList.entries[36].count, 412);
+}
+
 TEST(Split, FullStopRulesByPosition) {
     // The rules in their order, each on the smallest image that shows it.
     FileImage stopThenStop = makeFileImage(sj("。。"));
