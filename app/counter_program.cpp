@@ -1,16 +1,34 @@
-// Placeholder until the counter window is built.
+// qelvon [--headless] [FILE]: the counter window, or, without a display,
+// the tally of FILE as the count command prints it.
 #include "app/commands.h"
+
+#include "app/counter_window.h"
+#include "platform/ui/backend.h"
 
 #include <cstdio>
 
 namespace qelvon {
 
-int runCounterProgram(const std::string& path, bool) {
-    if (path.empty()) {
-        std::fputs("usage: qelvon [--headless] [FILE]\n", stderr);
-        return 2;
+int runCounterProgram(const std::string& path, bool forceHeadless) {
+    if (ui::initialize(forceHeadless) == ui::BackendKind::Headless) {
+        ui::shutdown();
+        if (path.empty()) {
+            std::fputs("qelvon: no display to open the window on; give a FILE to count\n"
+                       "usage: qelvon [--headless] [FILE]\n",
+                       stderr);
+            return 2;
+        }
+        return runCountCommand({"--", path});
     }
-    return runCountCommand({path});
+    int exitCode = 1;
+    if (startCounterWindow(path)) {
+        // The analysis window is not built yet: Space opens nothing until
+        // setAnalysisWindowOpener is given it here.
+        exitCode = runCounterLoop();
+    }
+    shutdownCounterWindow();
+    ui::shutdown();
+    return exitCode;
 }
 
 } // namespace qelvon

@@ -1,0 +1,149 @@
+#include "app/counter_display.h"
+
+#include "analysis/analyzer.h"
+#include "app/count_labels.h"
+#include "app/counter_state.h"
+#include "common/text_buffer.h"
+
+#include <limits>
+#include <string>
+
+namespace qelvon {
+namespace {
+
+constexpr char kTitle[] = "Qelvon";
+constexpr char kDropPrompt1[] = "\x82\xb1\x82\xb1\x82\xc9\x92\xb2\x82\xd7\x82\xbd\x82\xa2\x83\x65"
+                                "\x83\x4c\x83\x58\x83\x67\x82\xf0"; // ここに調べたいテキストを
+constexpr char kDropPrompt2[] = "\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5\x82\xc4\x89\xba\x82\xb3"
+                                "\x82\xa2..."; // ドロップして下さい...
+constexpr char kPlugInLabel[] = "PlugIn:";
+constexpr char kVersionText[] = "Ver1.3";
+constexpr char kAnalysisHeading[] = "- SJIS\x82\xcc\x89\xf0\x90\xcd -"; // - SJISの解析 -
+constexpr char kProgressScale[] = " 0   ...    50   ...  100";
+
+constexpr int kLabelRight = 64;  // result labels end here, numbers start here
+constexpr int kIdleCentre = 63;  // the idle picture's centre line
+constexpr int kMainCountTop = 4; // y of the first main count; then every 14
+constexpr int kMainCountStep = 14;
+constexpr int kBreakdownTop = 88; // y of the first breakdown line; then every 12
+constexpr int kBreakdownStep = 12;
+constexpr gfx::Rect kProgressBar{16, 46, 116, 54};
+constexpr gfx::Rect kProgressInside{17, 47, 116, 53};
+
+gfx::DeviceContext* dc() {
+    return counterState().counterDC.get();
+}
+
+void drawText(gfx::DeviceContext& target, gfx::HorizontalAlign align, int x, int y,
+              const char* text) {
+    target.setTextAlign(align);
+    target.textOut(x, y, text);
+}
+
+void paintIdle(gfx::DeviceContext& target) {
+    CounterState& s = counterState();
+    ui::setWindowText(s.counterWindow, kTitle);
+    target.fillRect(s.counterClientRect, s.theme->faceBrush);
+    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 16, formatText("%s", kDropPrompt1));
+    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 30, formatText("%s", kDropPrompt2));
+    if (analyzerLoaded()) {
+        drawText(target, gfx::HorizontalAlign::Right, kIdleCentre, 64,
+                 formatText("%s", kPlugInLabel));
+        const std::string label(analyzerLabel());
+        drawText(target, gfx::HorizontalAlign::Left, kIdleCentre, 64,
+                 formatText("%s", label.c_str()));
+    }
+    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 110,
+             formatText("%s", kVersionText));
+}
+
+void paintLabels(gfx::DeviceContext& target) {
+    CounterState& s = counterState();
+    target.fillRect(s.counterClientRect, s.theme->faceBrush);
+    int y = kMainCountTop;
+    for (const CountLine& line : kMainCountLines) {
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, formatText("%s", line.label));
+        y += kMainCountStep;
+    }
+}
+
+void paintMainCounts(gfx::DeviceContext& target) {
+    const CharTally& t = counterState().tally;
+    int y = kMainCountTop;
+    for (const CountLine& line : kMainCountLines) {
+        drawText(target, gfx::HorizontalAlign::Left, kLabelRight, y,
+                 formatText(" %d      ", shownCount(line.value(t))));
+        y += kMainCountStep;
+    }
+}
+
+void paintTotalAndBreakdown(gfx::DeviceContext& target) {
+    const CharTally& t = counterState().tally;
+    target.moveTo(16, 46);
+    target.lineTo(116, 46);
+    drawText(target, gfx::HorizontalAlign::Right, kLabelRight, 50, formatText("%s", kTotalLabel));
+    drawText(target, gfx::HorizontalAlign::Left, kLabelRight, 50,
+             formatText(" %d %s        ", shownCount(t.total()), kCharacterUnit));
+    drawText(target, gfx::HorizontalAlign::Center, kLabelRight, 73,
+             formatText("%s", kAnalysisHeading));
+    int y = kBreakdownTop;
+    for (const CountLine& line : kBreakdownLines) {
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, formatText("%s", line.label));
+        drawText(target, gfx::HorizontalAlign::Left, kLabelRight, y,
+                 formatText(" %d      ", shownCount(line.value(t))));
+        y += kBreakdownStep;
+    }
+}
+
+} // namespace
+
+std::int32_t shownCount(std::int64_t count) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(count > kMost ? kMost : count);
+}
+
+bool paintCounter(unsigned stage) {
+    gfx::DeviceContext* target = dc();
+    if (target == nullptr) {
+        return true;
+    }
+    switch (stage) {
+    case 0:
+        paintIdle(*target);
+        break;
+    case 1:
+        paintLabels(*target);
+        break;
+    case 2:
+        paintMainCounts(*target);
+        break;
+    case 3:
+        paintTotalAndBreakdown(*target);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void paintProgressBar() {
+    gfx::DeviceContext* target = dc();
+    if (target == nullptr) {
+        return;
+    }
+    target->fillRect(kProgressBar, gfx::whiteBrush());
+    target->frameRect(kProgressBar, gfx::blackBrush());
+    drawText(*target, gfx::HorizontalAlign::Left, 16, 54, formatText("%s", kProgressScale));
+}
+
+void paintProgressFill(int width) {
+    gfx::DeviceContext* target = dc();
+    if (target == nullptr) {
+        return;
+    }
+    gfx::Rect fill = kProgressInside;
+    fill.right = fill.left + width;
+    target->fillRect(fill, gfx::grayBrush());
+}
+
+} // namespace qelvon

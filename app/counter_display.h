@@ -1,0 +1,27 @@
+// The counter window's pictures, drawn through the counter window's device
+// context: the idle picture that asks for a file, and the result picture of
+// the last counting run in three stages (clear and labels, the three main
+// counts, the total and the breakdown), so that a run can redraw just the
+// numbers while it counts. Also the run's progress bar.
+#pragma once
+
+#include <cstdint>
+
+namespace qelvon {
+
+// stage 0: the idle picture; 1: clear and the three labels; 2: the three
+// main counts; 3: the rule, the total and the breakdown. Any other stage
+// draws nothing. Returns true.
+bool paintCounter(unsigned stage);
+
+// A count as the window shows it: the window's counters are 32-bit signed,
+// so a count beyond 2147483647 (a file of more than 2 GB) shows as
+// 2147483647; the count command prints the exact value.
+std::int32_t shownCount(std::int64_t count);
+
+// The progress bar: its white inside with a black frame at (16, 46, 116, 54)
+// and the scale under it; then the grey fill of the given width from x 17.
+void paintProgressBar();
+void paintProgressFill(int width);
+
+} // namespace qelvon

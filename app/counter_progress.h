@@ -1,0 +1,28 @@
+// The progress bar of an interactive counting run, as arithmetic: the bar
+// grows by one pixel every step + 1 reads, step being the file's size / 100,
+// and its first fill is empty. A run draws the bar once per frame, at the
+// width these reads have reached.
+#pragma once
+
+#include <cstdint>
+
+namespace qelvon {
+
+class ProgressBarSteps {
+public:
+    explicit ProgressBarSteps(std::uint64_t fileSize)
+        : step_(static_cast<std::uint64_t>(static_cast<double>(fileSize) / 100.0)) {}
+
+    std::uint64_t step() const { return step_; }
+    // How many fills the bar has had after this many reads.
+    std::uint64_t fillsAfter(std::uint64_t reads) const { return reads / (step_ + 1); }
+    // The width of the last of those fills in pixels, -1 before the first.
+    int widthAfter(std::uint64_t reads) const {
+        return static_cast<int>(static_cast<std::int64_t>(fillsAfter(reads)) - 1);
+    }
+
+private:
+    std::uint64_t step_;
+};
+
+} // namespace qelvon

@@ -1,0 +1,98 @@
+// Character classification and counting under code page 932 (Shift_JIS as
+// Windows extends it). The scanner takes bytes in blocks of any size and
+// keeps the one piece of state that crosses a block boundary (a lead byte
+// still waiting for its trail byte), so a file counts the same whatever the
+// block size. Nothing here knows of windows or pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qelvon {
+
+// The eight counters of a counting run. They are 64-bit so that files of any
+// size count exactly; the window narrows them where it shows them.
+struct CharTally {
+    std::int64_t kanaCount = 0;       // half-width katakana bytes
+    std::int64_t doubleByteCount = 0; // double-byte characters
+    std::int64_t asciiCount = 0;      // printable single-byte characters
+    std::int64_t hiraganaCount = 0;   // double-byte hiragana
+    std::int64_t level1Count = 0;     // double-byte JIS level-1 kanji
+    std::int64_t level2Count = 0;     // double-byte JIS level-2 kanji
+    std::int64_t katakanaCount = 0;   // double-byte katakana
+    std::int64_t nonKanjiCount = 0;   // double-byte JIS non-kanji, kana included
+
+    // The three main counts added up: what "合計" shows.
+    std::int64_t total() const { return kanaCount + doubleByteCount + asciiCount; }
+    // Non-kanji less hiragana and katakana: what "英数記号" shows.
+    std::int64_t symbolCount() const { return nonKanjiCount - hiraganaCount - katakanaCount; }
+
+    friend bool operator==(const CharTally&, const CharTally&) = default;
+};
+
+// Classes of a single byte; a byte may be in several (a lead byte is also a
+// trail byte, a trail byte in 0x40-0x7E is also printable).
+enum ByteClass : std::uint8_t {
+    kLeadByte = 1,      // 0x81-0x9F, 0xE0-0xFC
+    kTrailByte = 2,     // 0x40-0x7E, 0x80-0xFC
+    kHalfWidthKana = 4, // 0xA1-0xDF
+    kPrintableByte = 8, // 0x20-0x7E
+    kControlByte = 16,  // 0x00-0x1F, 0x7F
+};
+std::uint8_t byteClasses(std::uint8_t byte);
+
+// Classes of a double-byte code (lead * 256 + trail); a code may be in none.
+enum CodeClass : std::uint8_t {
+    kHiragana = 1, // 0x829F-0x82F1
+    kKatakana = 2, // 0x8340-0x837E, 0x8380-0x8396
+    kNonKanji = 4, // every code below 0x889F
+    kLevel1 = 8,   // 0x889F-0x9872
+    kLevel2 = 16,  // 0x989F-0xEAA4
+};
+std::uint8_t codeClasses(std::uint16_t code);
+
+// Counts a stream of bytes fed in blocks. Each byte is classified by the
+// first rule that applies:
+//   1. a lead byte is waiting and this is a trail byte: one double-byte
+//      character, counted in the classes of its code; nothing waits now;
+//   2. a printable byte: ASCII; a waiting lead byte goes on waiting;
+//   3. a half-width katakana byte: counted; nothing waits now;
+//   4. a control byte: nothing waits now;
+//   5. any other byte waits (it can only start a character if it is a lead
+//      byte).
+// A lead byte followed by a byte that is not a trail byte is lost; a lead
+// byte at the very end of the stream is never counted.
+class CharCounter {
+public:
+    // How the bytes are scanned. Both ways count the same; the vector scan
+    // (used when the processor has it) is the fast one, the byte scan is the
+    // rules one byte at a time.
+    enum class Scan { Fastest, BytesOnly };
+
+    explicit CharCounter(Scan scan = Scan::Fastest);
+
+    // Back to an empty stream: all counts 0, nothing waiting, no reads.
+    void reset();
+    // Classifies size more bytes.
+    void feed(const unsigned char* data, std::size_t size);
+    // The read that finds the end of the stream: it counts as a read and
+    // adds to no counter.
+    void finish() { ++reads_; }
+
+    // The counts of all bytes fed so far.
+    const CharTally& tally() const { return tally_; }
+    // Reads so far: one per byte, and one for the end of the stream once
+    // finish() was called.
+    std::uint64_t reads() const { return reads_; }
+
+private:
+    const unsigned char* feedBytes(const unsigned char* p, const unsigned char* end);
+    const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
+
+    CharTally tally_;
+    std::uint64_t reads_ = 0;
+    unsigned pendingLead_ = 0; // the lead byte waiting for a trail byte, or 0
+    bool vectorScan_ = false;
+};
+
+} // namespace qelvon

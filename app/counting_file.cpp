@@ -1,0 +1,94 @@
+#include "app/counting_file.h"
+
+#include "app/counting_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qelvon {
+
+bool queryFileStamp(const char* path, FileStamp& stamp) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        return false;
+    }
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modifiedSeconds = status.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    return true;
+}
+
+CountingFile::CountingFile(const char* path, Accept accept) {
+    // Opening a pipe waits for a writer; where only regular files are
+    // wanted the open must not wait, and the type is checked before reading.
+    const bool regularOnly = accept == Accept::RegularOnly;
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        error_ = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error_ = EISDIR;
+    } else if (regularOnly && !S_ISREG(status.st_mode)) {
+        error_ = EINVAL;
+    } else {
+        if (regularOnly) {
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        }
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+CountingFile::~CountingFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
+    if (fd_ < 0) {
+        return error_;
+    }
+    if (blockSize == 0) {
+        blockSize = kCountBlockSize;
+    }
+    BlockReader reader(fd_, blockSize);
+    for (std::span<const unsigned char> block = reader.next(); !block.empty();
+         block = reader.next()) {
+        counter.feed(block.data(), block.size());
+        if (afterBlock) {
+            afterBlock();
+        }
+    }
+    const int readError = reader.error();
+    counter.finish();
+    if (afterBlock) {
+        afterBlock();
+    }
+    return readError;
+}
+
+FileCount countPath(const std::string& path) {
+    FileCount result;
+    CountingFile file(path.c_str());
+    if (!file.isOpen()) {
+        result.error = file.error();
+        return result;
+    }
+    CharCounter counter;
+    result.error = file.countInto(counter);
+    result.tally = counter.tally();
+    return result;
+}
+
+} // namespace qelvon

@@ -1,0 +1,70 @@
+// Counting a file: its status (what the watch compares), opening it for
+// reading, and reading it in blocks through a CharCounter. Shared by the
+// count command and the counter window, so both count with the same code.
+#pragma once
+
+#include "app/counting.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qelvon {
+
+// What the watch compares between two runs: the size and the modification
+// time to the nanosecond, so that an edit that keeps the size is noticed.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The status of path; false (and errno set) when it cannot be queried.
+bool queryFileStamp(const char* path, FileStamp& stamp);
+
+// Bytes read per block.
+constexpr std::size_t kCountBlockSize = 256 * 1024;
+
+// A file open for counting; closes it on destruction.
+class CountingFile {
+public:
+    enum class Accept {
+        AnyButDirectory, // pipes and devices too: reading waits for them as a reader does
+        RegularOnly,     // never waits: a pipe or device is refused (EINVAL) unopened
+    };
+
+    // Opens path read-only. A directory is refused with EISDIR (it opens on
+    // this platform but holds no bytes to count); error() holds the errno of
+    // any failure, 0 when the file is open.
+    explicit CountingFile(const char* path, Accept accept = Accept::AnyButDirectory);
+    ~CountingFile();
+    CountingFile(const CountingFile&) = delete;
+    CountingFile& operator=(const CountingFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }
+
+    // Reads the file from where it stands to its end, block by block,
+    // feeding counter (which the caller has reset) and calling afterBlock
+    // after every block and once more after the read that finds the end.
+    // Returns 0, or the errno of a read error, which ends the reading like
+    // the end of the file (the counts up to it stay).
+    int countInto(CharCounter& counter, const std::function<void()>& afterBlock = {},
+                  std::size_t blockSize = kCountBlockSize);
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The counts of one whole file; error is 0 or the errno that stopped it (a
+// failure to open, a directory, a read error).
+struct FileCount {
+    CharTally tally;
+    int error = 0;
+};
+FileCount countPath(const std::string& path);
+
+} // namespace qelvon

@@ -1,0 +1,54 @@
+// Reads a file to its end a few blocks ahead of the one who counts them, on
+// a thread of its own, so that copying the bytes from the system overlaps
+// with counting them. The counting itself stays on the caller's thread, in
+// order, block by block.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace qelvon {
+
+class BlockReader {
+public:
+    // Starts reading fd (which must stay open while this lives) in blocks of
+    // blockSize bytes, at most blocksAhead blocks ahead of next().
+    BlockReader(int fd, std::size_t blockSize, std::size_t blocksAhead = 3);
+    ~BlockReader();
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    // The next block, valid until the next call; empty at the end of the
+    // file or after a read error.
+    std::span<const unsigned char> next();
+    // The errno of the read error that ended the file early, or 0.
+    int error() const;
+
+private:
+    // One read of block i's buffer; the size read, or -1 with error_ set.
+    long readInto(std::size_t i);
+    void readAhead();
+
+    const int fd_;
+    const std::size_t blockSize_;
+    std::vector<std::unique_ptr<unsigned char[]>> buffers_;
+    std::vector<long> sizes_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t produced_ = 0; // blocks read so far (the last may be the end)
+    std::size_t released_ = 0; // blocks the counter has finished with
+    std::size_t taken_ = 0;    // blocks handed out by next()
+    bool ended_ = false;       // the reader has read the end or an error
+    bool stopping_ = false;
+    int error_ = 0;
+    std::thread thread_;
+    bool threaded_ = false;
+};
+
+} // namespace qelvon

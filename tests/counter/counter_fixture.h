@@ -1,0 +1,102 @@
+// A fresh headless layer and a started counter window for each test, with
+// files in a directory of the test's own.
+#pragma once
+
+#include "app/counter_state.h"
+#include "app/counter_window.h"
+#include "platform/gfx/device_context.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qelvon::testing {
+
+namespace fs = std::filesystem;
+
+// A text drawn, as the recorder gives it.
+struct DrawnText {
+    gfx::HorizontalAlign align;
+    int x;
+    int y;
+    std::string text;
+    friend bool operator==(const DrawnText&, const DrawnText&) = default;
+};
+
+inline void PrintTo(const DrawnText& t, std::ostream* out) {
+    const char* align = t.align == gfx::HorizontalAlign::Left    ? "left"
+                        : t.align == gfx::HorizontalAlign::Right ? "right"
+                                                                 : "centre";
+    *out << align << " (" << t.x << ", " << t.y << ") \"" << t.text << "\"";
+}
+
+inline std::vector<DrawnText> textsOf(const std::vector<gfx::DrawCall>& calls) {
+    std::vector<DrawnText> texts;
+    for (const gfx::DrawCall& call : calls) {
+        if (call.op == gfx::DrawCall::Op::TextOut) {
+            texts.push_back({call.align, call.to.x, call.to.y, call.text});
+        }
+    }
+    return texts;
+}
+
+inline std::vector<gfx::DrawCall> only(const std::vector<gfx::DrawCall>& calls,
+                                       gfx::DrawCall::Op op) {
+    std::vector<gfx::DrawCall> kept;
+    for (const gfx::DrawCall& call : calls) {
+        if (call.op == op) {
+            kept.push_back(call);
+        }
+    }
+    return kept;
+}
+
+class CounterWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(ui::initialize(true), ui::BackendKind::Headless);
+        dir_ = fs::temp_directory_path() /
+               ("qelvon-counter-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ui::headless::recordDrawCalls(window_, nullptr);
+        shutdownCounterWindow();
+        ui::shutdown();
+        fs::remove_all(dir_);
+    }
+
+    void start(const std::string& path = "") {
+        ASSERT_TRUE(startCounterWindow(path));
+        window_ = counterState().counterWindow;
+        ui::headless::runUntilIdle();
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path.string();
+    }
+
+    // Starts recording what the window draws from now on.
+    std::vector<gfx::DrawCall>& record() {
+        calls_.clear();
+        ui::headless::recordDrawCalls(window_, &calls_);
+        return calls_;
+    }
+
+    const gfx::Bitmap& pixels() { return ui::headless::pixels(window_); }
+
+    ui::Window window_ = ui::kNoWindow;
+    fs::path dir_;
+    std::vector<gfx::DrawCall> calls_;
+};
+
+} // namespace qelvon::testing

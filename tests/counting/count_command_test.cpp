@@ -1,0 +1,254 @@
+// The count command as a user runs it: the real executable, its standard
+// output, standard error and exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CountCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("qelvon-count-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // qelvon count ARGS...
+    Outcome run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"count"};
+        all.insert(all.end(), args.begin(), args.end());
+        return runQelvon(all, false);
+    }
+
+    // qelvon ARGS..., with or without a display to open windows on.
+    Outcome runQelvon(const std::vector<std::string>& args, bool withoutDisplay) {
+        std::vector<std::string> argv = {QELVON_BINARY_DIR "/qelvon"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (!withoutDisplay ||
+                (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)) {
+                env.push_back(*e);
+            }
+        }
+        env.push_back(nullptr);
+        std::vector<char*> pointers;
+        for (auto& a : argv) {
+            pointers.push_back(a.data());
+        }
+        pointers.push_back(nullptr);
+        const fs::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = 0;
+        Outcome result;
+        if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), env.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = readAll(outPath);
+        result.err = readAll(errPath);
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+// 日本語のテキスト。ｱｲｳ abc 薔薇 and CR LF, in CP932: three level-1 kanji,
+// one hiragana, four katakana, the full stop, three half-width katakana,
+// five ASCII bytes (spaces included) and two level-2 kanji.
+const char kSample[] = "sample.sjis";
+
+TEST_F(CountCommand, PrintsTheTallyWithTheLabelsOfTheWindow) {
+    const Outcome r = run({kSample});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "sample.sjis\n"
+                     "  半角ｶﾅ : 3\n"
+                     "    SJIS : 11\n"
+                     "   ASCII : 5\n"
+                     "    合計 : 19 字\n"
+                     "ひらがな : 1\n"
+                     "第一水準 : 3\n"
+                     "第二水準 : 2\n"
+                     "カタカナ : 4\n"
+                     "英数記号 : 1\n");
+}
+
+TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
+    const fs::path empty = write("empty.txt", "");
+    const Outcome r = run({"--json", kSample, empty.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{\"path\":\"sample.sjis\",\"kanaCount\":3,\"doubleByteCount\":11,"
+                     "\"asciiCount\":5,\"total\":19,\"hiraganaCount\":1,\"level1Count\":3,"
+                     "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6}\n"
+                     "{\"path\":\"" +
+                         empty.string() +
+                         "\",\"kanaCount\":0,\"doubleByteCount\":0,\"asciiCount\":0,"
+                         "\"total\":0,\"hiraganaCount\":0,\"level1Count\":0,\"level2Count\":0,"
+                         "\"katakanaCount\":0,\"nonKanjiCount\":0}\n");
+}
+
+TEST_F(CountCommand, JsonPathsAreEscaped) {
+    const fs::path odd = write("a \"quoted\" \\ name\tand tab", "x");
+    const Outcome r = run({"--json", odd.string()});
+    EXPECT_EQ(r.status, 0);
+    const std::string expected =
+        "\"path\":\"" + dir_.string() + "/a \\\"quoted\\\" \\\\ name\\tand tab\"";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+}
+
+TEST_F(CountCommand, ReportsEachBadFileAndCountsTheOthers) {
+    const fs::path missing = dir_ / "missing.txt";
+    const Outcome r = run({missing.string(), dir_.string(), kSample});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelvon count: " + missing.string() + ": No such file or directory\n" +
+                         "qelvon count: " + dir_.string() + ": Is a directory\n");
+    EXPECT_EQ(r.out.rfind("sample.sjis\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("19 字"), std::string::npos);
+}
+
+TEST_F(CountCommand, ReportsAnUnreadableFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root: file permissions do not stop reading";
+    }
+    const fs::path secret = write("secret.txt", "abc");
+    fs::permissions(secret, fs::perms::none);
+    const Outcome r = run({"--json", secret.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelvon count: " + secret.string() + ": Permission denied\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// /proc/self/mem opens, and its first read fails: the process has nothing
+// mapped at address 0. A read error must not pass for a short file.
+TEST_F(CountCommand, ReportsAReadError) {
+    if (!fs::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc/self/mem to fail a read";
+    }
+    const Outcome r = run({"--json", "/proc/self/mem", kSample});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelvon count: /proc/self/mem: Input/output error\n");
+    EXPECT_EQ(r.out.find("/proc/self/mem"), std::string::npos);
+    EXPECT_NE(r.out.find("\"path\":\"sample.sjis\""), std::string::npos);
+}
+
+TEST_F(CountCommand, SeparatesTheTalliesOfSeveralFilesByABlankLine) {
+    const fs::path a = write("a.txt", "ab");
+    const Outcome r = run({a.string(), a.string()});
+    EXPECT_EQ(r.status, 0);
+    const std::string one = a.string() + "\n" + "  半角ｶﾅ : 0\n    SJIS : 0\n   ASCII : 2\n" +
+                            "    合計 : 2 字\nひらがな : 0\n第一水準 : 0\n第二水準 : 0\n" +
+                            "カタカナ : 0\n英数記号 : 0\n";
+    EXPECT_EQ(r.out, one + "\n" + one);
+}
+
+// Past 4 GB: a hole of 4 GiB (zeros, which count as nothing) and then あa.
+// Sizes and positions that wrapped at 32 bits would lose the last bytes.
+TEST_F(CountCommand, CountsAFileBeyondFourGigabytes) {
+    const fs::path big = dir_ / "big.bin";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.seekp(std::streamoff{1} << 32);
+        out << "\x82\xa0"
+               "a";
+    }
+    ASSERT_EQ(fs::file_size(big), (std::uintmax_t{1} << 32) + 3);
+    const Outcome r = run({"--json", big.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":1,\"total\":2,\"hiraganaCount\":1"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
+    const Outcome counted = run({kSample});
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{kSample}, {"--headless", kSample}}) {
+        const Outcome r = runQelvon(args, args.size() == 1);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, counted.out);
+    }
+    const Outcome missing = runQelvon({"--headless", "no such file.txt"}, false);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "qelvon count: no such file.txt: No such file or directory\n");
+    const Outcome none = runQelvon({}, true);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("usage: qelvon [--headless] [FILE]"), std::string::npos);
+}
+
+TEST_F(CountCommand, ReadsAPipeToItsEnd) {
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream(fifo, std::ios::binary) << "\x82\xa0"
+                                                 "abc";
+    });
+    const Outcome r = run({"--json", fifo.string()});
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":3"), std::string::npos) << r.out;
+}
+
+TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{}, {"--json"}, {"--frobnicate", kSample}, {"-x"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: qelvon count [--json] FILE..."), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(CountCommand, ADoubleDashEndsTheOptions) {
+    write("-odd", "abc");
+    const Outcome r = run({"--", (dir_ / "-odd").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("   ASCII : 3\n"), std::string::npos) << r.err;
+}
+
+} // namespace
