@@ -2,6 +2,7 @@
 # Installs the Debian packages that a purpose needs, when any is missing.
 #   scripts/deps.sh run    what building and running the program needs
 #   scripts/deps.sh test   that, plus the test and benchmark tools
+#   scripts/deps.sh bench  that, plus the Japanese prose the benchmarks read
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -16,12 +17,16 @@ test_packages=(
     xvfb xdotool imagemagick x11-utils
     clang libclang-rt-14-dev
 )
+bench_packages=(
+    debian-reference-ja maint-guide-ja manpages-ja python3
+)
 
 case "${1:-run}" in
 run) wanted=("${run_packages[@]}") ;;
 test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
 *)
-    echo "usage: scripts/deps.sh run|test" >&2
+    echo "usage: scripts/deps.sh run|test|bench" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 # usage: bench/analysis/run.sh [ROUNDS]   (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+scripts/deps.sh bench
 rounds=${1:-3}
 data=bench/data
 [[ -f $data/corpus.cp932.txt ]] || python3 bench/analysis/make_corpus.py "$data"

@@ -7,6 +7,7 @@
 #   bench/counting/make_prose_file.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+"$root/scripts/deps.sh" bench >&2
 build="${1:-$root/build}"
 target_bytes=200000000
 data="$build/bench-data"
