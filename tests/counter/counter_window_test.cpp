@@ -137,6 +137,19 @@ TEST_F(CounterWindowTest, AnEditThatKeepsTheSizeIsNoticedAtTheNextTick) {
     EXPECT_EQ(counterState().tally.doubleByteCount, 1);
 }
 
+// A drop can be the last message the window gets for a long while: the
+// watch must run from the drop on, with no other message to start it.
+TEST_F(CounterWindowTest, ADroppedFileIsWatchedWithoutAnyFurtherMessage) {
+    start();
+    const std::string path = write("dropped.txt", "abc");
+    ui::headless::dropFiles(window_, {path});
+    ui::headless::runUntilIdle();
+    ASSERT_EQ(counterState().tally.asciiCount, 3);
+    write("dropped.txt", "abcdef");
+    ui::headless::runFor(3000);
+    EXPECT_EQ(counterState().tally.asciiCount, 6);
+}
+
 TEST_F(CounterWindowTest, AnUnchangedFileGivesNoRunAndNoDrawingAtATick) {
     const std::string path = write("watched.txt", "abc");
     start(path);
