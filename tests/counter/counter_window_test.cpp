@@ -368,6 +368,34 @@ TEST_F(InteractiveRun, EachFrameShowsTheCountsAsTheyStandAndTheEndShowsTheWholeR
                            texts.end() - static_cast<std::ptrdiff_t>(paintedTexts.size())));
 }
 
+// A file that grows while it is counted reads past the size the bar was
+// scaled for: the fill stops at the bar's end and the grown bytes count.
+TEST_F(InteractiveRun, AFileThatGrowsWhileCountedKeepsTheFillInsideTheBar) {
+    start();
+    counterState().readBlockSize = 10;
+    const std::string path = write("growing.txt", std::string(100, 'a'));
+    bool grown = false;
+    counterState().frameClock = [&] {
+        if (!grown) {
+            grown = true;
+            std::ofstream(path, std::ios::binary | std::ios::app) << std::string(2000, 'b');
+        }
+        ui::headless::advanceClock(ui::kFrameIntervalMs);
+        return ui::tickCount();
+    };
+    auto& calls = record();
+    ui::headless::dropFiles(window_, {path});
+    ui::headless::runUntilIdle();
+    EXPECT_EQ(counterState().tally.asciiCount, 2100);
+    const auto fills = only(calls, Op::FillRect);
+    ASSERT_FALSE(barFillWidths(calls).empty());
+    for (const gfx::DrawCall& fill : fills) {
+        if (fill.color == gfx::grayBrush().color) {
+            EXPECT_LE(fill.rect.right, 116) << "over the bar's frame";
+        }
+    }
+}
+
 TEST_F(InteractiveRun, ASilentRunDrawsOnlyTheResult) {
     const std::string path = write("watched.txt", "abc");
     start(path);
