@@ -146,7 +146,7 @@ void paintProgressFill(int width) {
     // promised: the fill stops at the end of the bar instead of running
     // over its frame.
     gfx::Rect fill = kProgressInside;
-    fill.right = std::min(fill.left + width, kProgressInside.right);
+    fill.right = fill.left + std::clamp(width, 0, kProgressInside.right - kProgressInside.left);
     target->fillRect(fill, gfx::grayBrush());
 }
 

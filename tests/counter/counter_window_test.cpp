@@ -278,6 +278,9 @@ TEST(ProgressBarSteps, FollowsTheByteRunForEveryRead) {
     EXPECT_EQ(ProgressBarSteps(50).fillsAfter(51), 51u);
     EXPECT_EQ(ProgressBarSteps(50).widthAfter(51), 50);
     EXPECT_EQ(ProgressBarSteps(250).widthAfter(2), -1) << "no fill before the third read";
+    // An empty file that grew to 5 GB while it was read: the width does not
+    // wrap to a negative number.
+    EXPECT_EQ(ProgressBarSteps(0).widthAfter(5'000'000'000), std::numeric_limits<int>::max() - 1);
 }
 
 class InteractiveRun : public CounterWindowTest {
