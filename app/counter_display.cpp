@@ -5,6 +5,7 @@
 #include "app/counter_state.h"
 #include "common/text_buffer.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -141,8 +142,11 @@ void paintProgressFill(int width) {
     if (target == nullptr) {
         return;
     }
+    // A file that grows while it is counted gives more reads than its size
+    // promised: the fill stops at the end of the bar instead of running
+    // over its frame.
     gfx::Rect fill = kProgressInside;
-    fill.right = fill.left + width;
+    fill.right = fill.left + std::clamp(width, 0, kProgressInside.right - kProgressInside.left);
     target->fillRect(fill, gfx::grayBrush());
 }
 

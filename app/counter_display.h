@@ -20,7 +20,8 @@ bool paintCounter(unsigned stage);
 std::int32_t shownCount(std::int64_t count);
 
 // The progress bar: its white inside with a black frame at (16, 46, 116, 54)
-// and the scale under it; then the grey fill of the given width from x 17.
+// and the scale under it; then the grey fill of the given width from x 17,
+// never past the bar's inside.
 void paintProgressBar();
 void paintProgressFill(int width);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace qelvon {
 
@@ -17,8 +18,12 @@ public:
     // How many fills the bar has had after this many reads.
     std::uint64_t fillsAfter(std::uint64_t reads) const { return reads / (step_ + 1); }
     // The width of the last of those fills in pixels, -1 before the first.
+    // A file that grew while it was read can give more fills than an int
+    // holds; the width then stays at the largest one.
     int widthAfter(std::uint64_t reads) const {
-        return static_cast<int>(static_cast<std::int64_t>(fillsAfter(reads)) - 1);
+        const std::uint64_t fills = fillsAfter(reads);
+        constexpr std::uint64_t kMost = std::numeric_limits<int>::max();
+        return static_cast<int>(fills > kMost ? kMost : fills) - 1;
     }
 
 private:

@@ -72,6 +72,12 @@ void watchNewPath(const std::string& path) {
     s.lastStatus.reset();
     s.interactiveCount = true;
     countFile(s.watchedPath);
+    // The watch starts with the path, not with the next message: a drop may
+    // be the last message for a long while (the pointer leaves at once), and
+    // a file named as watched must be watched from then on.
+    if (s.counterWindow != ui::kNoWindow && !s.watchedPath.empty()) {
+        s.timerId = ui::setTimer(s.counterWindow, kWatchTimer, kWatchPeriodMs);
+    }
 }
 
 ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wParam,

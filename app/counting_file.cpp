@@ -3,6 +3,7 @@
 #include "app/counting_reader.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -37,6 +38,8 @@ CountingFile::CountingFile(const char* path, Accept accept) {
         error_ = EISDIR;
     } else if (regularOnly && !S_ISREG(status.st_mode)) {
         error_ = EINVAL;
+    } else if (S_ISCHR(status.st_mode)) {
+        error_ = ENODEV;
     } else {
         if (regularOnly) {
             ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
@@ -89,6 +92,13 @@ FileCount countPath(const std::string& path) {
     result.error = file.countInto(counter);
     result.tally = counter.tally();
     return result;
+}
+
+std::string countErrorText(int error) {
+    if (error == ENODEV) {
+        return "Is a device, not a file";
+    }
+    return std::strerror(error);
 }
 
 } // namespace qelvon

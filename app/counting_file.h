@@ -31,13 +31,15 @@ constexpr std::size_t kCountBlockSize = 256 * 1024;
 class CountingFile {
 public:
     enum class Accept {
-        AnyButDirectory, // pipes and devices too: reading waits for them as a reader does
+        AnyButDirectory, // pipes too: reading waits for them as a reader does
         RegularOnly,     // never waits: a pipe or device is refused (EINVAL) unopened
     };
 
     // Opens path read-only. A directory is refused with EISDIR (it opens on
-    // this platform but holds no bytes to count); error() holds the errno of
-    // any failure, 0 when the file is open.
+    // this platform but holds no bytes to count), and a character device
+    // with ENODEV: /dev/zero and its kind never end, so counting one would
+    // never finish. error() holds the errno of any failure, 0 when the file
+    // is open.
     explicit CountingFile(const char* path, Accept accept = Accept::AnyButDirectory);
     ~CountingFile();
     CountingFile(const CountingFile&) = delete;
@@ -66,5 +68,9 @@ struct FileCount {
     int error = 0;
 };
 FileCount countPath(const std::string& path);
+
+// What went wrong, for a message: the system's text for the errno, except
+// that ENODEV says the path is a device rather than that none exists.
+std::string countErrorText(int error);
 
 } // namespace qelvon

@@ -39,7 +39,7 @@ int runCountCommand(const Args& args) {
         if (count.error != 0) {
             std::fflush(stdout);
             std::fprintf(stderr, "qelvon count: %s: %s\n", path.c_str(),
-                         std::strerror(count.error));
+                         countErrorText(count.error).c_str());
             status = 1;
             continue;
         }

@@ -137,6 +137,19 @@ TEST_F(CounterWindowTest, AnEditThatKeepsTheSizeIsNoticedAtTheNextTick) {
     EXPECT_EQ(counterState().tally.doubleByteCount, 1);
 }
 
+// A drop can be the last message the window gets for a long while: the
+// watch must run from the drop on, with no other message to start it.
+TEST_F(CounterWindowTest, ADroppedFileIsWatchedWithoutAnyFurtherMessage) {
+    start();
+    const std::string path = write("dropped.txt", "abc");
+    ui::headless::dropFiles(window_, {path});
+    ui::headless::runUntilIdle();
+    ASSERT_EQ(counterState().tally.asciiCount, 3);
+    write("dropped.txt", "abcdef");
+    ui::headless::runFor(3000);
+    EXPECT_EQ(counterState().tally.asciiCount, 6);
+}
+
 TEST_F(CounterWindowTest, AnUnchangedFileGivesNoRunAndNoDrawingAtATick) {
     const std::string path = write("watched.txt", "abc");
     start(path);
@@ -265,6 +278,9 @@ TEST(ProgressBarSteps, FollowsTheByteRunForEveryRead) {
     EXPECT_EQ(ProgressBarSteps(50).fillsAfter(51), 51u);
     EXPECT_EQ(ProgressBarSteps(50).widthAfter(51), 50);
     EXPECT_EQ(ProgressBarSteps(250).widthAfter(2), -1) << "no fill before the third read";
+    // An empty file that grew to 5 GB while it was read: the width does not
+    // wrap to a negative number.
+    EXPECT_EQ(ProgressBarSteps(0).widthAfter(5'000'000'000), std::numeric_limits<int>::max() - 1);
 }
 
 class InteractiveRun : public CounterWindowTest {
@@ -353,6 +369,34 @@ TEST_F(InteractiveRun, EachFrameShowsTheCountsAsTheyStandAndTheEndShowsTheWholeR
     ASSERT_LE(paintedTexts.size(), texts.size());
     EXPECT_TRUE(std::equal(paintedTexts.begin(), paintedTexts.end(),
                            texts.end() - static_cast<std::ptrdiff_t>(paintedTexts.size())));
+}
+
+// A file that grows while it is counted reads past the size the bar was
+// scaled for: the fill stops at the bar's end and the grown bytes count.
+TEST_F(InteractiveRun, AFileThatGrowsWhileCountedKeepsTheFillInsideTheBar) {
+    start();
+    counterState().readBlockSize = 10;
+    const std::string path = write("growing.txt", std::string(100, 'a'));
+    bool grown = false;
+    counterState().frameClock = [&] {
+        if (!grown) {
+            grown = true;
+            std::ofstream(path, std::ios::binary | std::ios::app) << std::string(2000, 'b');
+        }
+        ui::headless::advanceClock(ui::kFrameIntervalMs);
+        return ui::tickCount();
+    };
+    auto& calls = record();
+    ui::headless::dropFiles(window_, {path});
+    ui::headless::runUntilIdle();
+    EXPECT_EQ(counterState().tally.asciiCount, 2100);
+    const auto fills = only(calls, Op::FillRect);
+    ASSERT_FALSE(barFillWidths(calls).empty());
+    for (const gfx::DrawCall& fill : fills) {
+        if (fill.color == gfx::grayBrush().color) {
+            EXPECT_LE(fill.rect.right, 116) << "over the bar's frame";
+        }
+    }
 }
 
 TEST_F(InteractiveRun, ASilentRunDrawsOnlyTheResult) {

@@ -2,6 +2,8 @@
 // output, standard error and exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -86,7 +88,22 @@ protected:
         Outcome result;
         if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), env.data()) == 0) {
             int status = 0;
-            waitpid(pid, &status, 0);
+            if (deadlineSeconds_ > 0) {
+                // A run that outlives its deadline is killed: a hang fails
+                // the test instead of stopping the suite.
+                const auto deadline =
+                    std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds_);
+                while (waitpid(pid, &status, WNOHANG) == 0) {
+                    if (std::chrono::steady_clock::now() > deadline) {
+                        ::kill(pid, SIGKILL);
+                        waitpid(pid, &status, 0);
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            } else {
+                waitpid(pid, &status, 0);
+            }
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -96,6 +113,7 @@ protected:
     }
 
     fs::path dir_;
+    int deadlineSeconds_ = 0; // none
 };
 
 // 日本語のテキスト。ｱｲｳ abc 薔薇 and CR LF, in CP932: three level-1 kanji,
@@ -232,6 +250,19 @@ TEST_F(CountCommand, ReadsAPipeToItsEnd) {
     writer.join();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":3"), std::string::npos) << r.out;
+}
+
+// A device such as /dev/zero never ends: it is refused, not read for ever,
+// and the files after it are still counted.
+TEST_F(CountCommand, RefusesADeviceThatWouldNeverEnd) {
+    if (!fs::is_character_file("/dev/zero")) {
+        GTEST_SKIP() << "no /dev/zero";
+    }
+    deadlineSeconds_ = 20;
+    const Outcome r = run({"--json", "/dev/zero", kSample});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelvon count: /dev/zero: Is a device, not a file\n");
+    EXPECT_NE(r.out.find("\"path\":\"sample.sjis\""), std::string::npos) << r.out;
 }
 
 TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
