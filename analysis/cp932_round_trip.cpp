@@ -64,12 +64,35 @@ const Tables& tables() {
     return *instance;
 }
 
+// A byte that is not CP932 goes to the analyzer as it is, unless a UTF-8
+// reader would take it as the start of a character (0xC0 on) and read the
+// bytes of the next character into it: such a byte goes as a private-use
+// character that no CP932 code decodes to, U+F700 plus the byte.
+constexpr char32_t kStandInBase = 0xF700;
+constexpr unsigned kFirstStoodIn = 0xC0;
+
 } // namespace
 
-Cp932RoundTrip::Cp932RoundTrip(std::string_view piece)
-    : utf8_(text::cp932ToUtf8(piece, text::Invalid::PassThrough)) {
-    const Tables& d = tables();
+Cp932RoundTrip::Cp932RoundTrip(std::string_view piece) {
     const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    utf8_.reserve(piece.size() * 3 / 2);
+    for (std::size_t i = 0; i < piece.size();) {
+        if (p[i] < 0x80) {
+            utf8_ += static_cast<char>(p[i++]);
+            continue;
+        }
+        text::Cp932Char c = text::decodeCp932(p + i, piece.size() - i);
+        if (c.valid) {
+            text::appendUtf8(utf8_, c.codePoint);
+        } else if (p[i] >= kFirstStoodIn) {
+            text::appendUtf8(utf8_, kStandInBase + p[i]);
+            hasStandIns_ = true;
+        } else {
+            utf8_ += static_cast<char>(p[i]);
+        }
+        i += c.length;
+    }
+    const Tables& d = tables();
     if (std::none_of(p, p + piece.size(), [&](unsigned char b) { return d.leads.test(b); })) {
         return;
     }
@@ -131,6 +154,12 @@ std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
         }
         if (c.length == 0) {
             *o++ = static_cast<char>(p[i++]);
+            continue;
+        }
+        if (hasStandIns_ && c.codePoint >= kStandInBase + kFirstStoodIn &&
+            c.codePoint <= kStandInBase + 0xFF) {
+            *o++ = static_cast<char>(c.codePoint - kStandInBase);
+            i += c.length;
             continue;
         }
         unsigned code = c.codePoint < 0x10000 ? t.usualCode[c.codePoint] : 0;

@@ -15,7 +15,10 @@ public:
     Cp932RoundTrip() = default; // of an empty piece
     explicit Cp932RoundTrip(std::string_view piece);
 
-    // The piece in UTF-8; bytes that are not CP932 are kept as they are.
+    // The piece in UTF-8. Bytes that are not CP932 are kept as they are,
+    // except those from 0xC0 on, which a UTF-8 reader would join with the
+    // bytes after them: each of these becomes a private-use character that
+    // toCp932 turns back into the byte.
     const std::string& utf8() const { return utf8_; }
 
     // UTF-8 text (the analyzer's output) in CP932. Some characters have two
@@ -33,6 +36,7 @@ private:
         std::vector<std::array<char, 2>> codes; // in the piece's order
     };
     std::string utf8_;
+    bool hasStandIns_ = false; // utf8_ holds a byte's private-use character
     // Only characters that have an unusual code somewhere in the piece.
     std::vector<Occurrences> duplicates_;
 };

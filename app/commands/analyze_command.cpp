@@ -47,6 +47,7 @@ int runAnalyzeCommand(const Args& args) {
             sortTermList(list->entries, kByTerm);
         }
     }
+    bool written;
     if (parsed.has("--json")) {
         std::string out = "{\"path\": " + jsonString(path) +
                           ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
@@ -55,7 +56,7 @@ int runAnalyzeCommand(const Args& args) {
                           ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
                           ", \"pos\": " + jsonList(corpus.posList) +
                           ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";
-        writeOut(out);
+        written = writeOut(out);
     } else {
         const std::string& which = parsed.values["--list"];
         const TermList& list = which == "pos"    ? corpus.posList
@@ -68,10 +69,10 @@ int runAnalyzeCommand(const Args& args) {
             out += std::to_string(entry.count);
             out += '\n';
         }
-        writeOut(out);
+        written = writeOut(out);
     }
     unloadAnalyzer();
-    return 0;
+    return written ? 0 : kExitFileError;
 }
 
 } // namespace qelvon

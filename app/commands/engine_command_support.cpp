@@ -5,7 +5,9 @@
 #include "platform/text/cp932.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace qelvon {
@@ -145,8 +147,13 @@ std::string jsonString(std::string_view utf8) {
     return out;
 }
 
-void writeOut(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+bool writeOut(std::string_view text) {
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "qelvon: standard output: %s\n", std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 } // namespace qelvon

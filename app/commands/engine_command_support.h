@@ -50,7 +50,9 @@ std::string toUtf8(std::string_view cp932);
 // U+FFFD so that the output stays valid JSON.
 std::string jsonString(std::string_view utf8);
 
-// Writes all of text to stdout.
-void writeOut(std::string_view text);
+// Writes all of text to stdout and flushes it. When that fails (a full
+// disk, say) prints why and returns false: the command then ends with
+// kExitFileError, as its result did not arrive.
+bool writeOut(std::string_view text);
 
 } // namespace qelvon

@@ -73,9 +73,9 @@ int runSearchCommand(const Args& args) {
         }
         out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
     }
-    writeOut(out);
+    bool written = writeOut(out);
     unloadAnalyzer();
-    return 0;
+    return written ? 0 : kExitFileError;
 }
 
 } // namespace qelvon

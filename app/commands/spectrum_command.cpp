@@ -58,8 +58,7 @@ int runSpectrumCommand(const Args& args) {
     if (json) {
         out += "]}\n";
     }
-    writeOut(out);
-    return 0;
+    return writeOut(out) ? 0 : kExitFileError;
 }
 
 } // namespace qelvon

@@ -165,6 +165,30 @@ TEST(RoundTrip, EveryByteComesBackAsItWas) {
     }
 }
 
+TEST(RoundTrip, ByteThatIsNotCp932NeverTakesTheNextCharacterAlong) {
+    // A UTF-8 reader takes a byte from 0xC0 on as the start of a character
+    // and the bytes after it as its rest. Such a byte that is not CP932 must
+    // not reach the analyzer bare, or the character after it is read into
+    // it and comes back as broken UTF-8 bytes.
+    for (std::string piece : {
+             std::string("\xeb\x82\xa0"),     // 0xEB (no CP932 lead byte), あ
+             std::string("\xff\x94\x4c"),     // 0xFF, 猫
+             std::string("\xe0\xfd\x82\xa0"), // a lead byte and a byte that is no trail, あ
+             std::string("\xfc\xfc\x81\x40"), // an unassigned pair, the ideographic space
+         }) {
+        Cp932RoundTrip roundTrip(piece);
+        const std::string& utf8 = roundTrip.utf8();
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        for (std::size_t i = 0; i < utf8.size();) {
+            text::Utf8Char c = text::decodeUtf8(p + i, utf8.size() - i);
+            EXPECT_TRUE(p[i] < 0xC0 || c.length != 0)
+                << "bare byte " << static_cast<int>(p[i]) << " at " << i;
+            i += c.length == 0 ? 1 : c.length;
+        }
+        EXPECT_EQ(roundTrip.toCp932(utf8), piece);
+    }
+}
+
 TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
     std::string all;
     for (char32_t c = 1; c < 0x10000; ++c) {

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChaSenCase{"InvalidByteComesBackUnchanged", sj("猫") + "\x80" + sj("で"),
                    sj("猫\tネコ\t名詞/一般\t\t \n") + "\x80\t\t" + sj("未知語\t\t \n") +
                        sj("で\tデ\t助詞/格助詞/一般\t\t \nEOS\n")},
+        // 0xEB is no CP932 lead byte: it comes back alone, and 猫 after it
+        // comes back whole.
+        ChaSenCase{"InvalidLeadByteLeavesTheNextCharacterWhole", std::string("\xeb") + sj("猫"),
+                   std::string("\xeb\t\t") + sj("未知語\t\t \n猫\tネコ\t名詞/一般\t\t \nEOS\n")},
         // ≒ in its NEC code and 纊 in its NEC-selected IBM code: a plain
         // conversion back from UTF-8 would give 0x81E0 and 0xFA5C.
         ChaSenCase{"DuplicateCodesComeBackAsInThePiece", "\x87\x90\xed\x40",

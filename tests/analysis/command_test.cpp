@@ -164,6 +164,16 @@ TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
     }
 }
 
+TEST(EngineCommands, OutputThatCannotBeWrittenIsStatusOneWithAMessage) {
+    // /dev/full takes no byte: the result never reaches the user, so the
+    // command must not report success.
+    for (const char* command : {"analyze", "analyze --json", "search a", "spectrum"}) {
+        Outcome r = run(words({command, nekoFile(), ">/dev/full"}));
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("standard output"), std::string::npos) << command << ": " << r.err;
+    }
+}
+
 TEST(EngineCommands, UsageErrorsAreStatusTwo) {
     for (const char* arguments :
          {"analyze", "analyze --list words x", "analyze --order", "analyze --bogus x", "search x",
