@@ -28,6 +28,11 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
         error = path + ": is a directory, not a text file";
         return false;
     }
+    // A device such as /dev/zero never ends: reading it would never return.
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        error = path + ": is a device, not a text file";
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = path + ": " + std::strerror(errno);

@@ -39,5 +39,12 @@ TEST(FileImage, MissingFileAndDirectoryAreErrors) {
     EXPECT_NE(error.find("directory"), std::string::npos);
 }
 
+TEST(FileImage, ADeviceIsRefusedInsteadOfReadForever) {
+    FileImage image;
+    std::string error;
+    EXPECT_FALSE(readFileImage("/dev/zero", image, error));
+    EXPECT_NE(error.find("/dev/zero: is a device"), std::string::npos) << error;
+}
+
 } // namespace
 } // namespace qelvon
