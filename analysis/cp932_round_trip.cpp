@@ -10,48 +10,31 @@
 namespace qelvon {
 namespace {
 
-// The CP932 codes as the conversions give them, asked of them once: for
-// each character its usual code (the one a conversion from Unicode gives),
-// and for each two-byte code whether it is another code of a character
-// that has two.
+// Which characters have two CP932 codes, asked of the conversions once:
+// for each two-byte code whether it is the other code of such a character.
 struct Tables {
-    std::vector<std::uint16_t> usualCode; // by code point below 0x10000; 0 none
-    std::bitset<65536> hasTwoCodes;       // by code point
-    std::bitset<65536> nonCanonical;      // by code: not the usual one
-    std::bitset<65536> usualOfDuplicate;  // by code: usual code of such a character
-    std::bitset<256> leads;               // lead bytes of nonCanonical codes
+    std::bitset<65536> hasTwoCodes;      // by code point
+    std::bitset<65536> nonCanonical;     // by code: not the usual one
+    std::bitset<65536> usualOfDuplicate; // by code: usual code of such a character
+    std::bitset<256> leads;              // lead bytes of nonCanonical codes
 
-    Tables() : usualCode(0x10000, 0) {
-        for (unsigned b = 0x80; b <= 0xFF; ++b) {
-            const unsigned char byte = static_cast<unsigned char>(b);
-            text::Cp932Char c = text::decodeCp932(&byte, 1);
-            if (c.valid && c.length == 1 && c.codePoint < 0x10000) {
-                usualCode[c.codePoint] = static_cast<std::uint16_t>(b);
-            }
-        }
+    Tables() {
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
                 const unsigned char bytes[2] = {static_cast<unsigned char>(lead),
                                                 static_cast<unsigned char>(trail)};
                 text::Cp932Char c = text::decodeCp932(bytes, 2);
-                if (!c.valid || c.length != 2 || c.codePoint >= 0x10000) {
+                if (!c.valid || c.length != 2) {
                     continue;
                 }
-                std::string utf8;
-                text::appendUtf8(utf8, c.codePoint);
-                std::string usual = text::utf8ToCp932(utf8);
-                unsigned usualValue = 0;
-                for (char u : usual) {
-                    usualValue = usualValue << 8 | static_cast<unsigned char>(u);
-                }
-                usualCode[c.codePoint] = static_cast<std::uint16_t>(usualValue);
-                unsigned code = lead << 8 | trail;
-                if (usualValue != code) {
-                    nonCanonical.set(code);
+                const int usual = text::encodeCp932(c.codePoint);
+                const int code = static_cast<int>(lead << 8 | trail);
+                if (usual != code) {
+                    nonCanonical.set(static_cast<std::size_t>(code));
                     leads.set(lead);
                     hasTwoCodes.set(c.codePoint);
-                    if (usualValue > 0xFF) {
-                        usualOfDuplicate.set(usualValue);
+                    if (usual > 0xFF) {
+                        usualOfDuplicate.set(static_cast<std::size_t>(usual));
                     }
                 }
             }
@@ -162,7 +145,8 @@ std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
             i += c.length;
             continue;
         }
-        unsigned code = c.codePoint < 0x10000 ? t.usualCode[c.codePoint] : 0;
+        const int usual = text::encodeCp932(c.codePoint);
+        unsigned code = usual == text::kNoCode ? 0 : static_cast<unsigned>(usual);
         if (code != 0 && !duplicates_.empty() && t.hasTwoCodes.test(c.codePoint)) {
             for (std::size_t d = 0; d < duplicates_.size(); ++d) {
                 if (duplicates_[d].codePoint == c.codePoint) {

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
-#include <unordered_map>
 #include <vector>
 
 namespace text {
@@ -23,14 +23,16 @@ bool isTrailByte(unsigned b) {
 // that decoding a character is two array reads instead of an iconv call.
 struct Tables {
     std::array<char32_t, 256> single{};
-    std::vector<char32_t> pairs;                   // [lead][trail - 0x40], 60 × 189
-    std::unordered_map<char32_t, unsigned> encode; // code point -> 1 or 2 bytes
+    std::vector<char32_t> pairs; // [lead][trail - 0x40], 60 × 189
+    // By code point (every CP932 character is in the Basic Multilingual
+    // Plane): its code as one or two bytes, or kNoCode.
+    std::vector<std::int32_t> encode;
 
     static std::size_t leadIndex(unsigned lead) {
         return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
     }
 
-    Tables() : pairs(60 * 189, kNone) {
+    Tables() : pairs(60 * 189, kNone), encode(0x10000, kNoCode) {
         iconv_t cd = iconv_open("UTF-32LE", "CP932");
         auto convert = [&](const unsigned char* bytes, std::size_t n) -> char32_t {
             if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -53,7 +55,7 @@ struct Tables {
             unsigned char byte = static_cast<unsigned char>(b);
             single[b] = isLeadByte(b) ? kNone : convert(&byte, 1);
             if (single[b] != kNone) {
-                encode.emplace(single[b], b);
+                keepFirstCode(single[b], b);
             }
         }
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
@@ -69,7 +71,7 @@ struct Tables {
                 char32_t cp = convert(bytes, 2);
                 pairs[leadIndex(lead) * 189 + (trail - 0x40)] = cp;
                 if (cp != kNone) {
-                    encode.emplace(cp, lead << 8 | trail);
+                    keepFirstCode(cp, lead << 8 | trail);
                 }
             }
         }
@@ -77,6 +79,12 @@ struct Tables {
             iconv_close(cd);
         }
         preferEncodersChoice();
+    }
+
+    void keepFirstCode(char32_t cp, unsigned code) {
+        if (cp < encode.size() && encode[cp] == kNoCode) {
+            encode[cp] = static_cast<std::int32_t>(code);
+        }
     }
 
     // Some code points have two codes (the NEC and IBM duplicates). Which
@@ -87,7 +95,11 @@ struct Tables {
         if (back == reinterpret_cast<iconv_t>(-1)) {
             return;
         }
-        for (auto& [cp, code] : encode) {
+        for (char32_t cp = 0; cp < encode.size(); ++cp) {
+            std::int32_t& code = encode[cp];
+            if (code == kNoCode) {
+                continue;
+            }
             char32_t in[1] = {cp};
             unsigned char out[4] = {};
             char* ip = reinterpret_cast<char*>(in);
@@ -102,7 +114,7 @@ struct Tables {
             if (written == 1) {
                 code = out[0];
             } else if (written == 2) {
-                code = static_cast<unsigned>(out[0]) << 8 | out[1];
+                code = out[0] << 8 | out[1];
             }
         }
         iconv_close(back);
@@ -129,6 +141,11 @@ Cp932Char decodeCp932(const unsigned char* p, std::size_t available) {
         }
     }
     return {kReplacement, 1, false};
+}
+
+int encodeCp932(char32_t codePoint) {
+    const Tables& t = tables();
+    return codePoint < t.encode.size() ? t.encode[codePoint] : kNoCode;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -207,7 +224,6 @@ std::string cp932ToUtf8(std::string_view cp932, Invalid invalid) {
 }
 
 std::string utf8ToCp932(std::string_view utf8, Invalid invalid) {
-    const Tables& t = tables();
     std::string out;
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -227,18 +243,18 @@ std::string utf8ToCp932(std::string_view utf8, Invalid invalid) {
             ++i;
             continue;
         }
-        auto found = t.encode.find(c.codePoint);
-        if (found == t.encode.end()) {
+        const int code = encodeCp932(c.codePoint);
+        if (code == kNoCode) {
             if (invalid == Invalid::PassThrough) {
                 out.append(utf8.substr(i, c.length));
             } else {
                 out += '?';
             }
-        } else if (found->second > 0xFF) {
-            out += static_cast<char>(found->second >> 8);
-            out += static_cast<char>(found->second & 0xFF);
+        } else if (code > 0xFF) {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
         } else {
-            out += static_cast<char>(found->second);
+            out += static_cast<char>(code);
         }
         i += c.length;
     }

@@ -22,6 +22,12 @@ struct Cp932Char {
 // on with the byte after it, so no text is ever lost or ended early.
 Cp932Char decodeCp932(const unsigned char* p, std::size_t available);
 
+// The code a CP932 writer gives a code point, as one byte or as two bytes
+// (lead << 8 | trail); kNoCode when CP932 has none. For a character with two
+// codes (the NEC and IBM duplicates) it is the one iconv's encoder writes.
+constexpr int kNoCode = -1;
+int encodeCp932(char32_t codePoint);
+
 // What the conversions do with bytes that the source encoding cannot read or
 // the target encoding cannot write.
 enum class Invalid {
