@@ -11,7 +11,7 @@ shot_copy="${3:-}"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
-for tool in Xvfb xdotool xwininfo import convert timeout; do
+for tool in Xvfb xdpyinfo xdotool xwininfo import convert timeout; do
     command -v "$tool" > /dev/null || skip "$tool is not installed"
 done
 
@@ -35,6 +35,12 @@ for _ in $(seq 100); do
 done
 [[ -s "$work/display" ]] || skip "Xvfb gave no display"
 export DISPLAY=":$(head -1 "$work/display")"
+# Wait until the server takes connections, so a busy machine cannot make the
+# program find no display and go on without a window.
+for _ in $(seq 100); do
+    xdpyinfo > /dev/null 2>&1 && break
+    sleep 0.05
+done
 
 "$qelvon" "$file" > "$work/out" 2>&1 &
 app_pid=$!
@@ -57,7 +63,7 @@ counter_window() {
 wid=""
 shot=""
 for _ in $(seq 40); do
-    kill -0 "$app_pid" 2> /dev/null || fail "qelvon ended before its window showed: $(cat "$work/out")"
+    kill -0 "$app_pid" 2> /dev/null || fail "qelvon ended before its window showed: $(cat "$work/out"); Xvfb: $(tail -3 "$work/xvfb.log")"
     first="$(counter_window)"
     sleep 0.25
     wid="$(counter_window)"

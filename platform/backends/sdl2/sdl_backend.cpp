@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -130,6 +131,9 @@ public:
         // Show the input method's own composition window.
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            // A display was named but cannot be used: say why, since the
+            // program goes on without windows.
+            std::fprintf(stderr, "cannot open the display: %s\n", SDL_GetError());
             return false;
         }
         // Only a desktop's windows will do: SDL falls back to drivers such
@@ -137,6 +141,8 @@ public:
         // serves better.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+            std::fprintf(stderr, "cannot open the display: no desktop video driver (%s)\n",
+                         driver ? driver : "none");
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_Quit();
             return false;
