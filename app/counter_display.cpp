@@ -42,56 +42,64 @@ void drawText(gfx::DeviceContext& target, gfx::HorizontalAlign align, int x, int
 }
 
 void paintIdle(gfx::DeviceContext& target) {
+    TextBuffer text;
     CounterState& s = counterState();
     ui::setWindowText(s.counterWindow, kTitle);
     target.fillRect(s.counterClientRect, s.theme->faceBrush);
-    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 16, formatText("%s", kDropPrompt1));
-    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 30, formatText("%s", kDropPrompt2));
+    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 16,
+             text.format("%s", kDropPrompt1));
+    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 30,
+             text.format("%s", kDropPrompt2));
     if (analyzerLoaded()) {
         drawText(target, gfx::HorizontalAlign::Right, kIdleCentre, 64,
-                 formatText("%s", kPlugInLabel));
+                 text.format("%s", kPlugInLabel));
         const std::string label(analyzerLabel());
         drawText(target, gfx::HorizontalAlign::Left, kIdleCentre, 64,
-                 formatText("%s", label.c_str()));
+                 text.format("%s", label.c_str()));
     }
     drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 110,
-             formatText("%s", kVersionText));
+             text.format("%s", kVersionText));
 }
 
 void paintLabels(gfx::DeviceContext& target) {
+    TextBuffer text;
     CounterState& s = counterState();
     target.fillRect(s.counterClientRect, s.theme->faceBrush);
     int y = kMainCountTop;
     for (const CountLine& line : kMainCountLines) {
-        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, formatText("%s", line.label));
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y,
+                 text.format("%s", line.label));
         y += kMainCountStep;
     }
 }
 
 void paintMainCounts(gfx::DeviceContext& target) {
+    TextBuffer text;
     const CharTally& t = counterState().tally;
     int y = kMainCountTop;
     for (const CountLine& line : kMainCountLines) {
         drawText(target, gfx::HorizontalAlign::Left, kLabelRight, y,
-                 formatText(" %d      ", shownCount(line.value(t))));
+                 text.format(" %d      ", shownCount(line.value(t))));
         y += kMainCountStep;
     }
 }
 
 void paintTotalAndBreakdown(gfx::DeviceContext& target) {
+    TextBuffer text;
     const CharTally& t = counterState().tally;
     target.moveTo(16, 46);
     target.lineTo(116, 46);
-    drawText(target, gfx::HorizontalAlign::Right, kLabelRight, 50, formatText("%s", kTotalLabel));
+    drawText(target, gfx::HorizontalAlign::Right, kLabelRight, 50, text.format("%s", kTotalLabel));
     drawText(target, gfx::HorizontalAlign::Left, kLabelRight, 50,
-             formatText(" %d %s        ", shownCount(t.total()), kCharacterUnit));
+             text.format(" %d %s        ", shownCount(t.total()), kCharacterUnit));
     drawText(target, gfx::HorizontalAlign::Center, kLabelRight, 73,
-             formatText("%s", kAnalysisHeading));
+             text.format("%s", kAnalysisHeading));
     int y = kBreakdownTop;
     for (const CountLine& line : kBreakdownLines) {
-        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, formatText("%s", line.label));
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y,
+                 text.format("%s", line.label));
         drawText(target, gfx::HorizontalAlign::Left, kLabelRight, y,
-                 formatText(" %d      ", shownCount(line.value(t))));
+                 text.format(" %d      ", shownCount(line.value(t))));
         y += kBreakdownStep;
     }
 }
@@ -132,9 +140,10 @@ void paintProgressBar() {
     if (target == nullptr) {
         return;
     }
+    TextBuffer text;
     target->fillRect(kProgressBar, gfx::whiteBrush());
     target->frameRect(kProgressBar, gfx::blackBrush());
-    drawText(*target, gfx::HorizontalAlign::Left, 16, 54, formatText("%s", kProgressScale));
+    drawText(*target, gfx::HorizontalAlign::Left, 16, 54, text.format("%s", kProgressScale));
 }
 
 void paintProgressFill(int width) {
