@@ -39,7 +39,7 @@ Window createWindow(const CreateWindowParams& params) {
     record->handle = Window{state().nextHandle++};
     record->kind = detail::WindowKind::TopLevel;
     record->windowClass = found->second;
-    record->procedure = found->second->procedure;
+    record->procedure = params.procedure ? params.procedure : found->second->procedure;
     record->style = params.style;
     record->exStyle = params.exStyle;
     record->owner = params.owner;

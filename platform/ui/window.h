@@ -47,6 +47,9 @@ struct CreateWindowParams {
     int x = kUseDefault, y = kUseDefault;
     int clientWidth = 0, clientHeight = 0;
     Window owner = kNoWindow;
+    // When set, this window's own procedure instead of its class's: a
+    // window object hands in its member procedure here.
+    WindowProc procedure;
 };
 
 // Creates a top-level window and sends it WM_CREATE; it stays hidden until

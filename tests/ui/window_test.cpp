@@ -105,7 +105,7 @@ TEST_F(HeadlessTest, FrameOfTheCounterWindowLeavesItsClientArea) {
 TEST_F(HeadlessTest, DestroyingAWindowDestroysTheWindowsItOwnsFirst) {
     Window owner = makeWindow();
     Window owned =
-        createWindow({"test0", "o", kStyleSysMenu, 0, kUseDefault, kUseDefault, 10, 10, owner});
+        createWindow({"test0", "o", kStyleSysMenu, 0, kUseDefault, kUseDefault, 10, 10, owner, {}});
     ASSERT_NE(owned, kNoWindow);
     setTimer(owner, 1, 100);
     destroyWindow(owner);
@@ -127,6 +127,36 @@ TEST_F(HeadlessTest, ClassIconChangesReachTheClass) {
                                 {},
                                 {},
                                 Cursor::Arrow}));
+}
+
+TEST_F(HeadlessTest, AWindowOfItsOwnProcedureGetsEveryMessageInsteadOfItsClass) {
+    int classGot = 0;
+    std::vector<unsigned> ownGot;
+    registerClass({"shared",
+                   [&](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+                       ++classGot;
+                       return defWindowProc(w, m, wp, lp);
+                   },
+                   {},
+                   {},
+                   Cursor::Arrow});
+    CreateWindowParams params;
+    params.className = "shared";
+    params.clientWidth = params.clientHeight = 10;
+    params.procedure = [&](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+        ownGot.push_back(m);
+        return defWindowProc(w, m, wp, lp);
+    };
+    Window own = createWindow(params);
+    params.procedure = nullptr;
+    Window plain = createWindow(params);
+    postMessage(own, WM_USER, 0, 0);
+    postMessage(plain, WM_USER, 0, 0);
+    headless::runUntilIdle();
+    EXPECT_EQ(ownGot, (std::vector<unsigned>{WM_CREATE, WM_USER}));
+    EXPECT_EQ(classGot, 2) << "WM_CREATE and WM_USER of the plain window";
+    destroyWindow(own); // before the procedures' captures go
+    destroyWindow(plain);
 }
 
 } // namespace
