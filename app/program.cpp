@@ -3,7 +3,17 @@
 namespace qelvon {
 
 Program::Program(std::unique_ptr<AnalyzerBinding> analyzer)
-    : analyzer_(std::move(analyzer)), counter_(theme_, *analyzer_) {}
+    : analyzer_(std::move(analyzer)), analysisSetting_{theme_, *analyzer_, eggShown_, {}},
+      counter_(theme_, *analyzer_) {
+    counter_.setAnalysisWindowOpener(
+        [this](ui::Window owner, const std::string& path, std::uint64_t statusSize) {
+            openAnalysisWindow(owner, analysisSetting_, path, statusSize);
+        });
+}
+
+void Program::setSpectrumOpener(SpectrumOpener opener) {
+    analysisSetting_.openSpectrum = std::move(opener);
+}
 
 bool Program::start(const std::string& path) {
     return counter_.start(path);

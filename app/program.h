@@ -1,13 +1,18 @@
 // The program object: what lives for the whole run and is lent to the
 // windows by reference (the Theme, the analyzer binding, the flag that the
-// help picture text was shown), and the counter window it starts.
+// help picture text was shown), the counter window it starts and the
+// analysis window that the counter window's Space opens.
 #pragma once
 
 #include "analysis/analyzer_binding.h"
+#include "analysis_window/analysis_window.h"
 #include "app/counter_window.h"
 #include "common/theme.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace qelvon {
@@ -25,6 +30,12 @@ public:
     // The counter window's loop; returns the exit code.
     int run();
 
+    // What S opens over the analysis window: the spectrum window of the
+    // piece lengths. Until one is given, S does nothing.
+    using SpectrumOpener =
+        std::function<void(ui::Window owner, std::span<const std::int32_t> pieceLengths)>;
+    void setSpectrumOpener(SpectrumOpener opener);
+
     Theme& theme() { return theme_; }
     const AnalyzerBinding& analyzer() const { return *analyzer_; }
     CounterWindow& counterWindow() { return counter_; }
@@ -38,6 +49,7 @@ private:
     Theme theme_;
     std::unique_ptr<AnalyzerBinding> analyzer_;
     bool eggShown_ = false;
+    AnalysisWindowSetting analysisSetting_;
     CounterWindow counter_;
 };
 
