@@ -125,10 +125,18 @@ TEST_F(AnalysisWindowTest, ResizingAndActivationRepaintEverythingAtTheNewSize) {
             record();
             ui::headless::activateApp(true);
         });
-    then([&] {
-        EXPECT_EQ(blitsIn(calls_), 2) << "application activation repaints everything";
-        ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
-    });
+    input(
+        [&] {
+            EXPECT_EQ(blitsIn(calls_), 2) << "application activation repaints everything";
+            record();
+            ui::headless::maximize(dialog(), 1280, 990);
+        },
+        [&] {
+            EXPECT_EQ(blitsIn(calls_), 2) << "maximized, it repaints everything";
+            EXPECT_TRUE(hasFill(calls_, {128, 0, 1280, 990}));
+            EXPECT_EQ(state().sortBarRect, (gfx::Rect{4, 972, 122, 986}));
+        });
+    then([&] { ui::headless::pressKey(dialog(), ui::VK_ESCAPE); });
     EXPECT_EQ(open(path), 0);
 }
 

@@ -159,5 +159,20 @@ TEST_F(HeadlessTest, AWindowOfItsOwnProcedureGetsEveryMessageInsteadOfItsClass) 
     destroyWindow(plain);
 }
 
+TEST_F(HeadlessTest, AMaximizedWindowGetsItsSizeWithSizeMaximized) {
+    Window window = makeWindow();
+    headless::runUntilIdle();
+    received.clear();
+    headless::maximize(window, 1280, 990);
+    headless::resize(window, 300, 200);
+    headless::runUntilIdle();
+    const auto sizes = only(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(sizes[0].lParam, makeLParam(1280, 990));
+    EXPECT_EQ(sizes[1].wParam, SIZE_RESTORED);
+    EXPECT_EQ(getClientRect(window), (gfx::Rect{0, 0, 300, 200}));
+}
+
 } // namespace
 } // namespace ui

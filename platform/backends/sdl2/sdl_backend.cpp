@@ -395,9 +395,13 @@ private:
         case SDL_WINDOWEVENT_CLOSE:
             closeInput(window);
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            clientSizeChanged(window, event.data1, event.data2);
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            SDL_Window* native = sdlWindowOf(*record);
+            const bool maximized =
+                native && (SDL_GetWindowFlags(native) & SDL_WINDOW_MAXIMIZED) != 0;
+            clientSizeChanged(window, event.data1, event.data2, maximized);
             break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
             markDirty(*record);
             break;
