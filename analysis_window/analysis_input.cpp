@@ -246,6 +246,22 @@ void AnalysisWindow::onKey(unsigned keyCode) {
     }
 }
 
+void AnalysisWindow::select(const AnalysisSelection& choice) {
+    AnalysisViewState& s = viewState_;
+    s.listTab = choice.listTab % 3;
+    s.viewMode = choice.viewMode % 2;
+    s.caretBlink = s.viewMode == 1;
+    s.showCounts = choice.showCounts;
+    s.currentSentence = std::clamp(choice.currentSentence, 0, corpus_.sentenceCount);
+    s.sortByTerm = choice.sortByTerm != 0 ? kByTerm : kByCount;
+    if (s.sortByTerm != s.appliedSort) {
+        sortLists(s.sortByTerm);
+        return;
+    }
+    s.paintScope = kPaintEverything;
+    requestPaint();
+}
+
 // The edit box's own operations (caret placement and moves, deletions,
 // input-method text) and the caret's blink: the keys and messages that
 // invoke them arrive here, and as yet they change nothing.

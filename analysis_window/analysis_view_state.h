@@ -58,6 +58,16 @@ struct AnalysisViewState {
     std::uint8_t appliedSort = 0; // the order the lists are in
 };
 
+// What a user can choose to see, as one set: the term list, its order and
+// its numbers, the right pane's view and the standard view's sentence.
+struct AnalysisSelection {
+    std::uint8_t listTab = 0;         // 0 形態, 1 品詞, 2 活用
+    std::uint8_t sortByTerm = 0;      // 1 by term, 0 by count
+    bool showCounts = true;           // counts, else percentages
+    std::uint8_t viewMode = 0;        // 0 standard view, 1 search view
+    std::int32_t currentSentence = 1; // from 1 in file order
+};
+
 // The state a window opens with, its sort bar at the foot of a client area
 // clientHeight pixels high.
 AnalysisViewState initialViewState(int clientHeight);

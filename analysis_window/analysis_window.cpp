@@ -76,13 +76,21 @@ std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
     // become a directory or cannot be read any more opens no window on a
     // stale or invented image, and the user is told why.
     std::string error;
-    if (!readFileImage(path, fileImage_, error)) {
+    if (!load(path, statusSize, error)) {
         const std::string text = std::string(kUnreadableFile) + "\r\n" +
                                  text::utf8ToCp932(error, text::Invalid::Replace);
         ui::messageBox(owner, text, kMessageCaption);
         return -1;
     }
+    return run(owner);
+}
+
+bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize, std::string& error) {
     statusSize_ = statusSize;
+    return readFileImage(path, fileImage_, error);
+}
+
+std::intptr_t AnalysisWindow::run(ui::Window owner) {
     const std::intptr_t result =
         ui::dialogBox(resources::dialogTemplate(resources::kAnalysisDialogId), owner,
                       [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {

@@ -47,6 +47,15 @@ public:
     // the dialog's result: 0 after a close, -1 when it did not open.
     std::intptr_t open(ui::Window owner, const std::string& path, std::uint64_t statusSize);
 
+    // open in its two halves: reads the file (false, with the reason in
+    // error, when it cannot be read), then runs the window on it.
+    bool load(const std::string& path, std::uint64_t statusSize, std::string& error);
+    std::intptr_t run(ui::Window owner);
+
+    // Shows what the selection chooses, as the hover, the sort bar, the
+    // keys and the wheel would have chosen it, with a full repaint.
+    void select(const AnalysisSelection& selection);
+
     // The dialog procedure.
     std::intptr_t procedure(ui::Window window, unsigned message, ui::WParam wParam,
                             ui::LParam lParam);

@@ -14,6 +14,9 @@ void printUsage() {
                "       qelvon search [--field form|pos|conj] [--json] TERMS FILE\n"
                "       qelvon spectrum [--json] FILE\n"
                "       qelvon snapshot --demo OUT.png\n"
+               "       qelvon snapshot --window analysis [--size WxH] [--list form|pos|conj]\n"
+               "              [--order count|term] [--percent] [--view standard|search]\n"
+               "              [--sentence N] FILE OUT.png\n"
                "       qelvon --version\n",
                stderr);
 }

@@ -1,6 +1,7 @@
 // qelvon snapshot --demo OUT.png: draws a demonstration canvas without any
 // display and writes it as a PNG, so that a person can look at what the
-// canvas and the Theme produce.
+// canvas and the Theme produce. --window passes on to the window's own
+// snapshot.
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
 #include "common/theme.h"
@@ -76,8 +77,13 @@ void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
 } // namespace
 
 int runSnapshotCommand(const Args& args) {
+    if (args.size() >= 2 && args[0] == "--window" && args[1] == "analysis") {
+        return runAnalysisSnapshot(Args(args.begin() + 2, args.end()));
+    }
     if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
-        std::fputs("usage: qelvon snapshot --demo OUT.png\n", stderr);
+        std::fputs("usage: qelvon snapshot --demo OUT.png\n"
+                   "       qelvon snapshot --window analysis [options] FILE OUT.png\n",
+                   stderr);
         return 2;
     }
     const std::string& path = args[1];
