@@ -12,10 +12,15 @@
 namespace qelvon {
 
 // Whether a piece ends at position p of the image (1 <= p <= size + 2).
-// The test looks at the raw bytes p - 1 ... p + 2, not at characters: a
-// full stop that is followed by LF or CR LF ends its piece at that line
-// feed, a run of full stops ends at its last one, and a line feed directly
-// followed by a full stop does not end a piece.
+// The test looks at the bytes p - 1 ... p + 2: a line feed ends a piece, a
+// full stop ends it where it is not followed by LF or CR LF (then its piece
+// ends at that line feed), a run of full stops ends at its last one, and a
+// line feed directly followed by a full stop does not end a piece. A full
+// stop is the pair 0x81 0x42 where it starts a character, the characters
+// being walked from the image's first byte (a lead byte and a trail byte
+// after it are one character), so the trail byte of ａ (0x82 0x81) before
+// a B is no full stop. This form walks from the start for one position;
+// the scan walks once.
 bool endsPieceAt(const char* image, std::size_t p);
 
 // Receives the scan's pieces and progress ticks in their order.

@@ -69,9 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{
             "PieceStartingWithNulIsNoSentence", std::string("a\n\0b\n", 5), {1, 3, 3}, {"a\n"}},
         SplitCase{"TextIsCutAtTheFirstNul", std::string("ab\0c\n", 5), {4, 3}, {"ab"}},
-        // A trail byte 0x81 followed by 0x42 reads as a full stop: the test
-        // goes by bytes, not characters.
-        SplitCase{"BytePairsNotCharacters", "\x82\x81\x42x\n", {2, 2, 3}, {"\x82\x81\x42", "x\n"}}),
+        // A trail byte 0x81 followed by 0x42 is no full stop: ａ (0x82 0x81)
+        // and B.
+        SplitCase{"TrailByteBeforeBIsNoStop", "\x82\x81\x42x\n", {4, 3}, {"\x82\x81\x42x\n"}},
+        SplitCase{"FullWidthLetterBeforeB",
+                  sj("プランａBの説明です。\n"),
+                  {21, 3},
+                  {sj("プランａBの説明です。\n")}},
+        SplitCase{"KatakanaMeBeforeB", sj("メBだ。メB\n"), {6, 4, 3}, {sj("メBだ。"), sj("メB\n")}},
+        SplitCase{
+            "KanjiWithTrail81BeforeB", sj("氏Bと氏B。x\n"), {9, 2, 3}, {sj("氏Bと氏B。"), "x\n"}},
+        // A full stop right after such a character is one all the same.
+        SplitCase{"StopAfterTrail81",
+                  sj("ａ。ａ。\nａ"),
+                  {3, 5, 5},
+                  {sj("ａ。"), sj("ａ。\n"), sj("ａ")}}),
     CaseName());
 
 TEST(Split, LengthsWithoutAnalysisAreTheBuildsLengths) {
@@ -135,6 +147,10 @@ TEST(Split, FullStopRulesByPosition) {
     EXPECT_FALSE(endsPieceAt(stopCrLf.bytes.data(), 1));
     EXPECT_FALSE(endsPieceAt(stopCrLf.bytes.data(), 2));
     EXPECT_TRUE(endsPieceAt(stopCrLf.bytes.data(), 3));
+    // The characters are walked from the image's start: the trail byte of
+    // ａ and B are no full stop.
+    FileImage trailThenB = makeFileImage("\x82\x81\x42x");
+    EXPECT_FALSE(endsPieceAt(trailThenB.bytes.data(), 2));
 }
 
 TEST(Split, WithoutAnalyzerTheScanEndsAtTheFirstPieceToAnalyse) {
