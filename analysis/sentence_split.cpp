@@ -7,48 +7,33 @@ bool isFullStop(const char* b) {
     return b[0] == '\x81' && b[1] == '\x42';
 } // 。
 
-// Where the image's characters start, walked from its first byte: a lead
-// byte (0x81-0x9F, 0xE0-0xFC) followed by a trail byte (0x40-0x7E,
-// 0x80-0xFC) is one character of two bytes, every other byte one of its
-// own. Positions are asked about in any order, as long as none lies more
-// than two bytes before the furthest one asked about so far; the walk is
-// done once over the image.
-class CharacterStarts {
-public:
-    explicit CharacterStarts(const char* image)
-        : b_(reinterpret_cast<const unsigned char*>(image)) {}
+bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
-    bool at(std::size_t q) {
-        // walked_ stays a character start at most two bytes before q.
-        while (walked_ + lengthAt(walked_) + 2 <= q) {
-            walked_ += lengthAt(walked_);
-        }
-        std::size_t s = walked_;
-        while (s < q) {
-            s += lengthAt(s);
-        }
-        return s == q;
+} // namespace
+
+bool startsCharacter(const char* image, std::size_t q) {
+    // A byte that is no lead byte ends a character, whether it is one of its
+    // own or the trail byte of the one before it. The lead bytes after it are
+    // all trail bytes too, so from there they pair up; only the last of an
+    // odd run may be a character of its own, when no trail byte follows it.
+    const auto* b = reinterpret_cast<const unsigned char*>(image);
+    std::size_t s = q;
+    while (s > 0 && isLeadByte(b[s - 1])) {
+        --s;
     }
+    return (q - s) % 2 == 0 || !isTrailByte(b[q]);
+}
 
-private:
-    std::size_t lengthAt(std::size_t i) const {
-        unsigned lead = b_[i];
-        unsigned trail = b_[i + 1];
-        bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-        bool isTrail = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
-        return isLead && isTrail ? 2 : 1;
-    }
-
-    const unsigned char* b_;
-    std::size_t walked_ = 0;
-};
-
-// The cut at p; the full stops are taken only where a character starts.
-bool endsPieceAt(const char* b, std::size_t p, CharacterStarts& starts) {
-    if (isFullStop(b + p + 1) && starts.at(p + 1)) {
+bool endsPieceAt(const char* b, std::size_t p) {
+    if (isFullStop(b + p + 1) && startsCharacter(b, p + 1)) {
         return false;
     }
-    bool stopEndsHere = isFullStop(b + p - 1) && starts.at(p - 1);
+    bool stopEndsHere = isFullStop(b + p - 1) && startsCharacter(b, p - 1);
     if (stopEndsHere && b[p + 1] == '\x0A') {
         return false;
     }
@@ -58,16 +43,8 @@ bool endsPieceAt(const char* b, std::size_t p, CharacterStarts& starts) {
     return b[p] == '\x0A' || stopEndsHere;
 }
 
-} // namespace
-
-bool endsPieceAt(const char* b, std::size_t p) {
-    CharacterStarts starts(b);
-    return endsPieceAt(b, p, starts);
-}
-
 void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
     const char* b = image.bytes.data();
-    CharacterStarts starts(b);
     std::size_t last = image.size + 2;
     std::size_t pieceStart = 0;
     std::int32_t pieceCount = 0;
@@ -82,7 +59,7 @@ void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
             barLength += 2;
             stepCount = 0;
         }
-        if (!endsPieceAt(b, p, starts)) {
+        if (!endsPieceAt(b, p)) {
             continue;
         }
         std::int32_t recorded = pieceCount;

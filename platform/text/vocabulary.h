@@ -22,11 +22,21 @@ class Vocabulary {
 public:
     // CP932 as Windows decodes it: every code point stands for itself.
     constexpr Vocabulary() = default;
-    constexpr explicit Vocabulary(std::span<const Spelling> spellings) : spellings_(spellings) {}
+    constexpr explicit Vocabulary(std::span<const Spelling> spellings) : spellings_(spellings) {
+        for (const Spelling& s : spellings_) {
+            if (s.sent) {
+                sentBits_ |= bitOf(s.windows);
+            }
+        }
+    }
 
     // The code point that text for the other side uses for the character
     // that CP932 decodes to `windows`.
     char32_t toText(char32_t windows) const {
+        // Asked for every character of the text: most are passed at once.
+        if ((sentBits_ & bitOf(windows)) == 0) {
+            return windows;
+        }
         for (const Spelling& s : spellings_) {
             if (s.windows == windows && s.sent) {
                 return s.text;
@@ -50,7 +60,10 @@ public:
     std::span<const Spelling> spellings() const { return spellings_; }
 
 private:
+    static constexpr unsigned long long bitOf(char32_t c) { return 1ull << (c & 63); }
+
     std::span<const Spelling> spellings_;
+    unsigned long long sentBits_ = 0; // bitOf each sent Windows spelling
 };
 
 // The vocabulary of a UTF-8 dictionary converted from EUC-JP, such as

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,32 @@ TEST(Split, FullStopRulesByPosition) {
     // ａ and B are no full stop.
     FileImage trailThenB = makeFileImage("\x82\x81\x42x");
     EXPECT_FALSE(endsPieceAt(trailThenB.bytes.data(), 2));
+}
+
+TEST(Split, CharacterStartsFoundBackwardsAreThoseOfAWalkFromTheStart) {
+    // Bytes that are lead and trail bytes both, only trail bytes, neither,
+    // and the full stop's: in random runs, walked from the first byte.
+    const unsigned char alphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x42,
+                                      0x40, 0x80, 0xA0, 0x7F, 0x0A, 0xFD};
+    auto isLead = [](unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    auto isTrail = [](unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; };
+    std::mt19937 random(9);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 24, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(alphabet[random() % sizeof alphabet]);
+        }
+        FileImage image = makeFileImage(bytes);
+        const auto* b = reinterpret_cast<const unsigned char*>(image.bytes.data());
+        std::size_t next = 0;
+        for (std::size_t q = 0; q <= image.size + 2; ++q) {
+            ASSERT_EQ(startsCharacter(image.bytes.data(), q), q == next)
+                << testing::PrintToString(bytes) << " at " << q;
+            if (q == next) {
+                next += isLead(b[q]) && isTrail(b[q + 1]) ? 2 : 1;
+            }
+        }
+    }
 }
 
 TEST(Split, WithoutAnalyzerTheScanEndsAtTheFirstPieceToAnalyse) {
