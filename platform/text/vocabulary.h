@@ -5,7 +5,6 @@
 // that asks CP932 for its codes finds none for it.
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 namespace text {
@@ -67,9 +66,9 @@ private:
 };
 
 // The vocabulary of a UTF-8 dictionary converted from EUC-JP, such as
-// Debian's ipadic for ChaSen. It knows the characters below by their JIS
-// code points; written back to CP932 they take the codes that glibc's
-// CP932 encoder gives them.
+// Debian's ipadic for ChaSen: ～ － ∥ ￠ ￡ ￢ are sent as U+301C U+2212
+// U+2016 U+00A2 U+00A3 U+00AC, and those and U+2014 U+00A5 U+203E read back
+// as the CP932 codes that glibc's encoder gives them.
 const Vocabulary& eucJpConvertedDictionary();
 
 } // namespace text
