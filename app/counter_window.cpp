@@ -144,10 +144,10 @@ bool CounterWindow::start(const std::string& path) {
     params.style = ui::kStyleSysMenu;
     params.clientWidth = client.cx;
     params.clientHeight = client.cy;
-    params.procedure = [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
-        return procedure(w, m, wp, lp);
-    };
-    state_.counterWindow = ui::createWindow(params);
+    state_.counterWindow =
+        ui::createWindow(params, [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
+            return procedure(w, m, wp, lp);
+        });
     if (state_.counterWindow == ui::kNoWindow) {
         return false;
     }

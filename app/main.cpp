@@ -17,6 +17,7 @@ void printUsage() {
                "       qelvon snapshot --window analysis [--size WxH] [--list form|pos|conj]\n"
                "              [--order count|term] [--percent] [--view standard|search]\n"
                "              [--sentence N] FILE OUT.png\n"
+               "       qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]\n"
                "       qelvon --version\n",
                stderr);
 }

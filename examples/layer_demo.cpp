@@ -242,17 +242,10 @@ int main(int argc, char** argv) {
     registerClass({"DemoTimer", timerWindowProc, {}, {}, Cursor::Arrow});
     registerClass({"DemoInput", inputWindowProc, {}, {}, Cursor::Arrow});
     demo.timerWindow = createWindow(
-        {"DemoTimer", "Layer demo: timer", kStyleSysMenu, 0, 40, 40, 170, 120, kNoWindow, {}});
-    demo.inputWindow = createWindow({"DemoInput",
-                                     "Layer demo: input",
-                                     kStyleSysMenu | kStyleThickFrame,
-                                     0,
-                                     260,
-                                     40,
-                                     240,
-                                     120,
-                                     kNoWindow,
-                                     {}});
+        {"DemoTimer", "Layer demo: timer", kStyleSysMenu, 0, 40, 40, 170, 120, kNoWindow});
+    demo.inputWindow =
+        createWindow({"DemoInput", "Layer demo: input", kStyleSysMenu | kStyleThickFrame, 0, 260,
+                      40, 240, 120, kNoWindow});
     dragAcceptFiles(demo.inputWindow, true);
     showWindow(demo.inputWindow);
     showWindow(demo.timerWindow);

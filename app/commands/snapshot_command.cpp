@@ -4,6 +4,7 @@
 // snapshot.
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
+#include "app/commands/spectrum_snapshot.h"
 #include "common/theme.h"
 
 #include <cstdio>
@@ -80,9 +81,13 @@ int runSnapshotCommand(const Args& args) {
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "analysis") {
         return runAnalysisSnapshot(Args(args.begin() + 2, args.end()));
     }
+    if (args.size() >= 2 && args[0] == "--window" && args[1] == "spectrum") {
+        return runSpectrumSnapshot(Args(args.begin() + 2, args.end()));
+    }
     if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
         std::fputs("usage: qelvon snapshot --demo OUT.png\n"
-                   "       qelvon snapshot --window analysis [options] FILE OUT.png\n",
+                   "       qelvon snapshot --window analysis [options] FILE OUT.png\n"
+                   "       qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]\n",
                    stderr);
         return 2;
     }

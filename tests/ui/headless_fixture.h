@@ -42,7 +42,7 @@ protected:
                        {},
                        Cursor::Arrow});
         Window window = createWindow(
-            {name, "t", kStyleSysMenu, 0, kUseDefault, kUseDefault, width, height, kNoWindow, {}});
+            {name, "t", kStyleSysMenu, 0, kUseDefault, kUseDefault, width, height, kNoWindow});
         showWindow(window);
         return window;
     }

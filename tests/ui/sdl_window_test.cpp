@@ -72,7 +72,7 @@ protected:
                        {},
                        Cursor::Arrow});
         Window window = createWindow(
-            {"pattern", "pattern", kStyleSysMenu, 0, x, y, kWidth, kHeight, kNoWindow, {}});
+            {"pattern", "pattern", kStyleSysMenu, 0, x, y, kWidth, kHeight, kNoWindow});
         showWindow(window);
         return window;
     }
@@ -275,8 +275,7 @@ TEST_F(SdlWindowTest, ClassIconAndFixedFrameReachTheServer) {
                        return defWindowProc(w, m, wp, lp);
                    },
                    gfx::Bitmap(32, 32, gfx::rgb(10, 20, 30)), gfx::Bitmap(16, 16), Cursor::Arrow});
-    Window fixed =
-        createWindow({"iconic", "fixed", kStyleSysMenu, 0, 10, 10, 122, 150, kNoWindow, {}});
+    Window fixed = createWindow({"iconic", "fixed", kStyleSysMenu, 0, 10, 10, 122, 150, kNoWindow});
     showWindow(fixed);
     pumpUntil([] { return false; }, 100);
     std::string id = "$(xdotool search --name '^fixed$' | head -n 1)";

@@ -105,7 +105,7 @@ TEST_F(HeadlessTest, FrameOfTheCounterWindowLeavesItsClientArea) {
 TEST_F(HeadlessTest, DestroyingAWindowDestroysTheWindowsItOwnsFirst) {
     Window owner = makeWindow();
     Window owned =
-        createWindow({"test0", "o", kStyleSysMenu, 0, kUseDefault, kUseDefault, 10, 10, owner, {}});
+        createWindow({"test0", "o", kStyleSysMenu, 0, kUseDefault, kUseDefault, 10, 10, owner});
     ASSERT_NE(owned, kNoWindow);
     setTimer(owner, 1, 100);
     destroyWindow(owner);
@@ -143,12 +143,10 @@ TEST_F(HeadlessTest, AWindowOfItsOwnProcedureGetsEveryMessageInsteadOfItsClass) 
     CreateWindowParams params;
     params.className = "shared";
     params.clientWidth = params.clientHeight = 10;
-    params.procedure = [&](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+    Window own = createWindow(params, [&](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
         ownGot.push_back(m);
         return defWindowProc(w, m, wp, lp);
-    };
-    Window own = createWindow(params);
-    params.procedure = nullptr;
+    });
     Window plain = createWindow(params);
     postMessage(own, WM_USER, 0, 0);
     postMessage(plain, WM_USER, 0, 0);
