@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "spectrum/spectrum_window.h"
+
 namespace qelvon {
 
 Program::Program(std::unique_ptr<AnalyzerBinding> analyzer)
@@ -9,6 +11,10 @@ Program::Program(std::unique_ptr<AnalyzerBinding> analyzer)
         [this](ui::Window owner, const std::string& path, std::uint64_t statusSize) {
             openAnalysisWindow(owner, analysisSetting_, path, statusSize);
         });
+    analysisSetting_.openSpectrum = [this](ui::Window owner,
+                                           std::span<const std::int32_t> pieceLengths) {
+        openSpectrumWindow(owner, theme_, pieceLengths);
+    };
 }
 
 void Program::setSpectrumOpener(SpectrumOpener opener) {

@@ -31,7 +31,7 @@ public:
     int run();
 
     // What S opens over the analysis window: the spectrum window of the
-    // piece lengths. Until one is given, S does nothing.
+    // piece lengths, unless another is given here.
     using SpectrumOpener =
         std::function<void(ui::Window owner, std::span<const std::int32_t> pieceLengths)>;
     void setSpectrumOpener(SpectrumOpener opener);

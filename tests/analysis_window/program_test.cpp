@@ -93,6 +93,32 @@ TEST_F(ProgramTest, AFileGoneSinceItWasCountedGivesTheCounterWindowAMessage) {
     EXPECT_EQ(program_->counterWindow().state().watchedPath, path);
 }
 
+TEST_F(ProgramTest, SOpensTheSpectrumWindowOverTheAnalysisWindow) {
+    const std::string path = write("novel.txt", "a\nbb\n");
+    ASSERT_TRUE(program_->start(path));
+    ui::headless::runUntilIdle();
+    ui::Window analysisWindow = ui::kNoWindow;
+    then([&] { ui::headless::pressKey(counter(), ui::VK_SPACE); });
+    then([&] {
+        analysisWindow = analysis();
+        ui::headless::pressKey(analysisWindow, 'S');
+    });
+    then([&] {
+        ASSERT_EQ(ui::headless::windows().size(), 3u);
+        EXPECT_EQ(ui::windowTitleUtf8(analysis()), " Spectre");
+        EXPECT_FALSE(ui::isWindowEnabled(analysisWindow)) << "the spectrum window is modal";
+        ui::headless::pressKey(analysis(), ui::VK_ESCAPE);
+    });
+    then([&] {
+        EXPECT_EQ(ui::headless::windows().size(), 2u);
+        EXPECT_TRUE(ui::isWindowEnabled(analysisWindow)) << "input again";
+        ui::headless::advanceClock(200);
+        ui::headless::pressKey(analysisWindow, ui::VK_ESCAPE);
+    });
+    then([&] { ui::headless::pressKey(counter(), ui::VK_ESCAPE); });
+    EXPECT_EQ(program_->run(), 0);
+}
+
 TEST_F(ProgramTest, TheHelpPictureTextIsShownOnceForTheWholeRun) {
     const std::string path = write("novel.txt", "a\n");
     ASSERT_TRUE(program_->start(path));
