@@ -82,6 +82,7 @@ TEST_F(CounterWindowTest, TheLoopDropsTheMessagesOfOtherWindows) {
     });
     EXPECT_EQ(runCounterLoop(), 0);
     EXPECT_EQ(otherGot, 0);
+    ui::destroyWindow(other); // before its procedure's capture goes
 }
 
 TEST_F(CounterWindowTest, ADropOfThreeFilesCountsTheFirstAndNamesItInTheTitle) {
