@@ -23,7 +23,8 @@ constexpr int kColumnWidth = 62;
 constexpr int kColumnStep = 64;
 constexpr int kBandStep = 105;
 constexpr int kFirstBandTop = 66;
-constexpr int kClearDepth = 76; // how far below a cell's top a column is cleared
+constexpr int kClearDepth = 76;      // how far below a cell's top a column is cleared
+constexpr int kCounterAreaLeft = 64; // the view clears from here to the right
 
 // A sentence's line: its text up to its first line break, and "[改行]"
 // when it had one, within the 1024-byte buffer.
@@ -194,9 +195,19 @@ std::int32_t paintStandardView(gfx::DeviceContext& dc, const Theme& theme,
         const int y = n == current + 1 ? 32 : n == current ? 18 : 4;
         dc.textOut(kLineLeft, y, sentenceLine(text, sentenceText(corpus, n)));
         if (n == current) {
+            const char* counter = text.format(kCounter, n, count);
+            // From 10000 sentences on the counter reaches past x 64 into
+            // the logo, where the view clears nothing of its own: the band
+            // behind it is cleared, so that no digits of an earlier
+            // sentence stay there.
+            const gfx::Size extent = dc.textExtent(counter);
+            if (128 - extent.cx < kCounterAreaLeft) {
+                dc.fillRect({128 - extent.cx, 18, kCounterAreaLeft, 18 + extent.cy},
+                            theme.faceBrush);
+            }
             dc.setTextColor(kActiveColor);
             dc.setTextAlign(gfx::HorizontalAlign::Right);
-            dc.textOut(128, 18, text.format(kCounter, n, count));
+            dc.textOut(128, 18, counter);
             dc.setTextAlign(gfx::HorizontalAlign::Left);
             grid.draw(sentenceAnalysis(corpus, n));
         }

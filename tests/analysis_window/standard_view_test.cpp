@@ -210,6 +210,41 @@ TEST_F(StandardView, AnEmptyCorpusShowsBothMarksAndClearsThePane) {
     EXPECT_TRUE(cells().empty());
 }
 
+TEST_F(StandardView, ACounterThatReachesIntoTheLogoLeavesNoDigitsOfTheSentenceBefore) {
+    std::vector<Sentence> sentences(12345, Sentence{"x", token("x") + "EOS\n"});
+    const Corpus many = corpusOf(sentences);
+    // Sentence 10000, then 11999: "10000/12345⇒" is wider than 64 pixels.
+    paint(many, 10000);
+    gfx::DeviceContext dc(bitmap_);
+    AnalysisViewState state = initialViewState(300);
+    state.currentSentence = 11999;
+    calls_.clear();
+    dc.setRecorder(&calls_);
+    paintStandardView(dc, theme_, state, many, {500, 300});
+    bool cleared = false;
+    for (const Fill& f : fillsOf(calls_)) {
+        cleared = cleared || (f.rect.top == 18 && f.rect.right == 64 && f.rect.left < 64 &&
+                              f.color == gfx::kFaceColor);
+    }
+    EXPECT_TRUE(cleared) << "the band behind the counter, left of x 64";
+    // What is left of x 64 is the new counter alone: the same as a paint
+    // of sentence 11999 on a fresh canvas.
+    const gfx::Bitmap second = bitmap_;
+    paint(many, 11999);
+    for (int y = 18; y < 31; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(second.at(x, y), bitmap_.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(StandardView, ACounterWithinItsAreaClearsNothingLeftOfIt) {
+    paint(kThree, 2);
+    for (const Fill& f : fillsOf(calls_)) {
+        EXPECT_GE(f.rect.left, 64) << "nothing is cleared in the logo's area";
+    }
+}
+
 TEST_F(StandardView, ALongSentenceLineIsCutAtACharacterAndKeepsItsLineBreakMark) {
     std::string text = "a";
     for (int i = 0; i < 600; ++i) {
