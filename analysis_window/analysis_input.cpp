@@ -18,8 +18,7 @@ namespace qelvon {
 
 namespace {
 
-constexpr char kSearchLabel[] = "\x8c\x9f\x8d\xf5"; // 検索
-constexpr int kLeftPaneRight = 128;                 // x up to here is the left pane
+constexpr int kLeftPaneRight = 128; // x up to here is the left pane
 constexpr int kListStep = 3;
 constexpr int kHitStep = 3;
 constexpr std::uint32_t kKeyInterval = 100;
@@ -150,7 +149,7 @@ void AnalysisWindow::onButtonDown(ui::LParam lParam) {
     }
     if (strictlyInside(s.searchButtonRect, x, y)) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
-            drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchLabel, false);
+            drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, false);
         }
         searchAndShowResults();
     }
@@ -163,7 +162,7 @@ void AnalysisWindow::onButtonUp(ui::LParam lParam) {
     const AnalysisViewState& s = viewState_;
     if (s.viewMode == 1 && strictlyInside(s.searchButtonRect, xOf(lParam), yOf(lParam))) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
-            drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchLabel, true);
+            drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, true);
         }
     }
 }

@@ -16,6 +16,9 @@
 
 namespace qelvon {
 
+// The search button's label: 検索.
+inline constexpr char kSearchButtonLabel[] = "\x8c\x9f\x8d\xf5";
+
 // The raised look around a button at rect: a dark outline (l - 3, t - 3,
 // r + 2, b + 2) and a light one (l - 1, t - 1, r + 4, b + 4), both 2-pixel
 // pens with 4 x 4 corners and nothing filled.

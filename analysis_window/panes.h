@@ -22,6 +22,11 @@
 
 namespace qelvon {
 
+// The labels of the three term lists, as their tabs and the search view's
+// field toggles show them: 形態, 品詞, 活用.
+inline constexpr char kTermListLabels[3][5] = {"\x8c\x60\x91\xd4", "\x95\x69\x8e\x8c",
+                                               "\x8a\x88\x97\x70"};
+
 // Colours of the panes besides the Theme's.
 inline constexpr gfx::ColorRef kNumberColor = 0x00202020;   // heading, numbers, divider
 inline constexpr gfx::ColorRef kActiveColor = 0x004040FF;   // the order in force, marks

@@ -5,23 +5,16 @@
 
 namespace qelvon {
 
-namespace {
-
-constexpr char kSearchLabel[] = "\x8c\x9f\x8d\xf5"; // 検索
-constexpr char kToggleLabels[3][5] = {"\x8c\x60\x91\xd4", "\x95\x69\x8e\x8c",
-                                      "\x8a\x88\x97\x70"}; // 形態 品詞 活用
-
-} // namespace
-
 std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
                              const AnalysisViewState& state, const SearchState& search,
                              gfx::Size client) {
     // Nothing is cleared here: the right pane was cleared when the view tab
     // strip was drawn, and each control paints its own background.
     drawEditBox(dc, theme, state.editBoxRect, state.searchText, true, state.textOrigin);
-    drawSearchButton(dc, theme, state.searchButtonRect, kSearchLabel, true);
+    drawSearchButton(dc, theme, state.searchButtonRect, kSearchButtonLabel, true);
     for (int k = 0; k < 3; ++k) {
-        drawToggle(dc, theme, state.fieldToggleRects[k], kToggleLabels[k], state.fieldToggleOn[k]);
+        drawToggle(dc, theme, state.fieldToggleRects[k], kTermListLabels[k],
+                   state.fieldToggleOn[k]);
     }
     return paintSearchResults(dc, theme, state, search, client);
 }

@@ -65,6 +65,14 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// What the program lends the window, with the real analyzer.
+struct Lent {
+    Theme theme;
+    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+    bool eggShown = false;
+    AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
+};
+
 // The owner of the analysis window. Its timer ticks whenever the loop has
 // nothing else to do: the first tick after the corpus is built comes right
 // after the first full picture was painted and presented.
@@ -81,29 +89,23 @@ struct Owner {
         firstPictureCpu = cpuSeconds() - openedCpu;
         ui::postMessage(watched->window(), ui::WM_CLOSE, 0, 0);
     }
-};
 
-Owner* owner = nullptr;
-
-ui::LResult ownerProc(ui::Window w, unsigned message, ui::WParam wParam, ui::LParam lParam) {
-    if (message == ui::WM_TIMER && owner && owner->watched && owner->watched->corpus().built &&
-        owner->firstPicture == 0) {
-        owner->pictureShown();
+    ui::LResult procedure(ui::Window w, unsigned message, ui::WParam wParam, ui::LParam lParam) {
+        if (message == ui::WM_TIMER && watched && watched->corpus().built && firstPicture == 0) {
+            pictureShown();
+        }
+        return ui::defWindowProc(w, message, wParam, lParam);
     }
-    return ui::defWindowProc(w, message, wParam, lParam);
-}
+};
 
 int openBench(const std::string& path, int rounds) {
     const ui::BackendKind backend = ui::initialize();
-    Theme theme;
-    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
-    if (!analyzer->loaded()) {
+    Lent lent;
+    if (!lent.analyzer->loaded()) {
         std::fputs("no analyzer\n", stderr);
         return 3;
     }
-    bool eggShown = false;
-    AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
-    ui::registerClass({"benchOwner", ownerProc, {}, {}, ui::Cursor::Arrow});
+    ui::registerClass({"benchOwner", ui::defWindowProc, {}, {}, ui::Cursor::Arrow});
     ui::CreateWindowParams params;
     params.className = "benchOwner";
     params.style = ui::kStyleSysMenu;
@@ -111,8 +113,10 @@ int openBench(const std::string& path, int rounds) {
     params.clientHeight = 150;
     params.x = params.y = 0;
     Owner state;
-    owner = &state;
-    state.window = ui::createWindow(params);
+    state.window =
+        ui::createWindow(params, [&state](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
+            return state.procedure(w, m, wp, lp);
+        });
     ui::showWindow(state.window);
     ui::setTimer(state.window, 1, 10);
     const std::uint64_t size = fileSize(path);
@@ -129,11 +133,11 @@ int openBench(const std::string& path, int rounds) {
             Corpus corpus;
             const Clock::time_point start = Clock::now();
             const double startCpu = cpuSeconds();
-            analyzer->buildCorpus(corpus, image, static_cast<long long>(size), {});
+            lent.analyzer->buildCorpus(corpus, image, static_cast<long long>(size), {});
             builds.push_back(secondsSince(start));
             buildsCpu.push_back(cpuSeconds() - startCpu);
         }
-        AnalysisWindow window(setting);
+        AnalysisWindow window(lent.setting);
         state.watched = &window;
         state.firstPicture = 0;
         state.opened = Clock::now();
@@ -152,7 +156,6 @@ int openBench(const std::string& path, int rounds) {
         std::fflush(stdout);
     }
     ui::destroyWindow(state.window);
-    owner = nullptr;
     ui::shutdown();
     const double ratio = median(windows) / median(builds);
     const double cpuRatio = median(windowsCpu) / median(buildsCpu);
@@ -170,18 +173,15 @@ int memoryBench(const std::string& path, int openings) {
     ui::initialize(true);
     long afterClose[16] = {};
     {
-        Theme theme;
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
-        if (!analyzer->loaded()) {
+        Lent lent;
+        if (!lent.analyzer->loaded()) {
             std::fputs("no analyzer\n", stderr);
             return 3;
         }
-        bool eggShown = false;
-        AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
         const long before = residentKb();
         std::printf("before the first opening: %ld MB\n", before / 1024);
         for (int i = 0; i < openings; ++i) {
-            AnalysisWindow window(setting);
+            AnalysisWindow window(lent.setting);
             long open = 0;
             ui::headless::whenIdle([&] {
                 open = residentKb();
