@@ -1,5 +1,6 @@
 // The SDL2 backend: real top-level windows. Each window's back buffer is
 // shown through the window surface; SDL events become the layer's input.
+#include "platform/backends/sdl2/x11_errors.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/internal/input.h"
 #include "platform/ui/internal/layer.h"
@@ -146,6 +147,9 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_Quit();
             return false;
+        }
+        if (std::strcmp(driver, "x11") == 0) {
+            keepX11ErrorsFromEndingTheProgram();
         }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
