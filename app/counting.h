@@ -21,9 +21,12 @@ struct CharTally {
     std::int64_t level2Count = 0;     // double-byte JIS level-2 kanji
     std::int64_t katakanaCount = 0;   // double-byte katakana
     std::int64_t nonKanjiCount = 0;   // double-byte JIS non-kanji, kana included
+    // Characters of a text in another encoding that CP932 has no code for
+    // (an emoji, a JIS X 0213 kanji); always 0 for a CP932 text.
+    std::int64_t unmappedCount = 0;
 
-    // The three main counts added up: what "合計" shows.
-    std::int64_t total() const { return kanaCount + doubleByteCount + asciiCount; }
+    // Every character counted: what "合計" shows.
+    std::int64_t total() const { return kanaCount + doubleByteCount + asciiCount + unmappedCount; }
     // Non-kanji less hiragana and katakana: what "英数記号" shows.
     std::int64_t symbolCount() const { return nonKanjiCount - hiraganaCount - katakanaCount; }
 

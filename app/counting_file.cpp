@@ -57,7 +57,8 @@ CountingFile::~CountingFile() {
     }
 }
 
-int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock,
+template <class Counter>
+int CountingFile::countWith(Counter& counter, const std::function<void()>& afterBlock,
                             std::size_t blockSize) {
     if (fd_ < 0) {
         return error_;
@@ -81,16 +82,27 @@ int CountingFile::countInto(CharCounter& counter, const std::function<void()>& a
     return readError;
 }
 
-FileCount countPath(const std::string& path) {
+int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
+    return countWith(counter, afterBlock, blockSize);
+}
+
+int CountingFile::countInto(EncodedCharCounter& counter, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
+    return countWith(counter, afterBlock, blockSize);
+}
+
+FileCount countPath(const std::string& path, text::EncodingChoice choice) {
     FileCount result;
     CountingFile file(path.c_str());
     if (!file.isOpen()) {
         result.error = file.error();
         return result;
     }
-    CharCounter counter;
+    EncodedCharCounter counter(choice);
     result.error = file.countInto(counter);
     result.tally = counter.tally();
+    result.encoding = counter.encoding();
     return result;
 }
 

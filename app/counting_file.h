@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/counting.h"
+#include "app/encoded_counting.h"
+#include "platform/text/encoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,19 +57,29 @@ public:
     // the end of the file (the counts up to it stay).
     int countInto(CharCounter& counter, const std::function<void()>& afterBlock = {},
                   std::size_t blockSize = kCountBlockSize);
+    // The same for a file in any encoding.
+    int countInto(EncodedCharCounter& counter, const std::function<void()>& afterBlock = {},
+                  std::size_t blockSize = kCountBlockSize);
 
 private:
+    template <class Counter>
+    int countWith(Counter& counter, const std::function<void()>& afterBlock,
+                  std::size_t blockSize);
+
     int fd_ = -1;
     int error_ = 0;
 };
 
-// The counts of one whole file; error is 0 or the errno that stopped it (a
-// failure to open, a directory, a read error).
+// The counts of one whole file and the encoding it was taken in; error is 0
+// or the errno that stopped it (a failure to open, a directory, a read
+// error).
 struct FileCount {
     CharTally tally;
+    text::Encoding encoding = text::Encoding::Cp932;
     int error = 0;
 };
-FileCount countPath(const std::string& path);
+FileCount countPath(const std::string& path,
+                    text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 // What went wrong, for a message: the system's text for the errno, except
 // that ENODEV says the path is a device rather than that none exists.
