@@ -48,6 +48,8 @@ public:
     CountingFile& operator=(const CountingFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // A regular file, which can be read again from its start.
+    bool isRegular() const { return regular_; }
     int error() const { return error_; }
 
     // Reads the file from where it stands to its end, block by block,
@@ -57,17 +59,19 @@ public:
     // the end of the file (the counts up to it stay).
     int countInto(CharCounter& counter, const std::function<void()>& afterBlock = {},
                   std::size_t blockSize = kCountBlockSize);
-    // The same for a file in any encoding.
+    // The same for a file in any encoding. When the counter wants the file
+    // again from its start (see EncodedCharCounter::wantsRestart), it is
+    // read again; afterBlock then sees the count start over.
     int countInto(EncodedCharCounter& counter, const std::function<void()>& afterBlock = {},
                   std::size_t blockSize = kCountBlockSize);
 
 private:
     template <class Counter>
-    int countWith(Counter& counter, const std::function<void()>& afterBlock,
-                  std::size_t blockSize);
+    int countWith(Counter& counter, const std::function<void()>& afterBlock, std::size_t blockSize);
 
     int fd_ = -1;
     int error_ = 0;
+    bool regular_ = false;
 };
 
 // The counts of one whole file and the encoding it was taken in; error is 0

@@ -5,9 +5,12 @@
 namespace qelvon {
 
 using text::Cp932Transcoder;
+using text::Encoding;
 
-EncodedCharCounter::EncodedCharCounter(text::EncodingChoice choice, CharCounter::Scan scan)
-    : choice_(choice), phase_(Phase::Start), bytes_(scan), converted_(scan) {
+EncodedCharCounter::EncodedCharCounter(text::EncodingChoice choice, CharCounter::Scan scan,
+                                       bool rereadable)
+    : choice_(choice), phase_(Phase::Start), rereadable_(rereadable), bytes_(scan), utf8_(scan),
+      converted_(scan) {
     // CP932 has no mark: its bytes are counted as they come.
     if (choice_ == text::EncodingChoice::Cp932) {
         phase_ = Phase::Decided;
@@ -18,11 +21,9 @@ void EncodedCharCounter::decide(std::string_view start) {
     const text::StartDecision decision = text::decideFromStart(choice_, start);
     phase_ = decision.decided ? Phase::Decided : Phase::Undecided;
     encoding_ = decision.encoding;
-    const text::Encoding converted = phase_ == Phase::Undecided ? text::Encoding::Utf8 : encoding_;
-    if (converted != text::Encoding::Cp932) {
-        transcoder_.emplace(converted, Cp932Transcoder::Unmapped::Skip,
+    if (phase_ == Phase::Decided && encoding_ != Encoding::Cp932 && encoding_ != Encoding::Utf8) {
+        transcoder_.emplace(encoding_, Cp932Transcoder::Unmapped::Skip,
                             Cp932Transcoder::Unreadable::KeepApart);
-        utf8Possible_ = phase_ == Phase::Undecided;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
     feedText(bytes + decision.markLength, start.size() - decision.markLength);
@@ -45,22 +46,73 @@ void EncodedCharCounter::feed(const unsigned char* data, std::size_t size) {
 }
 
 void EncodedCharCounter::feedText(const unsigned char* data, std::size_t size) {
-    if (phase_ == Phase::Undecided || encoding_ == text::Encoding::Cp932) {
+    if (phase_ == Phase::Undecided) {
+        feedUndecided(data, size);
+    } else if (encoding_ == Encoding::Cp932) {
         bytes_.feed(data, size);
-    }
-    if (phase_ == Phase::Decided ? encoding_ != text::Encoding::Cp932 : utf8Possible_) {
+    } else if (encoding_ == Encoding::Utf8) {
+        utf8_.feed(data, size);
+    } else {
         feedConverted(data, size);
     }
+}
+
+void EncodedCharCounter::feedUndecided(const unsigned char* data, std::size_t size) {
+    if (wantsRestart_) {
+        return;
+    }
+    utf8_.feed(data, size);
+    if (alongside_) {
+        bytes_.feed(data, size);
+    }
+    if (!utf8_.valid()) {
+        if (!keeping_ && !alongside_) {
+            wantsRestart_ = true;
+            return;
+        }
+        if (keeping_) {
+            bytes_.feed(reinterpret_cast<const unsigned char*>(kept_.data()), kept_.size());
+            bytes_.feed(data, size);
+        }
+        takeAsCp932();
+        return;
+    }
+    if (!keeping_) {
+        return;
+    }
+    if (kept_.size() + size <= kKeepLimit) {
+        kept_.append(reinterpret_cast<const char*>(data), size);
+        return;
+    }
+    // Too much to keep: read it again if it is not UTF-8, or count it as
+    // CP932 from here on as well.
+    keeping_ = false;
+    if (!rereadable_) {
+        alongside_ = true;
+        bytes_.feed(reinterpret_cast<const unsigned char*>(kept_.data()), kept_.size());
+        bytes_.feed(data, size);
+    }
+    kept_ = {};
+}
+
+void EncodedCharCounter::takeAsCp932() {
+    phase_ = Phase::Decided;
+    encoding_ = Encoding::Cp932;
+    kept_ = {};
+    utf8_ = Utf8CharCounter();
+}
+
+void EncodedCharCounter::restartAsCp932() {
+    takeAsCp932();
+    bytes_.reset();
+    bytesRead_ = 0;
+    wantsRestart_ = false;
 }
 
 void EncodedCharCounter::feedConverted(const unsigned char* data, std::size_t size) {
     buffer_.resize(Cp932Transcoder::outputBound(size));
     const std::size_t written = transcoder_->convert(data, size, buffer_.data());
     converted_.feed(buffer_.data(), written);
-    if (phase_ == Phase::Undecided && transcoder_->stats().unreadable > 0) {
-        utf8Possible_ = false; // CP932 it is: the UTF-8 count is of no use now
-        buffer_ = {};
-    }
 }
 
 void EncodedCharCounter::finishConverted() {
@@ -68,6 +120,7 @@ void EncodedCharCounter::finishConverted() {
     const std::size_t written = transcoder_->finish(buffer_.data());
     converted_.feed(buffer_.data(), written);
     converted_.finish();
+    buffer_ = {};
 }
 
 void EncodedCharCounter::finish() {
@@ -75,34 +128,44 @@ void EncodedCharCounter::finish() {
         decide(start_); // a file shorter than any mark
         start_.clear();
     }
-    if (phase_ == Phase::Undecided) {
-        if (utf8Possible_) {
-            finishConverted();
-            const Cp932Transcoder::Stats& stats = transcoder_->stats();
-            encoding_ = text::decideWithoutMark(stats.unreadable == 0, stats.multiByte);
+    if (phase_ == Phase::Undecided && !wantsRestart_) {
+        utf8_.finish();
+        if (utf8_.valid()) {
+            // UTF-8; or ASCII alone, which both encodings count alike.
+            encoding_ = text::decideWithoutMark(true, utf8_.multiByte());
+            phase_ = Phase::Decided;
+            if (encoding_ == Encoding::Cp932) {
+                encoding_ = Encoding::Utf8; // counted so; named CP932 below
+                asciiOnly_ = true;
+            }
+        } else if (keeping_ || alongside_) {
+            if (keeping_) {
+                bytes_.feed(reinterpret_cast<const unsigned char*>(kept_.data()), kept_.size());
+            }
+            takeAsCp932();
+        } else {
+            wantsRestart_ = true;
+            return;
         }
-        utf8Possible_ = false;
-        phase_ = Phase::Decided;
-        if (encoding_ == text::Encoding::Cp932) {
-            bytes_.finish();
-        }
-    } else if (encoding_ == text::Encoding::Cp932) {
+    }
+    if (wantsRestart_) {
+        return;
+    }
+    if (encoding_ == Encoding::Cp932) {
         bytes_.finish();
+    } else if (encoding_ == Encoding::Utf8) {
+        utf8_.finish();
     } else {
         finishConverted();
     }
-    buffer_ = {};
-}
-
-bool EncodedCharCounter::countsConverted() const {
-    if (phase_ == Phase::Undecided) {
-        return utf8Possible_ && transcoder_->stats().multiByte;
-    }
-    return phase_ == Phase::Decided && encoding_ != text::Encoding::Cp932;
+    kept_ = {};
 }
 
 CharTally EncodedCharCounter::tally() const {
-    if (!countsConverted()) {
+    if (phase_ == Phase::Undecided || encoding_ == Encoding::Utf8) {
+        return utf8_.tally(); // while Undecided it is UTF-8 or ASCII so far
+    }
+    if (encoding_ == Encoding::Cp932) {
         return bytes_.tally();
     }
     CharTally tally = converted_.tally();
@@ -110,11 +173,11 @@ CharTally EncodedCharCounter::tally() const {
     return tally;
 }
 
-text::Encoding EncodedCharCounter::encoding() const {
+Encoding EncodedCharCounter::encoding() const {
     if (phase_ == Phase::Undecided) {
-        return countsConverted() ? text::Encoding::Utf8 : text::Encoding::Cp932;
+        return utf8_.multiByte() ? Encoding::Utf8 : Encoding::Cp932;
     }
-    return encoding_;
+    return asciiOnly_ ? Encoding::Cp932 : encoding_;
 }
 
 } // namespace qelvon

@@ -53,8 +53,7 @@ int runAnalyzeCommand(const Args& args) {
     }
     bool written;
     if (parsed.has("--json")) {
-        std::string out = "{\"path\": " + jsonString(path) +
-                          jsonImageFields(image) +
+        std::string out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
                           ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +

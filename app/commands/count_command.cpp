@@ -36,8 +36,9 @@ int runCountCommand(const Args& args) {
             const std::optional<text::EncodingChoice> named =
                 i + 1 < args.size() ? text::parseEncodingChoice(args[i + 1]) : std::nullopt;
             if (!named) {
-                std::fprintf(stderr, "qelvon count: --encoding needs one of auto, cp932, utf-8, "
-                                     "utf-16, euc-jp\nusage: %s\n",
+                std::fprintf(stderr,
+                             "qelvon count: --encoding needs one of auto, cp932, utf-8, "
+                             "utf-16, euc-jp\nusage: %s\n",
                              kUsage);
                 return kExitUsage;
             }

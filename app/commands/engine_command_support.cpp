@@ -80,8 +80,7 @@ bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& i
     if (image.replacedCount > 0) {
         std::fprintf(stderr, "qelvon: %s (%s): %lld characters with no CP932 code, read as %s\n",
                      displayPath(path).c_str(), text::encodingName(image.encoding),
-                     static_cast<long long>(image.replacedCount),
-                     toUtf8(text::kGetaMark).c_str());
+                     static_cast<long long>(image.replacedCount), toUtf8(text::kGetaMark).c_str());
     }
     return true;
 }

@@ -58,8 +58,7 @@ int runSearchCommand(const Args& args) {
         return kExitUsage;
     }
     if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n",
-                     kUsage);
+        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", kUsage);
         return kExitUsage;
     }
     // The terms come from a UTF-8 command line; bytes that are not UTF-8
@@ -69,8 +68,7 @@ int runSearchCommand(const Args& args) {
     const std::string& path = parsed.positional[1];
     Corpus corpus;
     FileImage image;
-    if (int status = buildCorpusOfFile(path, encodingChoice(parsed), corpus, image);
-        status != 0) {
+    if (int status = buildCorpusOfFile(path, encodingChoice(parsed), corpus, image); status != 0) {
         return status;
     }
 

@@ -40,10 +40,9 @@ int runSpectrumCommand(const Args& args) {
     std::vector<std::int32_t> lengths = cutPieceLengths(image);
     SpectrumBins bins = computeSpectrum(lengths);
     bool json = parsed.has("--json");
-    std::string out =
-        json ? "{\"pieces\": " + std::to_string(lengths.size()) + jsonImageFields(image) +
-                   ", \"bins\": ["
-             : "";
+    std::string out = json ? "{\"pieces\": " + std::to_string(lengths.size()) +
+                                 jsonImageFields(image) + ", \"bins\": ["
+                           : "";
     for (std::size_t k = 0; k < bins.size(); ++k) {
         const SpectrumBin& bin = bins[k];
         if (json) {

@@ -28,8 +28,8 @@ std::optional<EncodingChoice> parseEncodingChoice(std::string_view name) {
         EncodingChoice choice;
     };
     static constexpr Name kNames[] = {
-        {"auto", EncodingChoice::Auto},   {"cp932", EncodingChoice::Cp932},
-        {"utf-8", EncodingChoice::Utf8},  {"utf-16", EncodingChoice::Utf16},
+        {"auto", EncodingChoice::Auto},    {"cp932", EncodingChoice::Cp932},
+        {"utf-8", EncodingChoice::Utf8},   {"utf-16", EncodingChoice::Utf16},
         {"euc-jp", EncodingChoice::EucJp},
     };
     for (const Name& n : kNames) {

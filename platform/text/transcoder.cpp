@@ -1,6 +1,7 @@
 #include "platform/text/transcoder.h"
 
 #include "platform/text/cp932.h"
+#include "platform/text/utf8_step.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +41,7 @@ struct Tables {
     std::vector<std::uint16_t> byCodePoint; // the CP932 code of each BMP code point
     std::vector<std::uint16_t> jis0208;     // by (first - 0xA1) * 94 + (second - 0xA1)
     std::vector<std::uint16_t> jis0212;     // the same after 0x8F
-    bool asciiSame = true; // every byte below 0x80 is its own code point and code
+    bool asciiSame = true;                  // every byte below 0x80 is its own code point and code
 
     Tables() : byCodePoint(0x10000, kNone), jis0208(94 * 94, kNone), jis0212(94 * 94, kNone) {
         for (char32_t cp = 0; cp < 0x10000; ++cp) {
@@ -74,7 +75,8 @@ struct Tables {
         }
         for (unsigned row = 0; row < 94; ++row) {
             for (unsigned cell = 0; cell < 94; ++cell) {
-                char in[3] = {'\x8F', static_cast<char>(row + 0xA1), static_cast<char>(cell + 0xA1)};
+                char in[3] = {'\x8F', static_cast<char>(row + 0xA1),
+                              static_cast<char>(cell + 0xA1)};
                 char32_t out[2] = {};
                 char* ip = in;
                 char* op = reinterpret_cast<char*>(out);
@@ -122,42 +124,21 @@ struct Utf8Decoder {
     static constexpr bool kAsciiCompatible = true;
 
     static Decoded decode(const Tables& t, const unsigned char* p, std::size_t available) {
-        const unsigned b = p[0];
-        if (b < 0x80) {
-            return mapped(t.byCodePoint[b], 1);
-        }
-        unsigned length;
-        unsigned low = 0x80, high = 0xBF; // the range of the second byte
-        char32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2, cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3, cp = b & 0x0F;
-            low = b == 0xE0 ? 0xA0 : 0x80; // no overlong forms
-            high = b == 0xED ? 0x9F : 0xBF; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4, cp = b & 0x07;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
-        } else {
+        const Utf8Step step = stepUtf8(p, available);
+        switch (step.kind) {
+        case Utf8Step::Char:
+            return mapped(step.codePoint < 0x10000 ? t.byCodePoint[step.codePoint] : kNone,
+                          step.length);
+        case Utf8Step::Broken:
             return kUnreadable;
+        case Utf8Step::NeedMore:
+            break;
         }
-        for (unsigned i = 1; i < length; ++i) {
-            if (i >= available) {
-                return kNeedMore;
-            }
-            const unsigned c = p[i];
-            if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) {
-                return kUnreadable;
-            }
-            cp = cp << 6 | (c & 0x3F);
-        }
-        return mapped(cp < 0x10000 ? t.byCodePoint[cp] : kNone, length);
+        return kNeedMore;
     }
 };
 
-template <bool kBigEndian>
-struct Utf16Decoder {
+template <bool kBigEndian> struct Utf16Decoder {
     static constexpr std::size_t kLongest = 4;
     static constexpr bool kAsciiCompatible = false;
 
@@ -352,7 +333,8 @@ std::size_t Cp932Transcoder::convertWith(const unsigned char* in, std::size_t si
     return static_cast<std::size_t>(o - out);
 }
 
-std::size_t Cp932Transcoder::convert(const unsigned char* in, std::size_t size, unsigned char* out) {
+std::size_t Cp932Transcoder::convert(const unsigned char* in, std::size_t size,
+                                     unsigned char* out) {
     switch (from_) {
     case Encoding::Cp932:
         std::memcpy(out, in, size);
