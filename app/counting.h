@@ -30,6 +30,19 @@ struct CharTally {
     // Non-kanji less hiragana and katakana: what "英数記号" shows.
     std::int64_t symbolCount() const { return nonKanjiCount - hiraganaCount - katakanaCount; }
 
+    CharTally& operator+=(const CharTally& other) {
+        kanaCount += other.kanaCount;
+        doubleByteCount += other.doubleByteCount;
+        asciiCount += other.asciiCount;
+        hiraganaCount += other.hiraganaCount;
+        level1Count += other.level1Count;
+        level2Count += other.level2Count;
+        katakanaCount += other.katakanaCount;
+        nonKanjiCount += other.nonKanjiCount;
+        unmappedCount += other.unmappedCount;
+        return *this;
+    }
+
     friend bool operator==(const CharTally&, const CharTally&) = default;
 };
 

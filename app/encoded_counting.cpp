@@ -61,6 +61,15 @@ void EncodedCharCounter::feedUndecided(const unsigned char* data, std::size_t si
     if (wantsRestart_) {
         return;
     }
+    if (!utf8_.multiByte()) {
+        // All ASCII so far, which CP932 counts alike: what is kept or
+        // counted alongside starts here.
+        asciiBefore_ = utf8_.tally();
+        kept_.clear();
+        keeping_ = true;
+        alongside_ = false;
+        bytes_.reset();
+    }
     utf8_.feed(data, size);
     if (alongside_) {
         bytes_.feed(data, size);
@@ -105,6 +114,7 @@ void EncodedCharCounter::takeAsCp932() {
 void EncodedCharCounter::restartAsCp932() {
     takeAsCp932();
     bytes_.reset();
+    asciiBefore_ = {};
     bytesRead_ = 0;
     wantsRestart_ = false;
 }
@@ -166,7 +176,9 @@ CharTally EncodedCharCounter::tally() const {
         return utf8_.tally(); // while Undecided it is UTF-8 or ASCII so far
     }
     if (encoding_ == Encoding::Cp932) {
-        return bytes_.tally();
+        CharTally tally = asciiBefore_;
+        tally += bytes_.tally();
+        return tally;
     }
     CharTally tally = converted_.tally();
     tally.unmappedCount = static_cast<std::int64_t>(transcoder_->stats().unmapped);

@@ -8,11 +8,12 @@
 // Which encoding a file is in is decided as it is read: a byte-order mark
 // at its start decides at once; without one (and unless told otherwise) the
 // file is counted as UTF-8 until its first byte that is not UTF-8, and is
-// UTF-8 if there is none and it held a multi-byte character. The bytes read
-// meanwhile are kept, up to a limit, to be counted as CP932 when the file
-// turns out not to be UTF-8 (almost every CP932 text fails at its first
-// kana). Past the limit, a file that can be read again is read again from
-// its start; one that cannot (a pipe) is counted as CP932 alongside.
+// UTF-8 if there is none and it held a multi-byte character. ASCII counts
+// the same either way; the bytes read since the first block with anything
+// else are kept, up to a limit, to be counted as CP932 when the file turns
+// out not to be UTF-8 (almost every CP932 text fails at its first kana).
+// Past the limit, a file that can be read again is read again from its
+// start; one that cannot (a pipe) is counted as CP932 alongside.
 #pragma once
 
 #include "app/counting.h"
@@ -84,9 +85,11 @@ private:
     std::optional<text::Cp932Transcoder> transcoder_;
     std::vector<unsigned char> buffer_;
 
-    // While Undecided: the bytes so far, while there are no more than
+    // While Undecided: the counts of the ASCII before the first block that
+    // held anything else, and the bytes since, while there are no more than
     // kKeepLimit; or, once there were, whether they are counted as CP932
     // alongside (a file that cannot be read again).
+    CharTally asciiBefore_;
     std::string kept_;
     bool keeping_ = true;
     bool alongside_ = false;

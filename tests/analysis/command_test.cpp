@@ -121,7 +121,8 @@ TEST(SearchCommand, HitsThenTheirCount) {
     EXPECT_EQ(r.out, "1\t吾輩は猫である。\n3\t猫が走った。\n検索結果: 2\n");
     Outcome pos = run(words({"search --field pos --json '動詞'", nekoFile()}));
     EXPECT_EQ(pos.out,
-              "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1}\n");
+              "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1, "
+              "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
     Outcome none = run(words({"search -- '-x'", nekoFile()}));
     EXPECT_EQ(none.out, "検索結果: 0\n");
 }
@@ -139,7 +140,8 @@ TEST(SpectrumCommand, NeedsNoAnalyzer) {
     Outcome r = run(words({"spectrum --json", nekoFile()}),
                     "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("{\"pieces\": 4, \"bins\": [{\"k\": 0, \"magnitude\": 4,"))
+    EXPECT_TRUE(r.out.starts_with("{\"pieces\": 4, \"encoding\": \"CP932\", \"replacedCount\": 0, "
+                                  "\"bins\": [{\"k\": 0, \"magnitude\": 4,"))
         << r.out.substr(0, 80);
 }
 

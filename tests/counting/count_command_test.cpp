@@ -143,12 +143,14 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"path\":\"sample.sjis\",\"kanaCount\":3,\"doubleByteCount\":11,"
                      "\"asciiCount\":5,\"total\":19,\"hiraganaCount\":1,\"level1Count\":3,"
-                     "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6}\n"
+                     "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6,"
+                     "\"unmappedCount\":0,\"encoding\":\"CP932\"}\n"
                      "{\"path\":\"" +
                          empty.string() +
                          "\",\"kanaCount\":0,\"doubleByteCount\":0,\"asciiCount\":0,"
                          "\"total\":0,\"hiraganaCount\":0,\"level1Count\":0,\"level2Count\":0,"
-                         "\"katakanaCount\":0,\"nonKanjiCount\":0}\n");
+                         "\"katakanaCount\":0,\"nonKanjiCount\":0,\"unmappedCount\":0,"
+                         "\"encoding\":\"CP932\"}\n");
 }
 
 TEST_F(CountCommand, JsonPathsAreEscaped) {
@@ -267,10 +269,17 @@ TEST_F(CountCommand, RefusesADeviceThatWouldNeverEnd) {
 
 TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
     for (const auto& args :
-         std::vector<std::vector<std::string>>{{}, {"--json"}, {"--frobnicate", kSample}, {"-x"}}) {
+         std::vector<std::vector<std::string>>{{},
+                                               {"--json"},
+                                               {"--frobnicate", kSample},
+                                               {"-x"},
+                                               {kSample, "--encoding"},
+                                               {"--encoding", "latin-1", kSample}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: qelvon count [--json] FILE..."), std::string::npos);
+        EXPECT_NE(r.err.find("usage: qelvon count [--encoding E] [--json] FILE..."),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(r.out, "");
     }
 }
