@@ -78,9 +78,10 @@ bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& i
         return false;
     }
     if (image.replacedCount > 0) {
-        std::fprintf(stderr, "qelvon: %s (%s): %lld characters with no CP932 code, read as %s\n",
-                     displayPath(path).c_str(), text::encodingName(image.encoding),
-                     static_cast<long long>(image.replacedCount), toUtf8(text::kGetaMark).c_str());
+        const long long n = image.replacedCount;
+        std::fprintf(stderr, "qelvon: %s (%s): %lld character%s with no CP932 code read as %s\n",
+                     displayPath(path).c_str(), text::encodingName(image.encoding), n,
+                     n == 1 ? "" : "s", toUtf8(text::kGetaMark).c_str());
     }
     return true;
 }

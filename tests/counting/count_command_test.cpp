@@ -284,6 +284,53 @@ TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
     }
 }
 
+TEST_F(CountCommand, CountsAUtf8FileByTheCp932CodesOfItsCharacters) {
+    // The sample's text in UTF-8, and an emoji that CP932 has no code for.
+    const fs::path utf8 = write("utf8.txt", "日本語のテキスト。ｱｲｳ abc 薔薇😀\r\n");
+    const Outcome r = run({utf8.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, utf8.string() +
+                         "\n"
+                         "  半角ｶﾅ : 3\n"
+                         "    SJIS : 11\n"
+                         "   ASCII : 5\n"
+                         "  その他 : 1\n"
+                         "    合計 : 20 字\n"
+                         "ひらがな : 1\n"
+                         "第一水準 : 3\n"
+                         "第二水準 : 2\n"
+                         "カタカナ : 4\n"
+                         "英数記号 : 1\n");
+    const Outcome json = run({"--json", utf8.string()});
+    EXPECT_NE(json.out.find("\"total\":20,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"unmappedCount\":1,\"encoding\":\"UTF-8\"}"), std::string::npos)
+        << json.out;
+    // Taken as CP932 on request, the same bytes count as CP932 reads them.
+    const Outcome forced = run({"--json", "--encoding", "cp932", utf8.string()});
+    EXPECT_NE(forced.out.find("\"unmappedCount\":0,\"encoding\":\"CP932\"}"), std::string::npos)
+        << forced.out;
+    EXPECT_EQ(forced.out.find("\"total\":20,"), std::string::npos) << forced.out;
+}
+
+// A name with an escape sequence would act on the terminal: the text output
+// shows it quoted and escaped, as ls does; JSON has its own escapes.
+TEST_F(CountCommand, FileNamesWithControlCharactersArePrintedEscaped) {
+    const fs::path odd = write("red\x1b[31m\nname's", "x");
+    std::string shown = "'";
+    shown += dir_.string();
+    shown += "/red'$'\\033''[31m'$'\\n''name'\\''s'";
+    const Outcome r = run({odd.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with(shown + "\n")) << r.out;
+    const Outcome missing = run({(dir_ / "gone\a").string()});
+    std::string missingShown = "qelvon count: '";
+    missingShown += dir_.string();
+    missingShown += "/gone'$'\\007': No such file or directory\n";
+    EXPECT_EQ(missing.err, missingShown);
+    const Outcome plain = run({kSample});
+    EXPECT_TRUE(plain.out.starts_with("sample.sjis\n"));
+}
+
 TEST_F(CountCommand, ADoubleDashEndsTheOptions) {
     write("-odd", "abc");
     const Outcome r = run({"--", (dir_ / "-odd").string()});
