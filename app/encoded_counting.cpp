@@ -116,6 +116,7 @@ void EncodedCharCounter::restartAsCp932() {
     bytes_.reset();
     asciiBefore_ = {};
     bytesRead_ = 0;
+    finished_ = false;
     wantsRestart_ = false;
 }
 
@@ -161,6 +162,7 @@ void EncodedCharCounter::finish() {
     if (wantsRestart_) {
         return;
     }
+    finished_ = true;
     if (encoding_ == Encoding::Cp932) {
         bytes_.finish();
     } else if (encoding_ == Encoding::Utf8) {

@@ -57,6 +57,8 @@ public:
     text::Encoding encoding() const;
     // The file's bytes fed so far.
     std::uint64_t bytesRead() const { return bytesRead_; }
+    // Reads as CharCounter counts them: one a byte, and one for the end.
+    std::uint64_t reads() const { return bytesRead_ + (finished_ ? 1 : 0); }
 
 private:
     enum class Phase : std::uint8_t {
@@ -97,6 +99,7 @@ private:
     // Undecided to its end and ASCII alone: counted as UTF-8, which counts
     // it as CP932 does, and named CP932.
     bool asciiOnly_ = false;
+    bool finished_ = false;
 };
 
 } // namespace qelvon

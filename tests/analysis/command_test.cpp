@@ -120,9 +120,8 @@ TEST(SearchCommand, HitsThenTheirCount) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1\t吾輩は猫である。\n3\t猫が走った。\n検索結果: 2\n");
     Outcome pos = run(words({"search --field pos --json '動詞'", nekoFile()}));
-    EXPECT_EQ(pos.out,
-              "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1, "
-              "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
+    EXPECT_EQ(pos.out, "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1, "
+                       "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
     Outcome none = run(words({"search -- '-x'", nekoFile()}));
     EXPECT_EQ(none.out, "検索結果: 0\n");
 }
@@ -218,7 +217,8 @@ std::string writeBytes(const std::string& name, const std::string& bytes) {
 }
 
 TEST(AnalyzeCommand, AUtf8FileIsAnalysedAsItsCp932) {
-    const std::string utf8 = writeBytes("neko-utf8.txt", "吾輩は猫である。名前はまだ無い。\n猫が走った。\n");
+    const std::string utf8 =
+        writeBytes("neko-utf8.txt", "吾輩は猫である。名前はまだ無い。\n猫が走った。\n");
     Outcome fromUtf8 = run(words({"analyze", utf8}));
     Outcome fromCp932 = run(words({"analyze", nekoFile()}));
     ASSERT_EQ(fromUtf8.status, 0) << fromUtf8.err;

@@ -81,8 +81,8 @@ TEST(FileImage, TheSameTextInEveryEncodingGivesTheSameImageAndCorpus) {
     const Saved saved[] = {
         {"cp932", text::EncodingChoice::Auto, cp932, text::Encoding::Cp932},
         {"utf-8", text::EncodingChoice::Auto, kUtf8Text, text::Encoding::Utf8},
-        {"utf-8 with its mark", text::EncodingChoice::Auto,
-         "\xEF\xBB\xBF" + std::string(kUtf8Text), text::Encoding::Utf8},
+        {"utf-8 with its mark", text::EncodingChoice::Auto, "\xEF\xBB\xBF" + std::string(kUtf8Text),
+         text::Encoding::Utf8},
         {"utf-16", text::EncodingChoice::Auto,
          utf16le(u"吾輩は猫である。名前はまだ無い。\r\n～①ｱ abc\n"), text::Encoding::Utf16Le},
         {"euc-jp", text::EncodingChoice::EucJp, kEucJpText, text::Encoding::EucJp},
@@ -111,7 +111,9 @@ TEST(FileImage, TheSameTextInEveryEncodingGivesTheSameImageAndCorpus) {
 TEST(FileImage, WhatCp932CannotHoldBecomesTheGetaMarkAndIsCounted) {
     // An emoji and a JIS X 0213 kanji, and a cut character whose first byte
     // CP932 would take as a lead byte (it would swallow the a after it).
-    const FileImage image = makeFileImage("猫😀𩸽\xE3\x81" "a\n", text::EncodingChoice::Utf8);
+    const FileImage image = makeFileImage("猫😀𩸽\xE3\x81"
+                                          "a\n",
+                                          text::EncodingChoice::Utf8);
     EXPECT_EQ(std::string(image.bytes.data(), image.size),
               "\x94\x4C\x81\xAC\x81\xAC\x81\xAC\x81\xAC"
               "a\n");

@@ -238,7 +238,16 @@ TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
     EXPECT_EQ(missing.err, "qelvon count: no such file.txt: No such file or directory\n");
     const Outcome none = runQelvon({}, true);
     EXPECT_EQ(none.status, 2);
-    EXPECT_NE(none.err.find("usage: qelvon [--headless] [FILE]"), std::string::npos);
+    EXPECT_NE(none.err.find("usage: qelvon [--headless] [--encoding E] [FILE]"), std::string::npos);
+    // --encoding reaches the count, and a bad value is a usage error.
+    const fs::path utf8 = write("utf8.txt", "\xE3\x81\x82");
+    const Outcome asked = runQelvon({"--headless", "--encoding", "cp932", utf8.string()}, false);
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(asked.out.find("ひらがな : 0"), std::string::npos) << asked.out;
+    const Outcome found = runQelvon({"--encoding", "auto", utf8.string()}, true);
+    EXPECT_NE(found.out.find("ひらがな : 1"), std::string::npos) << found.out;
+    const Outcome bad = runQelvon({"--encoding", "latin-1", utf8.string()}, true);
+    EXPECT_EQ(bad.status, 2);
 }
 
 TEST_F(CountCommand, ReadsAPipeToItsEnd) {
@@ -289,18 +298,17 @@ TEST_F(CountCommand, CountsAUtf8FileByTheCp932CodesOfItsCharacters) {
     const fs::path utf8 = write("utf8.txt", "日本語のテキスト。ｱｲｳ abc 薔薇😀\r\n");
     const Outcome r = run({utf8.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, utf8.string() +
-                         "\n"
-                         "  半角ｶﾅ : 3\n"
-                         "    SJIS : 11\n"
-                         "   ASCII : 5\n"
-                         "  その他 : 1\n"
-                         "    合計 : 20 字\n"
-                         "ひらがな : 1\n"
-                         "第一水準 : 3\n"
-                         "第二水準 : 2\n"
-                         "カタカナ : 4\n"
-                         "英数記号 : 1\n");
+    EXPECT_EQ(r.out, utf8.string() + "\n"
+                                     "  半角ｶﾅ : 3\n"
+                                     "    SJIS : 11\n"
+                                     "   ASCII : 5\n"
+                                     "  その他 : 1\n"
+                                     "    合計 : 20 字\n"
+                                     "ひらがな : 1\n"
+                                     "第一水準 : 3\n"
+                                     "第二水準 : 2\n"
+                                     "カタカナ : 4\n"
+                                     "英数記号 : 1\n");
     const Outcome json = run({"--json", utf8.string()});
     EXPECT_NE(json.out.find("\"total\":20,"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"unmappedCount\":1,\"encoding\":\"UTF-8\"}"), std::string::npos)

@@ -104,9 +104,8 @@ TEST(EncodedCounting, TheSameTextCountsTheSameInEveryEncoding) {
 TEST(EncodedCounting, CharactersWithoutACp932CodeAreCountedAsUnmapped) {
     // An emoji, a JIS X 0213 kanji and Hangul.
     const std::string utf8 = "a😀𩸽한b";
-    for (const auto& [choice, bytes] :
-         {std::pair{EncodingChoice::Auto, utf8}, std::pair{EncodingChoice::Auto,
-                                                           saveAs("UTF-16", utf8)}}) {
+    for (const auto& [choice, bytes] : {std::pair{EncodingChoice::Auto, utf8},
+                                        std::pair{EncodingChoice::Auto, saveAs("UTF-16", utf8)}}) {
         const CharTally t = count(choice, bytes).tally;
         EXPECT_EQ(t.asciiCount, 2);
         EXPECT_EQ(t.unmappedCount, 3);
@@ -128,13 +127,25 @@ TEST(EncodedCounting, BytesAnEncodingCannotReadCountAsCp932CountsThemAlone) {
         {"utf-8 lone byte", EncodingChoice::Utf8, "\xB1\xE3\x81\x82", 1, 1, 1, 0, 0},
         // A cut character: two CP932 lead bytes alone, which count nothing,
         // and do not take the A after them.
-        {"utf-8 cut", EncodingChoice::Utf8, "\xE3\x81" "A", 0, 0, 0, 1, 0},
+        {"utf-8 cut", EncodingChoice::Utf8,
+         "\xE3\x81"
+         "A",
+         0, 0, 0, 1, 0},
         {"utf-8 cut at the end", EncodingChoice::Utf8, "A\xE3\x81", 0, 0, 0, 1, 0},
-        {"euc-jp lone byte", EncodingChoice::EucJp, "\xA4" "A", 1, 0, 0, 1, 0},
-        {"euc-jp bad kana", EncodingChoice::EucJp, "\x8E" "A", 0, 0, 0, 1, 0},
+        {"euc-jp lone byte", EncodingChoice::EucJp,
+         "\xA4"
+         "A",
+         1, 0, 0, 1, 0},
+        {"euc-jp bad kana", EncodingChoice::EucJp,
+         "\x8E"
+         "A",
+         0, 0, 0, 1, 0},
         {"utf-16 odd last byte", EncodingChoice::Utf16, std::string("A\0B", 3), 0, 0, 0, 2, 0},
-        {"utf-16 lone surrogate", EncodingChoice::Utf16, std::string("\x3D\xD8" "A\0", 4), 0, 0,
-         0, 1, 1},
+        {"utf-16 lone surrogate", EncodingChoice::Utf16,
+         std::string("\x3D\xD8"
+                     "A\0",
+                     4),
+         0, 0, 0, 1, 1},
     };
     for (const InvalidCase& c : cases) {
         const CharTally t = count(c.choice, c.bytes).tally;
@@ -234,9 +245,27 @@ TEST(EncodedCounting, BlocksOfAnySizeCountAsTheWhole) {
 // on texts of valid characters of every length mixed with broken bytes,
 // long enough for the vector scan, in both scans and in blocks.
 TEST(Utf8Counting, CountsAsTheConversionCountedByCp932Rules) {
-    const std::string pieces[] = {"a", " ", "\n", "\x7F", "あ", "漢", "鷗", "ｱ", "～", "é",
-                                  "Ω", "😀", "𩸽", "한", "\xB1", "\xE3\x81", "\xC0\xAF",
-                                  "\xED\xA0\x80", "\xE0\x80\xAF", "\xF4\x90\x80\x80", "\xFF"};
+    const std::string pieces[] = {"a",
+                                  " ",
+                                  "\n",
+                                  "\x7F",
+                                  "あ",
+                                  "漢",
+                                  "鷗",
+                                  "ｱ",
+                                  "～",
+                                  "é",
+                                  "Ω",
+                                  "😀",
+                                  "𩸽",
+                                  "한",
+                                  "\xB1",
+                                  "\xE3\x81",
+                                  "\xC0\xAF",
+                                  "\xED\xA0\x80",
+                                  "\xE0\x80\xAF",
+                                  "\xF4\x90\x80\x80",
+                                  "\xFF"};
     std::mt19937 random(932);
     for (int round = 0; round < 200; ++round) {
         std::string utf8;

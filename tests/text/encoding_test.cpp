@@ -32,8 +32,14 @@ TEST(DecideEncoding, MarksDecideThenUtf8ThroughoutElseCp932) {
     // pairs is UTF-8 for as long as they last, until its first hiragana.
     const std::string utf8PrefixCp932 = repeat("\xC3\xBD", 2048) + "\x82\xA0";
     const DetectCase cases[] = {
-        {"utf-8 mark", EncodingChoice::Auto, "\xEF\xBB\xBF" "abc", Encoding::Utf8, 3},
-        {"utf-16le mark", EncodingChoice::Auto, "\xFF\xFE" "a\0", Encoding::Utf16Le, 2},
+        {"utf-8 mark", EncodingChoice::Auto,
+         "\xEF\xBB\xBF"
+         "abc",
+         Encoding::Utf8, 3},
+        {"utf-16le mark", EncodingChoice::Auto,
+         "\xFF\xFE"
+         "a\0",
+         Encoding::Utf16Le, 2},
         {"utf-16be mark", EncodingChoice::Auto, "\xFE\xFF\0a", Encoding::Utf16Be, 2},
         {"utf-8 with kana", EncodingChoice::Auto, "abc \xE3\x81\x82", Encoding::Utf8, 0},
         {"ascii only", EncodingChoice::Auto, "plain ASCII\r\n", Encoding::Cp932, 0},
@@ -43,7 +49,10 @@ TEST(DecideEncoding, MarksDecideThenUtf8ThroughoutElseCp932) {
         {"cut utf-8 at the end", EncodingChoice::Auto, "\xE3\x81\x82\xE3\x81", Encoding::Cp932, 0},
         {"cp932 asked, utf-8 mark", EncodingChoice::Cp932, "\xEF\xBB\xBF", Encoding::Cp932, 0},
         {"utf-8 asked, no mark", EncodingChoice::Utf8, "abc", Encoding::Utf8, 0},
-        {"utf-8 asked, mark", EncodingChoice::Utf8, "\xEF\xBB\xBF" "a", Encoding::Utf8, 3},
+        {"utf-8 asked, mark", EncodingChoice::Utf8,
+         "\xEF\xBB\xBF"
+         "a",
+         Encoding::Utf8, 3},
         {"utf-16 asked, no mark", EncodingChoice::Utf16, "a\0", Encoding::Utf16Le, 0},
         {"utf-16 asked, be mark", EncodingChoice::Utf16, "\xFE\xFF\0a", Encoding::Utf16Be, 2},
         {"euc-jp asked", EncodingChoice::EucJp, "\xA4\xA2", Encoding::EucJp, 0},
@@ -90,15 +99,16 @@ TEST(Cp932Transcoder, EveryEncodingGivesTheSameCp932) {
     const std::string utf8 = "吾輩は猫 ｱ ～ ① 纊";
     const std::u16string units = u"吾輩は猫 ｱ ～ ① 纊";
     EXPECT_EQ(toCp932(Encoding::Utf8, utf8, Unmapped::Geta, Unreadable::KeepOrGeta), kCp932);
-    EXPECT_EQ(toCp932(Encoding::Utf16Le, utf16(units, false), Unmapped::Geta,
-                      Unreadable::KeepOrGeta),
-              kCp932);
-    EXPECT_EQ(toCp932(Encoding::Utf16Be, utf16(units, true), Unmapped::Geta,
-                      Unreadable::KeepOrGeta),
-              kCp932);
+    EXPECT_EQ(
+        toCp932(Encoding::Utf16Le, utf16(units, false), Unmapped::Geta, Unreadable::KeepOrGeta),
+        kCp932);
+    EXPECT_EQ(
+        toCp932(Encoding::Utf16Be, utf16(units, true), Unmapped::Geta, Unreadable::KeepOrGeta),
+        kCp932);
     // EUC-JP: 〜 is A1C1 (JIS's wave dash), ① the NEC row 13, 髙 from
     // JIS X 0212 after 8F; ｱ after 8E.
-    const std::string euc = "\xB8\xE3\xC7\xDA\xA4\xCF\xC7\xAD \x8E\xB1 \xA1\xC1 \xAD\xA1 \x8F\xD4\xE3";
+    const std::string euc =
+        "\xB8\xE3\xC7\xDA\xA4\xCF\xC7\xAD \x8E\xB1 \xA1\xC1 \xAD\xA1 \x8F\xD4\xE3";
     EXPECT_EQ(toCp932(Encoding::EucJp, euc, Unmapped::Geta, Unreadable::KeepOrGeta), kCp932);
 }
 
@@ -132,19 +142,37 @@ TEST(Cp932Transcoder, BytesItCannotReadAreKeptAloneAndNeverJoinTheirNeighbours) 
         {"utf-8 cut", Encoding::Utf8, "\xE3\x81\xE3\x81\x82",
          std::string("\xE3\0\x81\0\x82\xA0", 6), "\x81\xAC\x81\xAC\x82\xA0", 2},
         {"utf-8 overlong", Encoding::Utf8, "\xC0\xAF", std::string("\xC0\xAF"), "\xC0\xAF", 2},
-        {"utf-8 surrogate", Encoding::Utf8, "\xED\xA0\x80",
-         std::string("\xED\0\xA0\x80", 4), "\x81\xAC\xA0\x80", 3},
+        {"utf-8 surrogate", Encoding::Utf8, "\xED\xA0\x80", std::string("\xED\0\xA0\x80", 4),
+         "\x81\xAC\xA0\x80", 3},
         {"utf-8 cut at the end", Encoding::Utf8, "a\xE3\x81", std::string("a\xE3\0\x81\0", 5),
          "a\x81\xAC\x81\xAC", 2},
-        {"euc-jp lone byte", Encoding::EucJp, "\xA4" "A", "\xA4" "A", "\xA4" "A", 1},
-        {"euc-jp bad kana", Encoding::EucJp, "\x8E" "A", std::string("\x8E\0A", 3),
-         "\x81\xAC" "A", 1},
+        {"euc-jp lone byte", Encoding::EucJp,
+         "\xA4"
+         "A",
+         "\xA4"
+         "A",
+         "\xA4"
+         "A",
+         1},
+        {"euc-jp bad kana", Encoding::EucJp,
+         "\x8E"
+         "A",
+         std::string("\x8E\0A", 3),
+         "\x81\xAC"
+         "A",
+         1},
         {"euc-jp cut at the end", Encoding::EucJp, "\xA4", "\xA4", "\xA4", 1},
         {"utf-16 odd last byte", Encoding::Utf16Le, std::string("a\0b", 3), "ab", "ab", 1},
-        {"utf-16 lone surrogate", Encoding::Utf16Le, std::string("\x3D\xD8" "a\0", 4),
-         "a", "\x81\xAC" "a", 1},
-        {"utf-16 high surrogate at the end", Encoding::Utf16Be, std::string("\0a\xD8\x3D", 4),
-         "a", "a\x81\xAC", 1},
+        {"utf-16 lone surrogate", Encoding::Utf16Le,
+         std::string("\x3D\xD8"
+                     "a\0",
+                     4),
+         "a",
+         "\x81\xAC"
+         "a",
+         1},
+        {"utf-16 high surrogate at the end", Encoding::Utf16Be, std::string("\0a\xD8\x3D", 4), "a",
+         "a\x81\xAC", 1},
     };
     for (const UnreadableCase& c : cases) {
         Cp932Transcoder::Stats stats;
