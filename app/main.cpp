@@ -15,6 +15,7 @@ constexpr char kUsage[] =
     "       qelvon search [--field form|pos|conj] [--encoding E] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
     "       qelvon snapshot --demo OUT.png\n"
+    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
 

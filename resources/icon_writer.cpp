@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         const std::filesystem::path file = folder / "qelvon.png";
-        const gfx::Bitmap picture = qelvon::resources::icon(qelvon::resources::kCounterIconId, size);
-        const gfx::Bitmap mask = qelvon::resources::iconMask(qelvon::resources::kCounterIconId, size);
+        const gfx::Bitmap picture =
+            qelvon::resources::icon(qelvon::resources::kCounterIconId, size);
+        const gfx::Bitmap mask =
+            qelvon::resources::iconMask(qelvon::resources::kCounterIconId, size);
         if (!gfx::writePngWithMask(picture, mask, file.string())) {
             std::fprintf(stderr, "qelvon_icon_writer: cannot write %s\n", file.c_str());
             return 1;
