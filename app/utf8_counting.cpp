@@ -1,16 +1,12 @@
 #include "app/utf8_counting.h"
 
+#include "app/byte_lanes.h"
 #include "platform/text/cp932.h"
 #include "platform/text/utf8_step.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define QELVON_VECTOR_SCAN 1
-#endif
 
 namespace qelvon {
 namespace {
@@ -174,29 +170,11 @@ CharTally Utf8CharCounter::tally() const {
 #if QELVON_VECTOR_SCAN
 namespace {
 
-#define QELVON_AVX2 __attribute__((target("avx2"), always_inline)) inline
-
-QELVON_AVX2 __m256i lanes(unsigned b) {
-    __m256i v = _mm256_set1_epi8(static_cast<char>(b));
-    asm("" : "+x"(v)); // keep the constant in a register (see counting.cpp)
-    return v;
-}
-
-// lo..hi in one signed comparison, after moving lo to -128.
-struct ByteRange {
-    __m256i offset;
-    __m256i limit;
-};
-QELVON_AVX2 ByteRange byteRange(unsigned lo, unsigned hi) {
-    return {lanes(0x80 - lo), lanes(hi - lo - 127)};
-}
-QELVON_AVX2 __m256i in(__m256i v, const ByteRange& range) {
-    return _mm256_cmpgt_epi8(range.limit, _mm256_add_epi8(v, range.offset));
-}
-QELVON_AVX2 std::uint64_t bits(__m256i mask, int half) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)))
-           << (32 * half);
-}
+using avx2::bits;
+using avx2::byteRange;
+using avx2::ByteRange;
+using avx2::in;
+using avx2::lanes;
 
 } // namespace
 
