@@ -123,7 +123,7 @@ void Utf8CharCounter::feed(const unsigned char* p, std::size_t size) {
     }
     while (p < end) {
         const unsigned char* limit = end;
-        if (vectorScan_ && end - p > 64) {
+        if (vectorScan_ && end - p > 66) {
             p = feedChunks(p, end);
             limit = std::min(end, p + 64); // a chunk that is not plain UTF-8, by the rules
         }
@@ -189,18 +189,27 @@ using avx2::lanes;
 // masks; two- and three-byte characters are looked up one by one. A
 // character that runs past the chunk is left to the next one, which starts
 // on it.
+//
+// Kana are most of a Japanese text's characters, and all of U+3041-U+3093
+// (ぁ-ん) and U+30A1-U+30F6 (ァ-ヶ) are CP932's hiragana and katakana: these
+// are found and counted by their masks too, E3 81 81-E3 82 93 and E3 82 A1-
+// E3 83 B6, and only the other characters are looked up.
 __attribute__((target("avx2,popcnt"))) const unsigned char*
 Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     const ByteRange printableRange = byteRange(0x20, 0x7E), lead2Range = byteRange(0xC2, 0xDF);
     const ByteRange lead3Range = byteRange(0xE0, 0xEF), neverRange = byteRange(0xC0, 0xC1);
     const ByteRange highRange = byteRange(0xF0, 0xFF);
     const __m256i contBound = lanes(0xC0), e0 = lanes(0xE0), ed = lanes(0xED);
+    const __m256i e3 = lanes(0xE3), x81 = lanes(0x81), x82 = lanes(0x82), x83 = lanes(0x83);
+    const ByteRange from81 = byteRange(0x81, 0xBF), upTo93 = byteRange(0x80, 0x93);
+    const ByteRange fromA1 = byteRange(0xA1, 0xBF), upToB6 = byteRange(0x80, 0xB6);
     const std::uint8_t* const slot = slots().data();
 
-    std::uint64_t ascii = 0;
+    std::uint64_t ascii = 0, hiraganaCount = 0, katakanaCount = 0;
     unsigned bank = bank_;
-    while (end - p > 64) {
+    while (end - p > 66) { // the loads reach 66 bytes on
         std::uint64_t printable = 0, cont = 0, lead2 = 0, lead3 = 0, rare = 0;
+        std::uint64_t hiragana = 0, katakana = 0;
         for (int half = 0; half < 2; ++half) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
             printable |= bits(in(v, printableRange), half);
@@ -211,6 +220,24 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
                 _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, e0), _mm256_cmpeq_epi8(v, ed)),
                                 _mm256_or_si256(in(v, neverRange), in(v, highRange)));
             rare |= bits(closer, half);
+            const __m256i n1 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half + 1));
+            const __m256i n2 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half + 2));
+            const __m256i kanaLead = _mm256_cmpeq_epi8(v, e3);
+            const __m256i second82 = _mm256_cmpeq_epi8(n1, x82);
+            hiragana |=
+                bits(_mm256_and_si256(kanaLead,
+                                      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(n1, x81),
+                                                                       in(n2, from81)),
+                                                      _mm256_and_si256(second82, in(n2, upTo93)))),
+                     half);
+            katakana |=
+                bits(_mm256_and_si256(kanaLead,
+                                      _mm256_or_si256(_mm256_and_si256(second82, in(n2, fromA1)),
+                                                      _mm256_and_si256(_mm256_cmpeq_epi8(n1, x83),
+                                                                       in(n2, upToB6)))),
+                     half);
         }
         // A character that does not end inside the chunk starts the next.
         const std::uint64_t spill = (lead2 & (1ULL << 63)) | (lead3 & (3ULL << 62));
@@ -223,6 +250,11 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         ascii += static_cast<std::uint64_t>(__builtin_popcountll(printable & inside));
         std::uint64_t starts = (lead2 | lead3) & inside;
         multiByte_ = multiByte_ || starts != 0;
+        hiragana &= lead3 & inside;
+        katakana &= lead3 & inside;
+        hiraganaCount += static_cast<std::uint64_t>(__builtin_popcountll(hiragana));
+        katakanaCount += static_cast<std::uint64_t>(__builtin_popcountll(katakana));
+        starts &= ~(hiragana | katakana);
         while (starts != 0) {
             const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts));
             const unsigned b0 = p[i], b1 = p[i + 1] & 0x3F, b2 = p[i + 2] & 0x3F;
@@ -235,6 +267,9 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         p += step;
     }
     asciiCount_ += ascii;
+    // Every kana counted by its mask has the slot of あ (82A0) or ア (8341).
+    counts_[0][kDouble + codeClasses(0x82A0)] += hiraganaCount;
+    counts_[0][kDouble + codeClasses(0x8341)] += katakanaCount;
     bank_ = bank;
     return p;
 }

@@ -245,11 +245,23 @@ TEST(EncodedCounting, BlocksOfAnySizeCountAsTheWhole) {
 // on texts of valid characters of every length mixed with broken bytes,
 // long enough for the vector scan, in both scans and in blocks.
 TEST(Utf8Counting, CountsAsTheConversionCountedByCp932Rules) {
+    // The kana at both ends of their ranges and just past them (ゔ and ヷ
+    // have no CP932 code), symbols next to them; after the first 23, broken
+    // bytes.
     const std::string pieces[] = {"a",
                                   " ",
                                   "\n",
                                   "\x7F",
                                   "あ",
+                                  "ぁ",
+                                  "ん",
+                                  "ゔ",
+                                  "ァ",
+                                  "ヶ",
+                                  "ヷ",
+                                  "ー",
+                                  "・",
+                                  "゛",
                                   "漢",
                                   "鷗",
                                   "ｱ",
@@ -272,7 +284,7 @@ TEST(Utf8Counting, CountsAsTheConversionCountedByCp932Rules) {
         const int length = 10 + static_cast<int>(random() % 200);
         const bool clean = round % 2 == 0; // half the texts without broken bytes
         for (int i = 0; i < length; ++i) {
-            utf8 += pieces[random() % (clean ? 14 : std::size(pieces))];
+            utf8 += pieces[random() % (clean ? 23 : std::size(pieces))];
         }
         text::Cp932Transcoder::Stats stats;
         const std::string converted =
