@@ -87,7 +87,7 @@ std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
 
 bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize, std::string& error) {
     statusSize_ = statusSize;
-    return readFileImage(path, fileImage_, error);
+    return readFileImage(path, fileImage_, error, setting_.encoding);
 }
 
 std::intptr_t AnalysisWindow::run(ui::Window owner) {

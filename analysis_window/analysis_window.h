@@ -14,6 +14,7 @@
 #include "analysis_window/analysis_view_state.h"
 #include "common/text_buffer.h"
 #include "common/theme.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
@@ -32,6 +33,8 @@ struct AnalysisWindowSetting {
     // S: the spectrum window of the piece lengths, modal over owner. Empty:
     // S does nothing.
     std::function<void(ui::Window owner, std::span<const std::int32_t> pieceLengths)> openSpectrum;
+    // What the file is read in: found out from its bytes by default.
+    text::EncodingChoice encoding = text::EncodingChoice::Auto;
 };
 
 class AnalysisWindow {

@@ -9,21 +9,25 @@
 
 namespace qelvon {
 
-int runCounterProgram(const std::string& path, bool forceHeadless) {
+int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding) {
     if (ui::initialize(forceHeadless) == ui::BackendKind::Headless) {
         ui::shutdown();
         if (path.empty()) {
             std::fputs("qelvon: no display to open the window on; give a FILE to count\n"
-                       "usage: qelvon [--headless] [FILE]\n",
+                       "usage: qelvon [--headless] [--encoding E] [FILE]\n",
                        stderr);
             return 2;
+        }
+        if (!encoding.empty()) {
+            return runCountCommand({"--encoding", encoding, "--", path});
         }
         return runCountCommand({"--", path});
     }
     int exitCode = 1;
     {
         Program program(AnalyzerBinding::loadLibrary());
-        if (program.start(path)) {
+        if (program.start(
+                path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
             exitCode = program.run();
         }
     }

@@ -25,7 +25,7 @@ public:
         present();
     }
 
-    void update(const CharCounter& counter) {
+    void update(const EncodedCharCounter& counter) {
         CounterState& s = window_.state();
         const std::uint32_t now = s.frameClock();
         if (now - lastFrame_ < ui::kFrameIntervalMs) {
@@ -76,7 +76,7 @@ bool CounterWindow::countFile(const std::string& path) {
     s.lastStatus = stamp;
     s.tally = {};
 
-    CharCounter counter;
+    EncodedCharCounter counter(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
     if (s.interactiveCount) {
         ProgressFrames frames(*this, stamp.size);
         frames.start();

@@ -132,7 +132,8 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
     return ui::defWindowProc(window, message, wParam, lParam);
 }
 
-bool CounterWindow::start(const std::string& path) {
+bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding) {
+    state_.encoding = encoding;
     // The class carries the icon; each window brings its own procedure.
     ui::registerClass({kClassName, ui::defWindowProc,
                        resources::icon(resources::kCounterIconId, 32),

@@ -7,6 +7,7 @@
 #include "analysis/analyzer_binding.h"
 #include "app/counter_state.h"
 #include "common/theme.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/drop.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -34,9 +35,10 @@ public:
     CounterWindow& operator=(const CounterWindow&) = delete;
 
     // Makes the window and its device context, and when path is not empty
-    // counts it with its progress shown. The layer must be initialized.
-    // Returns false when the window cannot be made.
-    bool start(const std::string& path);
+    // counts it with its progress shown; files are read in the encoding
+    // given (found out by default). The layer must be initialized. Returns
+    // false when the window cannot be made.
+    bool start(const std::string& path, text::EncodingChoice encoding = text::EncodingChoice::Auto);
 
     // Takes messages until the quit message: this window's go straight to
     // its procedure, those of any other window are dropped. Returns the

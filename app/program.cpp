@@ -21,8 +21,9 @@ void Program::setSpectrumOpener(SpectrumOpener opener) {
     analysisSetting_.openSpectrum = std::move(opener);
 }
 
-bool Program::start(const std::string& path) {
-    return counter_.start(path);
+bool Program::start(const std::string& path, text::EncodingChoice encoding) {
+    analysisSetting_.encoding = encoding;
+    return counter_.start(path, encoding);
 }
 
 int Program::run() {

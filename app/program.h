@@ -25,8 +25,9 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Starts the counter window on path (empty: none) and gives it the
-    // analysis window to open on Space. The layer must be initialized.
-    bool start(const std::string& path);
+    // analysis window to open on Space; both read files in the encoding
+    // given. The layer must be initialized.
+    bool start(const std::string& path, text::EncodingChoice encoding = text::EncodingChoice::Auto);
     // The counter window's loop; returns the exit code.
     int run();
 

@@ -6,10 +6,12 @@
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
 #include "common/theme.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace qelvon {
@@ -17,7 +19,7 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] =
-    "qelvon snapshot --window analysis [--size WxH] [--list form|pos|conj]\n"
+    "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
     "                [--sentence N] FILE OUT.png";
 constexpr int kLargestSide = 8192;
@@ -50,6 +52,7 @@ bool parseSize(const std::string& text, gfx::Size& size) {
 
 struct Request {
     AnalysisSnapshotRequest snapshot;
+    text::EncodingChoice encoding = text::EncodingChoice::Auto;
     std::string out;
 };
 
@@ -66,7 +69,14 @@ bool parse(const Args& args, Request& request) {
             return true;
         };
         std::string v;
-        if (arg == "--size") {
+        if (arg == "--encoding") {
+            const std::optional<text::EncodingChoice> named =
+                value(v) ? text::parseEncodingChoice(v) : std::nullopt;
+            if (!named) {
+                return usage("--encoding needs one of auto, cp932, utf-8, utf-16, euc-jp");
+            }
+            request.encoding = *named;
+        } else if (arg == "--size") {
             if (!value(v) || !parseSize(v, request.snapshot.client)) {
                 return usage("--size takes WIDTHxHEIGHT, each 1 to 8192");
             }
@@ -120,7 +130,7 @@ int runAnalysisSnapshot(const Args& args) {
         Theme theme;
         std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
         bool eggShown = false;
-        const AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
+        const AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}, request.encoding};
         gfx::Bitmap picture;
         std::string error;
         if (!analyzer->loaded()) {

@@ -18,6 +18,7 @@ protected:
         program_ = std::make_unique<Program>(
             AnalyzerBinding::standIn(AnalyzerKind::Newer, [this](std::string_view piece) {
                 ++analyzed_;
+                pieces_.emplace_back(piece);
                 return std::optional<std::string>(standInAnalysis(piece));
             }));
     }
@@ -40,6 +41,7 @@ protected:
     void then(std::function<void()> step) { ui::headless::whenIdle(std::move(step)); }
 
     int analyzed_ = 0;
+    std::vector<std::string> pieces_;
     std::unique_ptr<Program> program_;
     fs::path dir_;
 };
@@ -117,6 +119,22 @@ TEST_F(ProgramTest, SOpensTheSpectrumWindowOverTheAnalysisWindow) {
     });
     then([&] { ui::headless::pressKey(counter(), ui::VK_ESCAPE); });
     EXPECT_EQ(program_->run(), 0);
+}
+
+TEST_F(ProgramTest, TheAnalysisWindowReadsTheFileInTheEncodingTheProgramWasGiven) {
+    const std::string path = write("novel.euc", "\xc7\xad\x20\xb8\xa4\x0a"); // 猫 犬, EUC-JP
+    ASSERT_TRUE(program_->start(path, text::EncodingChoice::EucJp));
+    ui::headless::runUntilIdle();
+    then([&] { ui::headless::pressKey(counter(), ui::VK_SPACE); });
+    then([&] {
+        ASSERT_EQ(analyzed_, 1);
+        ui::headless::advanceClock(200);
+        ui::headless::pressKey(analysis(), ui::VK_ESCAPE);
+    });
+    then([&] { ui::headless::pressKey(counter(), ui::VK_ESCAPE); });
+    EXPECT_EQ(program_->run(), 0);
+    EXPECT_EQ(pieces_, (std::vector<std::string>{"\x94\x4c\x20\x8c\xa2\x0a"}))
+        << "the piece the analyzer got is CP932";
 }
 
 TEST_F(ProgramTest, TheHelpPictureTextIsShownOnceForTheWholeRun) {

@@ -80,6 +80,7 @@ TEST(AnalysisSnapshotCommand, UsageErrorsExitWithTwo) {
         {"--sentence", "2x", "a.txt", "out.png"},
         {"--other", "a.txt", "out.png"},
         {"a.txt", "out.png", "--size"},
+        {"--encoding", "latin-1", "a.txt", "out.png"},
     };
     for (const Args& args : cases) {
         EXPECT_EQ(runAnalysisSnapshot(args), 2) << args.size();
