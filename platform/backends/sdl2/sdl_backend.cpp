@@ -131,6 +131,10 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Show the input method's own composition window.
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        // Before SDL2 opens the display: its X11 driver keeps the handler
+        // it finds and puts it back as it closes the display, where the
+        // last requests are answered.
+        keepX11ErrorsFromEndingTheProgram();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             // A display was named but cannot be used: say why, since the
             // program goes on without windows.
@@ -147,9 +151,6 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_Quit();
             return false;
-        }
-        if (std::strcmp(driver, "x11") == 0) {
-            keepX11ErrorsFromEndingTheProgram();
         }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
