@@ -117,7 +117,11 @@ AnalyzerKind analyzerKind() {
 }
 
 std::string_view analyzerLabel() {
-    switch (binding().kind) {
+    return analyzerLabelOf(binding().kind);
+}
+
+std::string_view analyzerLabelOf(AnalyzerKind kind) {
+    switch (kind) {
     case AnalyzerKind::Older:
         return kOlderLabel;
     case AnalyzerKind::Newer:

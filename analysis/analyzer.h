@@ -35,6 +35,8 @@ AnalyzerKind analyzerKind();
 // The label of the loaded generation as CP932 bytes: "茶筌v2.1" or
 // "茶筌v2.3"; empty when none is loaded.
 std::string_view analyzerLabel();
+// The label of a generation, loaded or not.
+std::string_view analyzerLabelOf(AnalyzerKind kind);
 
 // The analyzer's output for one piece of CP932 text (no NUL inside): token
 // lines "surface\treading\tpart of speech\tconjugation type\tconjugation

@@ -6,6 +6,7 @@
 #include "analysis/term_counter.h"
 #include "analysis/term_sort.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -170,13 +171,19 @@ private:
 class CorpusSink : public PieceSink {
 public:
     CorpusSink(Corpus& corpus, const ProgressCallback& progress, const StartFunction& start,
-               SentenceRecorder& recorder)
-        : corpus_(corpus), progress_(progress), start_(start), recorder_(recorder) {}
+               SentenceRecorder& recorder, long long step, std::size_t positions)
+        : corpus_(corpus), progress_(progress), start_(start), recorder_(recorder), step_(step),
+          positions_(positions) {}
 
+    // The scan ticks once every step + 1 positions; its k-th tick (counting
+    // from 0) comes with bar length 2k at position (k + 1)(step + 1).
     void progress(int barLength) override {
-        if (progress_) {
-            progress_(1, barLength, {});
+        if (!progress_) {
+            return;
         }
+        const double position =
+            (static_cast<double>(barLength / 2) + 1.0) * static_cast<double>(step_ + 1);
+        progress_(BuildPhase::Analysing, std::min(1.0, position / static_cast<double>(positions_)));
     }
 
     bool piece(std::string_view bytes, std::int32_t recordedLength) override {
@@ -200,6 +207,8 @@ private:
     const ProgressCallback& progress_;
     const StartFunction& start_;
     SentenceRecorder& recorder_;
+    long long step_;
+    std::size_t positions_;
 };
 
 // From this file size on the outputs are recorded on a thread of their own.
@@ -211,17 +220,17 @@ bool build(Corpus& corpus, const FileImage& image, long long statusSize,
         return true;
     }
     if (progress) {
-        progress(0, 0, kSplittingText);
+        progress(BuildPhase::Analysing, 0.0);
     }
     long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
     {
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
-        CorpusSink sink(corpus, progress, start, recorder);
+        CorpusSink sink(corpus, progress, start, recorder, step, image.size + 2);
         scanPieces(image, step, sink);
         recorder.finish();
     }
     if (progress) {
-        progress(2, 0, kSortingText);
+        progress(BuildPhase::Sorting, 0.0);
     }
     sortTermList(corpus.formList.entries, kByCount);
     sortTermList(corpus.posList.entries, kByCount);

@@ -15,6 +15,9 @@ constexpr char kUsage[] =
     "       qelvon search [--field form|pos|conj] [--encoding E] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
     "       qelvon snapshot --demo OUT.png\n"
+    "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
+    "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
+    "              FILE OUT.png\n"
     "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
