@@ -169,6 +169,9 @@ TEST_F(CountCommand, CountsAFileBeyondFourGigabytes) {
                "a";
     }
     ASSERT_EQ(fs::file_size(big), (std::uintmax_t{1} << 32) + 3);
+    // Reading 4 GiB takes seconds alone and minutes on a busy machine: within
+    // the long tests' limit.
+    deadlineSeconds_ = 240;
     const Outcome r = run({"--json", big.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":1,\"total\":2,\"hiraganaCount\":1"),
