@@ -5,6 +5,7 @@
 #include "analysis/analyzer_output.h"
 #include "analysis/cp932_round_trip.h"
 #include "platform/text/cp932.h"
+#include "platform/text/vocabulary.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -133,13 +134,14 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text) {
     }
     PendingAnalysis pending;
     // The older generation takes and gives CP932 as it is; Debian's newer
-    // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
-    // bytes that are not valid CP932 passing unchanged both ways and every
-    // character coming back in the bytes it had.
+    // library reads a UTF-8 dictionary converted from EUC-JP, so its text
+    // goes through UTF-8 in that dictionary's vocabulary, with bytes that
+    // are not valid CP932 passing unchanged both ways and every character
+    // coming back in the bytes it had.
     bool newer = b.kind == AnalyzerKind::Newer;
     std::string_view input = text;
     if (newer) {
-        pending.roundTrip_ = Cp932RoundTrip(text);
+        pending.roundTrip_ = Cp932RoundTrip(text, text::eucJpConvertedDictionary());
         pending.outputIsUtf8_ = true;
         input = pending.roundTrip_.utf8();
     }
