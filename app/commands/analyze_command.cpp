@@ -11,8 +11,8 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] =
-    "qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE";
+constexpr char kUsage[] = "qelvon analyze [--list form|pos|conj] [--order count|term] "
+                          "[--encoding E] [--json] FILE";
 
 std::string jsonList(const TermList& list) {
     std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
@@ -32,13 +32,17 @@ std::string jsonList(const TermList& list) {
 
 int runAnalyzeCommand(const Args& args) {
     ParsedArgs parsed;
-    if (!parseArgs(args, {{"--list", {"form", "pos", "conj"}}, {"--order", {"count", "term"}}},
+    if (!parseArgs(args,
+                   {{"--list", {"form", "pos", "conj"}},
+                    {"--order", {"count", "term"}},
+                    {"--encoding", kEncodingNames}},
                    {"--json"}, 1, kUsage, parsed)) {
         return kExitUsage;
     }
     const std::string& path = parsed.positional[0];
     Corpus corpus;
-    if (int status = buildCorpusOfFile(path, corpus); status != 0) {
+    FileImage image;
+    if (int status = buildCorpusOfFile(path, encodingChoice(parsed), corpus, image); status != 0) {
         return status;
     }
 
@@ -49,7 +53,7 @@ int runAnalyzeCommand(const Args& args) {
     }
     bool written;
     if (parsed.has("--json")) {
-        std::string out = "{\"path\": " + jsonString(path) +
+        std::string out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
                           ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +

@@ -12,7 +12,7 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] = "qelvon spectrum [--json] FILE";
+constexpr char kUsage[] = "qelvon spectrum [--encoding E] [--json] FILE";
 
 std::string number(double value, bool json) {
     if (std::isinf(value)) {
@@ -30,18 +30,19 @@ std::string number(double value, bool json) {
 
 int runSpectrumCommand(const Args& args) {
     ParsedArgs parsed;
-    if (!parseArgs(args, {}, {"--json"}, 1, kUsage, parsed)) {
+    if (!parseArgs(args, {{"--encoding", kEncodingNames}}, {"--json"}, 1, kUsage, parsed)) {
         return kExitUsage;
     }
     FileImage image;
-    if (!loadFile(parsed.positional[0], image)) {
+    if (!loadFile(parsed.positional[0], encodingChoice(parsed), image)) {
         return kExitFileError;
     }
     std::vector<std::int32_t> lengths = cutPieceLengths(image);
     SpectrumBins bins = computeSpectrum(lengths);
     bool json = parsed.has("--json");
-    std::string out =
-        json ? "{\"pieces\": " + std::to_string(lengths.size()) + ", \"bins\": [" : "";
+    std::string out = json ? "{\"pieces\": " + std::to_string(lengths.size()) +
+                                 jsonImageFields(image) + ", \"bins\": ["
+                           : "";
     for (std::size_t k = 0; k < bins.size(); ++k) {
         const SpectrumBin& bin = bins[k];
         if (json) {
