@@ -1,13 +1,13 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,31 +28,14 @@ std::filesystem::path scratchDir() {
     return dir;
 }
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs the program with the arguments (quoted for the shell by the caller)
-// and an optional environment assignment.
+// and an optional environment assignment; a run past the deadline is
+// stopped and fails the test.
 Outcome run(const std::string& arguments, const std::string& environment = "") {
-    std::filesystem::path err = scratchDir() / "stderr.txt";
-    std::string command =
-        environment + " '" QELVON_PROGRAM "' " + arguments + " 2>'" + err.string() + "'";
-    Outcome result{-1, "", ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = readAll(err);
-    return result;
+    const std::string command = environment + " '" QELVON_PROGRAM "' " + arguments;
+    const test_support::RunResult r = test_support::runShell(command, std::chrono::seconds(30));
+    EXPECT_FALSE(r.timedOut) << command << " ran past 30 s";
+    return {r.exitCode, r.out, r.err};
 }
 
 // The words joined by spaces. (Built by appending: GCC 12 warns wrongly
