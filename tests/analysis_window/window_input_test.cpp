@@ -349,6 +349,17 @@ TEST_F(Input, HoveringAToggleChoosesTheFieldAndSearchesOnceUntilAnotherIsHovered
              EXPECT_EQ(state().fieldToggleOn, (std::array<bool, 3>{false, true, false}));
              EXPECT_EQ(state().searchedToggle, 1);
              EXPECT_EQ(window_->search().hitCount, 5) << "every sentence has a pos/sub token";
+             // The results are listed at once: five rows from y 92, the
+             // count 28 pixels below the last.
+             std::vector<Text> footers;
+             for (const Text& t : textsOf(calls_)) {
+                 if (t.text.starts_with("\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca:")) { // 検索結果:
+                     footers.push_back(t);
+                 }
+             }
+             ASSERT_FALSE(footers.empty());
+             EXPECT_EQ(footers[0].text, "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca:    5 ");
+             EXPECT_EQ(footers[0].y, 92 + 4 * 14 + 28);
              // The outlines: the toggle under the pointer in the accent pen.
              std::vector<Rounded> outlines;
              for (const Rounded& r : roundedOf(calls_)) {
