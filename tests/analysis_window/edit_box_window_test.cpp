@@ -17,16 +17,34 @@ class EditBoxInWindow : public AnalysisWindowTest {
 protected:
     // Runs the window on a small file with the steps, each after the input
     // of the one before was handled, and closes it at the end.
-    void run(std::vector<std::function<void()>> steps) {
-        const std::string path = write("edit.txt", "a b\nb\n");
-        for (auto& step : steps) {
-            then(std::move(step));
+    void run(std::vector<std::function<void()>> steps) { runSteps("a b\nb\n", std::move(steps)); }
+
+    // A key and the text and caret it leaves.
+    struct KeyStep {
+        unsigned key;
+        std::string text;
+        int caret;
+        std::function<void()> alsoCheck = {};
+    };
+    // Steps that press each key in turn, after `first`, and check what it
+    // left.
+    std::vector<std::function<void()>> pressing(std::function<void()> first,
+                                                const std::vector<KeyStep>& keys) {
+        std::vector<std::function<void()>> steps{std::move(first)};
+        for (const KeyStep& k : keys) {
+            steps.back() = [&, before = steps.back(), k] {
+                before();
+                key(k.key);
+            };
+            steps.push_back([&, k] {
+                EXPECT_EQ(state().searchText, k.text) << "after key " << k.key;
+                EXPECT_EQ(state().caretIndex, k.caret) << "after key " << k.key;
+                if (k.alsoCheck) {
+                    k.alsoCheck();
+                }
+            });
         }
-        then([&] {
-            ui::headless::advanceClock(1000);
-            ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
-        });
-        EXPECT_EQ(open(path), 0);
+        return steps;
     }
 
     void toSearchView() { ui::headless::moveMouse(dialog(), 170, 55); }
@@ -103,77 +121,51 @@ TEST_F(EditBoxInWindow, BackspaceAtTheStartAndDeleteAtTheEndDrawNothing) {
          }});
 }
 
-TEST_F(EditBoxInWindow, KanjiAndALetterAreStepedAndDeletedByWholeCharacters) {
+TEST_F(EditBoxInWindow, KanjiAndALetterAreSteppedAndDeletedByWholeCharacters) {
     const std::string text = std::string(kKanji) + "a";
-    run({[&] { toSearchView(); },
-         [&] {
-             commit("\xe6\xbc\xa2"
-                    "a");
-         }, // 漢a
-         [&] {
-             EXPECT_EQ(state().searchText, text);
-             EXPECT_EQ(state().caretIndex, 3);
-             record();
-             key(ui::VK_LEFT);
-         },
-         [&] {
-             EXPECT_EQ(state().caretIndex, 2);
-             // The box drawn afresh with its text, then the caret after 漢.
-             EXPECT_EQ(boxTexts(),
-                       (std::vector<Text>{{258, 10, text, gfx::HorizontalAlign::Left, -12}}));
-             const int x = 257 + width(kKanji);
-             EXPECT_EQ(caretColumns(), (std::vector<int>{x, x + 1}));
-             record();
-             key(ui::VK_LEFT);
-         },
-         [&] {
-             EXPECT_EQ(state().caretIndex, 0);
-             EXPECT_EQ(caretColumns(), (std::vector<int>{257, 258}));
-             key(ui::VK_RIGHT);
-         },
-         [&] {
-             EXPECT_EQ(state().caretIndex, 2);
-             key(ui::VK_RIGHT);
-         },
-         [&] {
-             EXPECT_EQ(state().caretIndex, 3);
-             key(ui::VK_BACK);
-         },
-         [&] {
-             EXPECT_EQ(state().searchText, kKanji);
-             EXPECT_EQ(state().caretIndex, 2);
-             key(ui::VK_BACK);
-         },
-         [&] {
-             EXPECT_EQ(state().searchText, "");
-             EXPECT_EQ(state().caretIndex, 0);
-             EXPECT_EQ(state().caretPixel, 0);
-         }});
+    std::vector<std::function<void()>> steps{
+        [&] { toSearchView(); },
+        [&] {
+            commit("\xe6\xbc\xa2"
+                   "a");
+        }, // 漢a
+        [&] {
+            EXPECT_EQ(state().searchText, text);
+            EXPECT_EQ(state().caretIndex, 3);
+            record();
+            key(ui::VK_LEFT);
+        },
+        [&] {
+            EXPECT_EQ(state().caretIndex, 2);
+            // The box drawn afresh with its text,
+            // then the caret after 漢.
+            EXPECT_EQ(boxTexts(),
+                      (std::vector<Text>{{258, 10, text, gfx::HorizontalAlign::Left, -12}}));
+            const int x = 257 + width(kKanji);
+            EXPECT_EQ(caretColumns(), (std::vector<int>{x, x + 1}));
+            record();
+        }};
+    const auto caretAtTheStart = [&] { EXPECT_EQ(caretColumns(), (std::vector<int>{257, 258})); };
+    for (auto& step : pressing([] {}, {{ui::VK_LEFT, text, 0, caretAtTheStart},
+                                       {ui::VK_RIGHT, text, 2},
+                                       {ui::VK_RIGHT, text, 3},
+                                       {ui::VK_BACK, kKanji, 2},
+                                       {ui::VK_BACK, "", 0}})) {
+        steps.push_back(std::move(step));
+    }
+    steps.push_back([&] { EXPECT_EQ(state().caretPixel, 0); });
+    run(std::move(steps));
 }
 
 TEST_F(EditBoxInWindow, ALetterAfterKatakanaMeIsOneCharacterToLeftAndBackspace) {
-    run({[&] { toSearchView(); },
-         [&] {
-             commit("\xe3\x83\xa1"
-                    "A");
-         }, // メA: 0x83 0x81 0x41
-         [&] {
-             ASSERT_EQ(state().searchText, "\x83\x81"
-                                           "A");
-             key(ui::VK_LEFT);
-         },
-         [&] {
-             EXPECT_EQ(state().caretIndex, 2);
-             key(ui::VK_RIGHT);
-         },
-         [&] {
-             EXPECT_EQ(state().caretIndex, 3);
-             key(ui::VK_BACK);
-         },
-         [&] {
-             EXPECT_EQ(state().searchText, "\x83\x81") << "A alone went";
-             EXPECT_EQ(state().caretIndex, 2);
-         }});
+    const std::string meA = "\x83\x81"
+                            "A"; // メA: 0x81 0x41 would pass for a pair
+    run(pressing(
+        [&] {
+            commit("\xe3\x83\xa1"
+                   "A");
+        },
+        {{ui::VK_LEFT, meA, 2}, {ui::VK_RIGHT, meA, 3}, {ui::VK_BACK, "\x83\x81", 2}}));
 }
 
 TEST_F(EditBoxInWindow, AClickPutsTheCaretAtTheNearestBoundary) {

@@ -178,7 +178,8 @@ TEST_F(Results, RowsFollowEachOtherWithTheirNumbersOnDarkBlocks) {
                             {169, 106, "   3 ", gfx::HorizontalAlign::Right, kSmallFont, kText},
                         }));
     const std::vector<Fill> fills = fillsOf(calls_);
-    EXPECT_EQ(fills, (std::vector<Fill>{{{129, 92, kWidth, kHeight}, theme_.faceBrush.color},
+    EXPECT_EQ(fills, (std::vector<Fill>{{{129, 78, kWidth, 92}, theme_.faceBrush.color},
+                                        {{129, 92, kWidth, kHeight}, theme_.faceBrush.color},
                                         {{138, 92, 168, 104}, theme_.darkBrush.color},
                                         {{138, 106, 168, 118}, theme_.darkBrush.color},
                                         {{138, 120, 168, 132}, theme_.darkBrush.color}}));
@@ -192,6 +193,25 @@ TEST_F(Results, RowsFollowEachOtherWithTheirNumbersOnDarkBlocks) {
     EXPECT_EQ(canvas_.at(168, 134), gfx::kFaceColor);
     EXPECT_EQ(canvas_.at(140, 100), theme_.darkBrush.color);
     EXPECT_EQ(canvas_.at(140, 104), gfx::kFaceColor) << "the block is 12 pixels high";
+}
+
+TEST_F(Results, RepeatedSearchesDrawTheSamePicture) {
+    setCorpus({token("a") + token("b"), token("a")});
+    searchFor("a");
+    gfx::Bitmap window(kWidth, kHeight, gfx::kFaceColor);
+    gfx::DeviceContext dc(window);
+    paintSearchResults(dc, theme_, state_, search_, corpus_, {kWidth, kHeight});
+    const gfx::Bitmap once = window;
+    for (int i = 0; i < 5; ++i) {
+        paintSearchResults(dc, theme_, state_, search_, corpus_, {kWidth, kHeight});
+    }
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            changed += window.at(x, y) != once.at(x, y);
+        }
+    }
+    EXPECT_EQ(changed, 0) << "no text drawn over itself grows darker";
 }
 
 TEST_F(Results, AColouredTokenShowsInItsColour) {
@@ -221,7 +241,8 @@ TEST_F(Results, WithNoHitsTheHeadingsTheRuleToRow92AndTheCountZero) {
     EXPECT_EQ(lines[0].from, (gfx::Point{168, 78}));
     EXPECT_EQ(lines[0].to, (gfx::Point{168, 92}));
     EXPECT_EQ(fillsOf(calls_),
-              (std::vector<Fill>{{{129, 92, kWidth, kHeight}, theme_.faceBrush.color}}));
+              (std::vector<Fill>{{{129, 78, kWidth, 92}, theme_.faceBrush.color},
+                                 {{129, 92, kWidth, kHeight}, theme_.faceBrush.color}}));
 }
 
 TEST_F(Results, AScrollBeyondTheHitsDrawsNoRowAndComesBackToTheirCount) {

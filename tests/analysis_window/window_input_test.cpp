@@ -18,17 +18,7 @@ class Input : public AnalysisWindowTest {
 protected:
     // Runs the window on kFile with the given steps, each after the input
     // of the one before was handled, and closes it at the end.
-    void run(std::vector<std::function<void()>> steps) {
-        const std::string path = write("input.txt", kFile);
-        for (auto& step : steps) {
-            then(std::move(step));
-        }
-        then([&] {
-            ui::headless::advanceClock(1000);
-            ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
-        });
-        EXPECT_EQ(open(path), 0);
-    }
+    void run(std::vector<std::function<void()>> steps) { runSteps(kFile, std::move(steps)); }
 
     std::vector<std::string> formTerms() const {
         std::vector<std::string> terms;
