@@ -1,4 +1,5 @@
 // Entry point: picks the command from the first argument.
+#include "analysis/analyzer_worker.h"
 #include "app/commands.h"
 
 #include <cstdio>
@@ -10,8 +11,9 @@ namespace {
 void printUsage() {
     std::fputs("usage: qelvon [--headless] [FILE]\n"
                "       qelvon count [--json] FILE...\n"
-               "       qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE\n"
-               "       qelvon search [--field form|pos|conj] [--json] TERMS FILE\n"
+               "       qelvon analyze [--list form|pos|conj] [--order count|term] [--jobs N] "
+               "[--json] FILE\n"
+               "       qelvon search [--field form|pos|conj] [--jobs N] [--json] TERMS FILE\n"
                "       qelvon spectrum [--json] FILE\n"
                "       qelvon snapshot --demo OUT.png\n"
                "       qelvon --version\n",
@@ -22,6 +24,11 @@ void printUsage() {
 
 int main(int argc, char** argv) {
     using namespace qelvon;
+    // The analyzer runs in copies of this program started for it; such a
+    // copy does nothing else.
+    if (isAnalyzerWorkerInvocation(argc, argv)) {
+        return runAnalyzerWorker(argc, argv);
+    }
     Args args(argv + 1, argv + argc);
     static const std::map<std::string, int (*)(const Args&)> commands = {
         {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},

@@ -12,7 +12,7 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] = "qelvon search [--field form|pos|conj] [--json] TERMS FILE";
+constexpr char kUsage[] = "qelvon search [--field form|pos|conj] [--jobs N] [--json] TERMS FILE";
 constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索結果:
 
 // The sentence's text without its line end.
@@ -26,19 +26,13 @@ std::string_view withoutLineEnd(std::string_view text) {
     return text;
 }
 
-} // namespace
-
-int runSearchCommand(const Args& args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, {{"--field", {"form", "pos", "conj"}}}, {"--json"}, 2, kUsage, parsed)) {
-        return kExitUsage;
-    }
+int searchFile(ParsedArgs& parsed) {
     // The terms come from a UTF-8 command line; bytes that are not UTF-8
     // are taken as CP932 bytes as they are.
     std::string searchText = text::utf8ToCp932(parsed.positional[0], text::Invalid::PassThrough);
     const std::string& path = parsed.positional[1];
     Corpus corpus;
-    if (int status = buildCorpusOfFile(path, corpus); status != 0) {
+    if (int status = buildCorpusOfFile(path, corpus, jobsAsked(parsed)); status != 0) {
         return status;
     }
 
@@ -76,6 +70,17 @@ int runSearchCommand(const Args& args) {
     bool written = writeOut(out);
     unloadAnalyzer();
     return written ? 0 : kExitFileError;
+}
+
+} // namespace
+
+int runSearchCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args, {{"--field", {"form", "pos", "conj"}}, {kJobsOption, jobsValues()}},
+                   {"--json"}, 2, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    return withMemoryGuard(parsed.positional[1], [&] { return searchFile(parsed); });
 }
 
 } // namespace qelvon

@@ -1,0 +1,53 @@
+// The messages between the program and an analyzer worker, over the
+// worker's socket. Each message is a fixed header and `length` bytes of
+// body. Both ends are the same program on the same machine, so the header
+// is in the machine's own byte order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qelvon {
+
+enum class WorkerMessage : std::uint32_t {
+    // Program to worker.
+    Piece = 1, // body: one piece of CP932 text
+    // Worker to program.
+    Ready = 2,       // the library is loaded and configured; no body
+    Output = 3,      // body: the analyzer's CP932 output for piece `id`
+    NoOutput = 4,    // the analyzer gave no text for piece `id`
+    Alive = 5,       // still working on a long piece; no body
+    OutOfMemory = 6, // piece `id` needed more memory than the worker had
+};
+
+struct WorkerHeader {
+    std::uint32_t type = 0; // a WorkerMessage
+    std::uint32_t reserved = 0;
+    std::uint64_t id = 0;     // the piece's number, counted by the program
+    std::uint64_t length = 0; // of the body: 64 bits, as a piece can exceed 4 GiB
+};
+static_assert(sizeof(WorkerHeader) == 24);
+
+// The worker's half: blocking reads and writes on its socket.
+
+// Reads through a buffer, so that a run of short pieces costs few calls.
+class SocketReader {
+public:
+    explicit SocketReader(int fd) : fd_(fd) {}
+    // Fills data with the next size bytes; false at the end of the input or
+    // on an error.
+    bool read(void* data, std::size_t size);
+
+private:
+    int fd_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    char buffer_[1 << 16];
+};
+
+// Sends one message whole. A write to a program that has gone returns
+// false instead of raising SIGPIPE.
+bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body = {});
+
+} // namespace qelvon
