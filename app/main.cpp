@@ -16,6 +16,7 @@ void printUsage() {
                "       qelvon search [--field form|pos|conj] [--jobs N] [--json] TERMS FILE\n"
                "       qelvon spectrum [--json] FILE\n"
                "       qelvon snapshot --demo OUT.png\n"
+               "       qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]\n"
                "       qelvon --version\n",
                stderr);
 }

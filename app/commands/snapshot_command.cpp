@@ -2,6 +2,7 @@
 // display and writes it as a PNG, so that a person can look at what the
 // canvas and the Theme produce.
 #include "app/commands.h"
+#include "app/commands/spectrum_snapshot.h"
 #include "common/theme.h"
 
 #include <cstdio>
@@ -109,8 +110,13 @@ void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
 } // namespace
 
 int runSnapshotCommand(const Args& args) {
+    if (args.size() >= 2 && args[0] == "--window" && args[1] == "spectrum") {
+        return runSpectrumSnapshot(Args(args.begin() + 2, args.end()));
+    }
     if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
-        std::fputs("usage: qelvon snapshot --demo OUT.png\n", stderr);
+        std::fputs("usage: qelvon snapshot --demo OUT.png\n"
+                   "       qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]\n",
+                   stderr);
         return 2;
     }
     const std::string& path = args[1];

@@ -1,0 +1,103 @@
+#include "app/commands/spectrum_snapshot.h"
+
+#include "app/commands/engine_command_support.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/headless.h"
+#include "spectrum/spectrum_window.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelvon {
+
+namespace {
+
+constexpr char kUsage[] = "qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]";
+// The pointer's row for the readout: inside the graph, clear of the button.
+constexpr int kPointerY = 30;
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "qelvon: %s\nusage: %s\n", why.c_str(), kUsage);
+    return kExitUsage;
+}
+
+// X as a mouse message can carry it: a signed 16-bit client coordinate.
+std::optional<int> parsePointerX(const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < -32768 ||
+        value > 32767) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+int runSpectrumSnapshot(const Args& args) {
+    std::vector<std::string> positional;
+    std::optional<int> pointerX;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--pointer-x") {
+            if (i + 1 >= args.size()) {
+                return usage("--pointer-x needs a value");
+            }
+            pointerX = parsePointerX(args[++i]);
+            if (!pointerX) {
+                return usage("--pointer-x takes a whole number of pixels, not '" + args[i] + "'");
+            }
+        } else if (args[i].size() > 2 && args[i].compare(0, 2, "--") == 0) {
+            return usage("unknown option " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2 || positional[1].empty()) {
+        return usage("wrong number of arguments");
+    }
+    const std::string& out = positional[1];
+
+    // The lengths the analysis window hands over: those of its corpus.
+    Corpus corpus;
+    if (int status = buildCorpusOfFile(positional[0], corpus); status != 0) {
+        return status;
+    }
+    std::vector<std::int32_t> lengths = pieceLengths(corpus);
+
+    ui::initialize(true);
+    bool written = false;
+    std::intptr_t result = -1;
+    {
+        Theme theme;
+        // The dialog is the one top-level window; once it has painted, the
+        // pointer moves over it, then its pixels are taken and Esc closes it.
+        auto dialog = [] {
+            std::vector<ui::Window> windows = ui::headless::windows();
+            return windows.empty() ? ui::kNoWindow : windows.back();
+        };
+        if (pointerX) {
+            ui::headless::whenIdle(
+                [&] { ui::headless::moveMouse(dialog(), *pointerX, kPointerY); });
+        }
+        ui::headless::whenIdle([&] {
+            written = ui::headless::writeClientPng(dialog(), out);
+            ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
+        });
+        result = openSpectrumWindow(ui::kNoWindow, theme, lengths);
+    }
+    ui::shutdown();
+    if (!written) {
+        std::fprintf(stderr, "qelvon: cannot write '%s'\n", out.c_str());
+        return kExitFileError;
+    }
+    if (result != 0) {
+        std::fputs("qelvon: the spectrum window did not close as it should\n", stderr);
+        return kExitFileError;
+    }
+    return 0;
+}
+
+} // namespace qelvon
