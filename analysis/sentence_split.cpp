@@ -26,8 +26,11 @@ bool endsPieceAt(const char* b, std::size_t p) {
 }
 
 void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
-    const char* b = image.bytes.data();
-    std::size_t last = image.size + 2;
+    scanPieces(image.bytes.data(), image.size, step, sink);
+}
+
+void scanPieces(const char* b, std::size_t size, long long step, PieceSink& sink) {
+    std::size_t last = size + 2;
     std::size_t pieceStart = 0;
     std::int64_t pieceCount = 0;
     long long stepCount = 0;

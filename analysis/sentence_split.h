@@ -35,6 +35,10 @@ public:
 // recorded file size divided by 100, truncated.
 void scanPieces(const FileImage& image, long long step, PieceSink& sink);
 
+// The same on an image's bytes: size bytes of text and the 8 bytes after
+// them as FileImage lays them out.
+void scanPieces(const char* image, std::size_t size, long long step, PieceSink& sink);
+
 // The recorded length of every piece, in cut order, as the spectrum takes
 // them (spectrumLength): the lengthList that a build records, found
 // without analysing anything.
