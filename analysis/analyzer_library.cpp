@@ -3,7 +3,6 @@
 #include "analysis/analyzer_arguments.h"
 #include "analysis/analyzer_chunks.h"
 #include "analysis/analyzer_output.h"
-#include "analysis/cp932_round_trip.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -102,22 +101,23 @@ AnalyzerKind openAnalyzerKind() {
     return binding().kind;
 }
 
-std::optional<std::string> analyzeSentence(std::string_view text,
-                                           const std::function<void()>& afterChunk) {
+std::optional<PendingAnalysis> startAnalysis(std::string_view text,
+                                             const std::function<void()>& afterChunk) {
     Binding& b = binding();
     if (b.module == nullptr) {
         return std::nullopt;
     }
+    PendingAnalysis pending;
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
     // bytes that are not valid CP932 passing unchanged both ways and every
     // character coming back in the bytes it had.
     const bool newer = b.kind == AnalyzerKind::Newer;
-    Cp932RoundTrip roundTrip;
     std::string_view input = text;
     if (newer) {
-        roundTrip = Cp932RoundTrip(text);
-        input = roundTrip.utf8();
+        pending.roundTrip_ = Cp932RoundTrip(text);
+        pending.outputIsUtf8_ = true;
+        input = pending.roundTrip_.utf8();
     }
     // Most pieces fit one call; only a longer one is cut.
     std::vector<std::string_view> cut;
@@ -127,7 +127,6 @@ std::optional<std::string> analyzeSentence(std::string_view text,
                             newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
         chunks = cut;
     }
-    std::string output;
     bool any = false;
     for (std::string_view chunk : chunks) {
         const char* raw = callLibrary(b.analyze, chunk, b.scratch);
@@ -142,9 +141,9 @@ std::optional<std::string> analyzeSentence(std::string_view text,
             part = withoutClosingEos(part);
         }
         if (newer && part.find(kFormatFallback) != std::string_view::npos) {
-            appendWithoutFallbacks(part, output);
+            appendWithoutFallbacks(part, pending.output_);
         } else {
-            output.append(part);
+            pending.output_.append(part);
         }
         any = true;
     }
@@ -152,12 +151,25 @@ std::optional<std::string> analyzeSentence(std::string_view text,
         return std::nullopt;
     }
     if (chunks.size() > 1) {
-        output += "EOS\n";
+        pending.output_ += "EOS\n";
     }
-    if (newer) {
-        return roundTrip.toCp932(output);
+    return pending;
+}
+
+std::string PendingAnalysis::finish() && {
+    if (outputIsUtf8_) {
+        return roundTrip_.toCp932(output_);
     }
-    return output;
+    return std::move(output_);
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text,
+                                           const std::function<void()>& afterChunk) {
+    std::optional<PendingAnalysis> pending = startAnalysis(text, afterChunk);
+    if (!pending) {
+        return std::nullopt;
+    }
+    return std::move(*pending).finish();
 }
 
 void closeAnalyzerLibrary() {

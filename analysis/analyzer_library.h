@@ -7,6 +7,7 @@
 #pragma once
 
 #include "analysis/analyzer.h"
+#include "analysis/cp932_round_trip.h"
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,24 @@ AnalyzerKind openAnalyzerKind();
 // in chunks; afterChunk, when set, is called after each.
 std::optional<std::string> analyzeSentence(std::string_view text,
                                            const std::function<void()>& afterChunk = {});
+
+// analyzeSentence in two halves, so that a worker can turn one piece's
+// output into CP932 on a second thread while the library works on the
+// next piece: startAnalysis calls the library (always from one thread) and
+// keeps its output; finish converts it and may run on any thread.
+class PendingAnalysis {
+public:
+    std::string finish() &&;
+
+private:
+    friend std::optional<PendingAnalysis> startAnalysis(std::string_view text,
+                                                        const std::function<void()>& afterChunk);
+    std::string output_;        // the library's output, joined
+    bool outputIsUtf8_ = false; // then roundTrip_ turns it into CP932
+    Cp932RoundTrip roundTrip_;
+};
+std::optional<PendingAnalysis> startAnalysis(std::string_view text,
+                                             const std::function<void()>& afterChunk = {});
 
 // Releases the library, if one is open.
 void closeAnalyzerLibrary();

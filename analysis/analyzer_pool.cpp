@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // How much each worker holds at once: enough that it never waits for the
 // next piece, little enough that the last pieces spread over all workers.
-constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kWindowBytes = 128 * 1024;
 constexpr std::size_t kWindowPieces = 512;
 // How much text may wait (queued, in flight, or analysed and held until
 // the pieces before it are): it bounds the outputs held for the order.

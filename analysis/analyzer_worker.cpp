@@ -4,15 +4,20 @@
 #include "analysis/worker_protocol.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dlfcn.h>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qelvon {
@@ -44,9 +49,110 @@ bool skipBody(SocketReader& reader, std::uint64_t length) {
     return true;
 }
 
+// Turns outputs into CP932 and sends them, on a thread of its own, while
+// the library thread goes on with the next pieces. It sends whenever it has
+// nothing left to convert, so that the program never waits for answers
+// that are ready.
+class Answerer {
+public:
+    explicit Answerer(int fd) : writer_(fd) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Answerer() { close(); }
+
+    // False once the program has gone.
+    bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || gone_; });
+        queue_.push_back({id, type, std::move(pending)});
+        changed_.notify_all();
+        return !gone_;
+    }
+
+    // Says that the worker is still busy with piece id; sent at once.
+    bool alive(std::uint64_t id) {
+        std::lock_guard lock(writerMutex_);
+        return writer_.add(WorkerMessage::Alive, id) && writer_.flush();
+    }
+
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    static constexpr std::size_t kQueueLimit = 64;
+
+    struct Answer {
+        std::uint64_t id;
+        WorkerMessage type;
+        std::optional<PendingAnalysis> pending;
+    };
+
+    void run() {
+        for (;;) {
+            Answer answer;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+                if (queue_.empty()) {
+                    break;
+                }
+                answer = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            changed_.notify_all();
+            std::string output;
+            WorkerMessage type = answer.type;
+            if (answer.pending) {
+                try {
+                    output = std::move(*answer.pending).finish();
+                } catch (const std::bad_alloc&) {
+                    type = WorkerMessage::OutOfMemory;
+                }
+                answer.pending.reset();
+            }
+            bool idle;
+            {
+                std::lock_guard lock(mutex_);
+                idle = queue_.empty();
+            }
+            bool sent;
+            {
+                std::lock_guard lock(writerMutex_);
+                sent = writer_.add(type, answer.id, output) && (!idle || writer_.flush());
+            }
+            if (!sent) {
+                std::lock_guard lock(mutex_);
+                gone_ = true;
+                changed_.notify_all();
+                return;
+            }
+        }
+        std::lock_guard lock(writerMutex_);
+        writer_.flush();
+    }
+
+    std::mutex writerMutex_;
+    SocketWriter writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Answer> queue_;
+    bool closed_ = false;
+    bool gone_ = false;
+    std::thread thread_; // last: starts once everything above exists
+};
+
 int serve() {
     auto lastWord = std::chrono::steady_clock::now();
-    auto reader = std::make_unique<SocketReader>(kSocket);
+    Answerer answerer(kSocket);
+    auto reader = std::make_unique<SocketReader>(kSocket, nullptr);
     std::string piece;
     for (;;) {
         WorkerHeader header;
@@ -63,7 +169,7 @@ int serve() {
         } catch (const std::bad_alloc&) {
             piece = std::string();
             if (!skipBody(*reader, header.length) ||
-                !writeMessage(kSocket, WorkerMessage::OutOfMemory, id)) {
+                !answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt)) {
                 return 0;
             }
             continue;
@@ -73,17 +179,17 @@ int serve() {
         }
         bool written;
         try {
-            std::optional<std::string> output = analyzeSentence(piece, [&] {
+            std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
                 auto now = std::chrono::steady_clock::now();
                 if (now - lastWord >= kAlivePeriod) {
-                    writeMessage(kSocket, WorkerMessage::Alive, id);
+                    answerer.alive(id);
                     lastWord = now;
                 }
             });
-            written = output ? writeMessage(kSocket, WorkerMessage::Output, id, *output)
-                             : writeMessage(kSocket, WorkerMessage::NoOutput, id);
+            WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
+            written = answerer.add(id, type, std::move(pending));
         } catch (const std::bad_alloc&) {
-            written = writeMessage(kSocket, WorkerMessage::OutOfMemory, id);
+            written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
         }
         if (!written) {
             return 0; // the program has gone

@@ -20,6 +20,9 @@ bool SocketReader::read(void* data, std::size_t size) {
             size -= n;
             continue;
         }
+        if (beforeWait_ && !beforeWait_()) {
+            return false;
+        }
         // A long body goes straight to its place; short ones through the buffer.
         const bool direct = size >= sizeof buffer_;
         ssize_t n = direct ? ::read(fd_, p, size) : ::read(fd_, buffer_, sizeof buffer_);
@@ -67,6 +70,50 @@ bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view
         }
     }
     return true;
+}
+
+namespace {
+
+// From this length on the queue is sent at once: often enough for the
+// program to hand out more pieces while the worker is still busy with the
+// ones it has, seldom enough to cost little.
+constexpr std::size_t kQueueLimit = 32 * 1024;
+
+bool sendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool SocketWriter::add(WorkerMessage type, std::uint64_t id, std::string_view body) {
+    if (body.size() >= kQueueLimit) {
+        // A long output goes by itself, without a copy.
+        return flush() && writeMessage(fd_, type, id, body);
+    }
+    WorkerHeader header;
+    header.type = static_cast<std::uint32_t>(type);
+    header.id = id;
+    header.length = body.size();
+    queued_.append(reinterpret_cast<const char*>(&header), sizeof header);
+    queued_.append(body);
+    return queued_.size() < kQueueLimit || flush();
+}
+
+bool SocketWriter::flush() {
+    bool sent = sendAll(fd_, queued_.data(), queued_.size());
+    queued_.clear();
+    return sent;
 }
 
 } // namespace qelvon

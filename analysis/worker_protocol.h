@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,13 +35,17 @@ static_assert(sizeof(WorkerHeader) == 24);
 // Reads through a buffer, so that a run of short pieces costs few calls.
 class SocketReader {
 public:
-    explicit SocketReader(int fd) : fd_(fd) {}
-    // Fills data with the next size bytes; false at the end of the input or
-    // on an error.
+    // beforeWait is called whenever the buffer is empty and the next read
+    // may wait: the moment to send what is waiting to be sent.
+    SocketReader(int fd, std::function<bool()> beforeWait)
+        : fd_(fd), beforeWait_(std::move(beforeWait)) {}
+    // Fills data with the next size bytes; false at the end of the input,
+    // on an error, or when beforeWait fails.
     bool read(void* data, std::size_t size);
 
 private:
     int fd_;
+    std::function<bool()> beforeWait_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;
     char buffer_[1 << 16];
@@ -49,5 +54,21 @@ private:
 // Sends one message whole. A write to a program that has gone returns
 // false instead of raising SIGPIPE.
 bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body = {});
+
+// Gathers messages and sends them together: the answers to a run of short
+// pieces go in one call.
+class SocketWriter {
+public:
+    explicit SocketWriter(int fd) : fd_(fd) {}
+    // Queues the message; sends the queue once it is long. False when the
+    // program has gone.
+    bool add(WorkerMessage type, std::uint64_t id, std::string_view body = {});
+    // Sends what is queued. False when the program has gone.
+    bool flush();
+
+private:
+    int fd_;
+    std::string queued_;
+};
 
 } // namespace qelvon

@@ -20,9 +20,9 @@ namespace {
 
 // User and system time of the process so far: unlike the wall clock, it
 // does not count the time other processes on the machine take.
-double cpuSeconds() {
+double cpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     Corpus corpus;
     auto start = std::chrono::steady_clock::now();
     double cpuStart = cpuSeconds();
+    double workersStart = cpuSeconds(RUSAGE_CHILDREN);
     AnalyzerPoolOptions options = analysisPoolOptions(jobs);
     BuildOutcome outcome =
         buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, options);
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     double buildCpu = cpuSeconds() - cpuStart;
+    // The workers have all ended by now, so their time is counted.
+    double workersCpu = cpuSeconds(RUSAGE_CHILDREN) - workersStart;
 
     start = std::chrono::steady_clock::now();
     for (unsigned char order : {kByTerm, kByCount}) {
@@ -90,8 +93,8 @@ int main(int argc, char** argv) {
          "\x8c\x60\x97\x65\x8e\x8c"},
         {"conj", kConjugationField, "\x8c\xdc\x92\x69/,\x88\xea\x92\x69,\x83\x54\x95\xcf"},
     };
-    std::printf("jobs %d\nbuild_seconds %.3f\nbuild_cpu_seconds %.3f\n", options.jobs, build,
-                buildCpu);
+    std::printf("jobs %d\nbuild_seconds %.3f\nbuild_cpu_seconds %.3f\nworkers_cpu_seconds %.3f\n",
+                options.jobs, build, buildCpu, workersCpu);
     std::printf("sort_seconds %.4f\n", sort);
     for (const auto& s : searches) {
         // The best of three runs: one search is short enough for the
