@@ -225,6 +225,9 @@ int runAnalyzerWorker(int argc, char** argv) {
     if (std::to_string(getppid()) != argv[3]) {
         return 1; // the program has gone already
     }
+    // Whatever else the program had open (a display connection, a watched
+    // file) is none of the library's business.
+    close_range(kSocket + 1, ~0u, 0);
     const int kindNumber = std::atoi(argv[2]);
     const auto kind = static_cast<AnalyzerKind>(kindNumber);
     if (kind != AnalyzerKind::Older && kind != AnalyzerKind::Newer) {
