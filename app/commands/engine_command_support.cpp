@@ -112,13 +112,16 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
                  report.workerFailures == 1 ? "was" : "were",
                  static_cast<long long>(report.retriedPieces),
                  report.retriedPieces == 1 ? " was" : "s were", report.lastFailure.c_str());
-    if (corpus.unanalysedCount > 0) {
+    if (corpus.unanalysedCount == 1) {
         std::fprintf(stderr,
-                     "qelvon: %s: the analyzer failed twice on %d piece%s; %s kept as "
-                     "sentence%s without tokens\n",
-                     path.c_str(), corpus.unanalysedCount, corpus.unanalysedCount == 1 ? "" : "s",
-                     corpus.unanalysedCount == 1 ? "it is" : "they are",
-                     corpus.unanalysedCount == 1 ? "" : "s");
+                     "qelvon: %s: the analyzer failed twice on 1 piece; it is kept as a sentence "
+                     "without tokens\n",
+                     path.c_str());
+    } else if (corpus.unanalysedCount > 1) {
+        std::fprintf(stderr,
+                     "qelvon: %s: the analyzer failed twice on %d pieces; they are kept as "
+                     "sentences without tokens\n",
+                     path.c_str(), corpus.unanalysedCount);
     }
 }
 

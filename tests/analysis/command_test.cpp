@@ -295,6 +295,28 @@ TEST(AnalyzeCommand, OneWorkerAndAllGiveTheSameOutput) {
     EXPECT_EQ(searchAll.out, searchOne.out);
 }
 
+TEST(EngineCommands, APieceTheAnalyzerFailsOnTwiceIsReportedAndTheRestKept) {
+    // The stand-in library crashes its process on any text with "crash".
+    std::filesystem::path file = scratchDir() / "crash.txt";
+    std::ofstream(file, std::ios::binary) << "first line\nthis line will crash it\nthird line\n";
+    Outcome r = run(words({"analyze --json", quoted(file)}),
+                    "LD_LIBRARY_PATH='" QELVON_BEHAVIOURS_PATH "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"sentences\": 3, \"pieces\": 4, \"unanalysed\": 1"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"form\": {\"distinct\": 2, \"total\": 2, \"entries\": [[\"third "
+                         "line\", 1], [\"first line\", 1]]}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("2 analyzer processes failed and were replaced"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Segmentation fault"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the analyzer failed twice on 1 piece; it is kept as a sentence without "
+                         "tokens"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
     if (QELVON_SANITIZED) {
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
