@@ -310,7 +310,10 @@ TEST(EngineCommands, APieceTheAnalyzerFailsOnTwiceIsReportedAndTheRestKept) {
         << r.out;
     EXPECT_NE(r.err.find("2 analyzer processes failed and were replaced"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Segmentation fault"), std::string::npos) << r.err;
+    // How the worker ended: the signal, or the sanitizer's account of it.
+    EXPECT_TRUE(r.err.find("Segmentation fault") != std::string::npos ||
+                r.err.find("SEGV") != std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("the analyzer failed twice on 1 piece; it is kept as a sentence without "
                          "tokens"),
               std::string::npos)
