@@ -3,6 +3,7 @@
 #include "analysis/analyzer_arguments.h"
 #include "analysis/analyzer_chunks.h"
 #include "analysis/analyzer_output.h"
+#include "platform/text/vocabulary.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -109,13 +110,14 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
     }
     PendingAnalysis pending;
     // The older generation takes and gives CP932 as it is; Debian's newer
-    // library reads a UTF-8 dictionary, so its text goes through UTF-8, with
-    // bytes that are not valid CP932 passing unchanged both ways and every
-    // character coming back in the bytes it had.
+    // library reads a UTF-8 dictionary converted from EUC-JP, so its text
+    // goes through UTF-8 in that dictionary's vocabulary, with bytes that
+    // are not valid CP932 passing unchanged both ways and every character
+    // coming back in the bytes it had.
     const bool newer = b.kind == AnalyzerKind::Newer;
     std::string_view input = text;
     if (newer) {
-        pending.roundTrip_ = Cp932RoundTrip(text);
+        pending.roundTrip_ = Cp932RoundTrip(text, text::eucJpConvertedDictionary());
         pending.outputIsUtf8_ = true;
         input = pending.roundTrip_.utf8();
     }

@@ -56,7 +56,8 @@ constexpr unsigned kFirstStoodIn = 0xC0;
 
 } // namespace
 
-Cp932RoundTrip::Cp932RoundTrip(std::string_view piece) {
+Cp932RoundTrip::Cp932RoundTrip(std::string_view piece, text::Vocabulary vocabulary)
+    : vocabulary_(vocabulary) {
     const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
     utf8_.reserve(piece.size() * 3 / 2);
     for (std::size_t i = 0; i < piece.size();) {
@@ -66,7 +67,7 @@ Cp932RoundTrip::Cp932RoundTrip(std::string_view piece) {
         }
         text::Cp932Char c = text::decodeCp932(p + i, piece.size() - i);
         if (c.valid) {
-            text::appendUtf8(utf8_, c.codePoint);
+            text::appendUtf8(utf8_, vocabulary_.toText(c.codePoint));
         } else if (p[i] >= kFirstStoodIn) {
             text::appendUtf8(utf8_, kStandInBase + p[i]);
             hasStandIns_ = true;
@@ -111,8 +112,9 @@ Cp932RoundTrip::Cp932RoundTrip(std::string_view piece) {
 }
 
 std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
-    // What text::utf8ToCp932 with Invalid::PassThrough gives, by table, and
-    // with the piece's own codes for its duplicated characters.
+    // What text::utf8ToCp932 with Invalid::PassThrough gives, by table, with
+    // the vocabulary's spellings read back and with the piece's own codes
+    // for its duplicated characters.
     const Tables& t = tables();
     std::vector<std::size_t> next(duplicates_.size(), 0);
     std::string out;
@@ -145,11 +147,19 @@ std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
             i += c.length;
             continue;
         }
-        const int usual = text::encodeCp932(c.codePoint);
+        char32_t codePoint = c.codePoint;
+        int usual = text::encodeCp932(codePoint);
+        if (usual == text::kNoCode && !vocabulary_.empty()) {
+            // The dictionary's own spelling of a CP932 character: the code
+            // of its Windows spelling, and so also the piece's own code for
+            // it (￢ has three).
+            codePoint = vocabulary_.fromText(codePoint);
+            usual = text::encodeCp932(codePoint);
+        }
         unsigned code = usual == text::kNoCode ? 0 : static_cast<unsigned>(usual);
-        if (code != 0 && !duplicates_.empty() && t.hasTwoCodes.test(c.codePoint)) {
+        if (code != 0 && !duplicates_.empty() && t.hasTwoCodes.test(codePoint)) {
             for (std::size_t d = 0; d < duplicates_.size(); ++d) {
-                if (duplicates_[d].codePoint == c.codePoint) {
+                if (duplicates_[d].codePoint == codePoint) {
                     const auto& codes = duplicates_[d].codes;
                     const auto& chosen = codes[std::min(next[d]++, codes.size() - 1)];
                     code = static_cast<unsigned char>(chosen[0]) << 8 |

@@ -3,6 +3,8 @@
 // bytes it had in the piece.
 #pragma once
 
+#include "platform/text/vocabulary.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,7 +15,10 @@ namespace qelvon {
 class Cp932RoundTrip {
 public:
     Cp932RoundTrip() = default; // of an empty piece
-    explicit Cp932RoundTrip(std::string_view piece);
+    // The analyzer's dictionary spells a few characters with code points of
+    // its own (vocabulary): the piece goes to it in them, and the output's
+    // code points of that vocabulary come back as their CP932 codes.
+    explicit Cp932RoundTrip(std::string_view piece, text::Vocabulary vocabulary = {});
 
     // The piece in UTF-8. Bytes that are not CP932 are kept as they are,
     // except those from 0xC0 on, which a UTF-8 reader would join with the
@@ -35,6 +40,7 @@ private:
         char32_t codePoint;
         std::vector<std::array<char, 2>> codes; // in the piece's order
     };
+    text::Vocabulary vocabulary_;
     std::string utf8_;
     bool hasStandIns_ = false; // utf8_ holds a byte's private-use character
     // Only characters that have an unusual code somewhere in the piece.

@@ -9,13 +9,33 @@ bool isFullStop(const char* b) {
     return b[0] == '\x81' && b[1] == '\x42';
 } // 。
 
+bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
 } // namespace
 
+bool startsCharacter(const char* image, std::size_t q) {
+    // A byte that is no lead byte ends a character, whether it is one of its
+    // own or the trail byte of the one before it. The lead bytes after it are
+    // all trail bytes too, so from there they pair up; only the last of an
+    // odd run may be a character of its own, when no trail byte follows it.
+    const auto* b = reinterpret_cast<const unsigned char*>(image);
+    std::size_t s = q;
+    while (s > 0 && isLeadByte(b[s - 1])) {
+        --s;
+    }
+    return (q - s) % 2 == 0 || !isTrailByte(b[q]);
+}
+
 bool endsPieceAt(const char* b, std::size_t p) {
-    if (isFullStop(b + p + 1)) {
+    if (isFullStop(b + p + 1) && startsCharacter(b, p + 1)) {
         return false;
     }
-    bool stopEndsHere = isFullStop(b + p - 1);
+    bool stopEndsHere = isFullStop(b + p - 1) && startsCharacter(b, p - 1);
     if (stopEndsHere && b[p + 1] == '\x0A') {
         return false;
     }

@@ -12,11 +12,20 @@
 namespace qelvon {
 
 // Whether a piece ends at position p of the image (1 <= p <= size + 2).
-// The test looks at the raw bytes p - 1 ... p + 2, not at characters: a
-// full stop that is followed by LF or CR LF ends its piece at that line
-// feed, a run of full stops ends at its last one, and a line feed directly
-// followed by a full stop does not end a piece.
+// The test looks at the bytes p - 1 ... p + 2: a line feed ends a piece, a
+// full stop ends it where it is not followed by LF or CR LF (then its piece
+// ends at that line feed), a run of full stops ends at its last one, and a
+// line feed directly followed by a full stop does not end a piece. A full
+// stop is the pair 0x81 0x42 where it starts a character, so the trail
+// byte of ａ (0x82 0x81) before a B is none.
 bool endsPieceAt(const char* image, std::size_t p);
+
+// Whether a character starts at position q of the image, its characters
+// being read from its first byte: a lead byte (0x81-0x9F, 0xE0-0xFC)
+// followed by a trail byte (0x40-0x7E, 0x80-0xFC) is one character, every
+// other byte one of its own. It looks back only over the run of lead bytes
+// before q, and at the byte at q.
+bool startsCharacter(const char* image, std::size_t q);
 
 // Receives the scan's pieces and progress ticks in their order.
 class PieceSink {

@@ -11,6 +11,7 @@
 #include "analysis/search_terms.h"
 #include "analysis/term_sort.h"
 #include "platform/text/cp932.h"
+#include "platform/text/vocabulary.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Cp932RoundTrip roundTrip(file);
     const std::string& utf8 = roundTrip.utf8();
     check(roundTrip.toCp932(utf8) == file);
+    Cp932RoundTrip inDictionarySpelling(file, text::eucJpConvertedDictionary());
+    check(inDictionarySpelling.toCp932(inDictionarySpelling.utf8()) == file);
     std::string joined;
     for (std::string_view chunk : cutIntoChunks(utf8, 64)) {
         check(chunk.size() <= 64 && !chunk.empty());

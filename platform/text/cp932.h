@@ -1,7 +1,8 @@
 // CP932 (Shift_JIS as Windows extends it) decoding and conversion to and from
 // UTF-8. The program keeps all its texts as CP932 bytes; these functions are
 // the edges where they meet Unicode (glyph lookup, window titles, terminals,
-// a UTF-8 analyzer dictionary).
+// a UTF-8 analyzer dictionary, which may spell a few characters otherwise:
+// vocabulary.h).
 #pragma once
 
 #include <cstddef>

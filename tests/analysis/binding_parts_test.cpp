@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/cp932.h"
+#include "platform/text/vocabulary.h"
 
 #include <string>
 
@@ -149,6 +150,10 @@ TEST(Chunks, BytesThatAreNotUtf8CountAsCharacters) {
     EXPECT_EQ(chunks[1].size(), 1000u);
 }
 
+// The round trip with CP932 as Windows decodes it and in the vocabulary of
+// Debian's dictionary.
+const text::Vocabulary kVocabularies[] = {text::Vocabulary(), text::eucJpConvertedDictionary()};
+
 TEST(RoundTrip, EveryByteComesBackAsItWas) {
     for (std::string piece : {
              std::string("\x94\x4c\x80\xff\x82\xa0"), // 猫, two bytes that are not CP932, あ
@@ -159,9 +164,16 @@ TEST(RoundTrip, EveryByteComesBackAsItWas) {
              // A lead byte without a valid trail before a duplicate: with
              // the duplicate's other code the lead byte would pair up.
              std::string("\xee\xee\xee\xa2"),
+             // The characters the dictionary spells otherwise, ￢ in all
+             // three codes.
+             std::string("1\x81\x60"
+                         "3\x81\x7c\x81\x61\x81\x91\x81\x92\x81\xca\xee\xf9\xfa\x54"
+                         "\x81\x5c\\~"),
          }) {
-        Cp932RoundTrip roundTrip(piece);
-        EXPECT_EQ(roundTrip.toCp932(roundTrip.utf8()), piece);
+        for (const text::Vocabulary& vocabulary : kVocabularies) {
+            Cp932RoundTrip roundTrip(piece, vocabulary);
+            EXPECT_EQ(roundTrip.toCp932(roundTrip.utf8()), piece);
+        }
     }
 }
 
@@ -198,6 +210,33 @@ TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
     }
     all += "\x80\xff\xc3\xe3\x81"; // bytes that are not UTF-8, one cut character
     EXPECT_EQ(Cp932RoundTrip("x").toCp932(all), text::utf8ToCp932(all, text::Invalid::PassThrough));
+
+    // In the dictionary's vocabulary its own spellings read as the CP932
+    // characters they stand for; everything else as before.
+    const text::Vocabulary& dictionary = text::eucJpConvertedDictionary();
+    std::string asWindows;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            text::appendUtf8(asWindows, dictionary.fromText(c));
+        }
+    }
+    asWindows += "\x80\xff\xc3\xe3\x81";
+    EXPECT_EQ(Cp932RoundTrip("x", dictionary).toCp932(all),
+              text::utf8ToCp932(asWindows, text::Invalid::PassThrough));
+}
+
+TEST(RoundTrip, DictionarySpellingsGoOutAndComeBack) {
+    const text::Vocabulary& dictionary = text::eucJpConvertedDictionary();
+    // ～ － ∥ ￠ ￡ ￢ go as the dictionary knows them.
+    Cp932RoundTrip out("\x81\x60\x81\x7c\x81\x61\x81\x91\x81\x92\x81\xca", dictionary);
+    EXPECT_EQ(out.utf8(), "\u301C\u2212\u2016\u00A2\u00A3\u00AC");
+    // All nine of its spellings come back with the codes glibc writes.
+    EXPECT_EQ(Cp932RoundTrip("x", dictionary)
+                  .toCp932("\u2212\u301C\u2016\u2014\u00A2\u00A3\u00AC\u00A5\u203E"),
+              "\x81\x7c\x81\x60\x81\x61\x81\x5c\x81\x91\x81\x92\x81\xca\\~");
+    // ￢ in its IBM code comes back in it, wherever the output writes it.
+    Cp932RoundTrip ibm("\xfa\x54", dictionary);
+    EXPECT_EQ(ibm.toCp932(ibm.utf8() + "\t\u00AC\n"), "\xfa\x54\t\xfa\x54\n");
 }
 
 TEST(RoundTrip, OutputAroundTheCharactersUsesThePiecesCodes) {

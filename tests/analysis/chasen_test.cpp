@@ -65,7 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
         // conversion back from UTF-8 would give 0x81E0 and 0xFA5C.
         ChaSenCase{"DuplicateCodesComeBackAsInThePiece", "\x87\x90\xed\x40",
                    "\x87\x90\t\t" + sj("未知語\t\t \n") + "\xed\x40\t\t" +
-                       sj("未知語\t\t \nEOS\n")}),
+                       sj("未知語\t\t \nEOS\n")},
+        // ～ (0x8160) and － (0x817C) are words of the dictionary, which
+        // knows them by their JIS code points; surface and reading come back
+        // as the piece's bytes.
+        ChaSenCase{"WaveDashIsASymbol",
+                   "1\x81\x60"
+                   "3",
+                   sj("1\tイチ\t名詞/数\t\t \n") + "\x81\x60\t\x81\x60\t" +
+                       sj("記号/一般\t\t \n3\tサン\t名詞/数\t\t \nEOS\n")},
+        ChaSenCase{"MinusIsASymbol", "\x81\x7c", "\x81\x7c\t" + sj("ヒク\t記号/一般\t\t \nEOS\n")},
+        // ‖ (0x8161) and £ (0x8192) likewise; ￢ in its IBM code comes back in
+        // it.
+        ChaSenCase{"OtherDictionarySpellings", "\x81\x61\x81\x92\xfa\x54",
+                   "\x81\x61\t\x81\x61\t" + sj("記号/一般\t\t \n") + "\x81\x92\t" +
+                       sj("ポンド\t記号/一般\t\t \n") + "\xfa\x54\t\t" + sj("未知語\t\t \nEOS\n")},
+        // The conjugation types サ変・－スル and サ変・－ズル.
+        ChaSenCase{"ConjugationTypeWithMinus", sj("愛する"),
+                   sj("愛する\tアイスル\t動詞/自立\t") +
+                       "\x83\x54\x95\xcf\x81\x45\x81\x7c\x83\x58\x83\x8b" + sj("\t基本形 \nEOS\n")},
+        ChaSenCase{"ConjugationTypeWithMinusAndVoicedSu", sj("信ずる"),
+                   sj("信ずる\tシンズル\t動詞/自立\tサ変・－ズル\t基本形 \nEOS\n")}),
     CaseName());
 
 TEST_F(ChaSen, KindAndLabel) {

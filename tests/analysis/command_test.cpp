@@ -110,6 +110,29 @@ TEST(AnalyzeCommand, OtherListsAndTermOrder) {
     EXPECT_NE(pos.out.find("名詞/一般\t"), std::string::npos) << pos.out;
 }
 
+TEST(AnalyzeCommand, DictionarySpellingsListAsCp932) {
+    // ～ － ∥ ￠ ￡ ￢ (0x8160, 0x817C, 0x8161, 0x8191, 0x8192, 0x81CA), and the
+    // conjugation types that the dictionary spells with U+2212.
+    std::string file =
+        writeCp932("symbols.txt", "1～3の値は－2。\n∥と￠と￡と￢。\n人を愛する。神を信ずる。\n");
+    Outcome r = run(words({"analyze --list pos", file}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("\uFFFD"), std::string::npos) << r.out;
+    // ～ － ∥ ￡ are symbols the dictionary knows; ￠ and ￢ are not in it.
+    EXPECT_EQ(r.out, "記号/句点\t4\n"
+                     "記号/一般\t4\n"
+                     "助詞/格助詞/引用\t3\n"
+                     "名詞/一般\t3\n"
+                     "名詞/数\t3\n"
+                     "動詞/自立\t2\n"
+                     "助詞/格助詞/一般\t2\n"
+                     "未知語\t2\n"
+                     "サ変・－ズル\t1\n"
+                     "サ変・－スル\t1\n"
+                     "助詞/係助詞\t1\n"
+                     "助詞/連体化\t1\n");
+}
+
 TEST(AnalyzeCommand, Json) {
     Outcome r = run(words({"analyze --json", nekoFile()}));
     ASSERT_EQ(r.status, 0) << r.err;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{
             "PieceStartingWithNulIsNoSentence", std::string("a\n\0b\n", 5), {1, 3, 3}, {"a\n"}},
         SplitCase{"TextIsCutAtTheFirstNul", std::string("ab\0c\n", 5), {4, 3}, {"ab"}},
-        // A trail byte 0x81 followed by 0x42 reads as a full stop: the test
-        // goes by bytes, not characters.
-        SplitCase{"BytePairsNotCharacters", "\x82\x81\x42x\n", {2, 2, 3}, {"\x82\x81\x42", "x\n"}}),
+        // A trail byte 0x81 followed by 0x42 is no full stop: ａ (0x82 0x81)
+        // and B.
+        SplitCase{"TrailByteBeforeBIsNoStop", "\x82\x81\x42x\n", {4, 3}, {"\x82\x81\x42x\n"}},
+        SplitCase{"FullWidthLetterBeforeB",
+                  sj("プランａBの説明です。\n"),
+                  {21, 3},
+                  {sj("プランａBの説明です。\n")}},
+        SplitCase{"KatakanaMeBeforeB", sj("メBだ。メB\n"), {6, 4, 3}, {sj("メBだ。"), sj("メB\n")}},
+        SplitCase{
+            "KanjiWithTrail81BeforeB", sj("氏Bと氏B。x\n"), {9, 2, 3}, {sj("氏Bと氏B。"), "x\n"}},
+        // A full stop right after such a character is one all the same.
+        SplitCase{"StopAfterTrail81",
+                  sj("ａ。ａ。\nａ"),
+                  {3, 5, 5},
+                  {sj("ａ。"), sj("ａ。\n"), sj("ａ")}}),
     CaseName());
 
 TEST(Split, LengthsWithoutAnalysisAreTheBuildsLengths) {
@@ -135,6 +148,36 @@ TEST(Split, FullStopRulesByPosition) {
     EXPECT_FALSE(endsPieceAt(stopCrLf.bytes.data(), 1));
     EXPECT_FALSE(endsPieceAt(stopCrLf.bytes.data(), 2));
     EXPECT_TRUE(endsPieceAt(stopCrLf.bytes.data(), 3));
+    // The characters are walked from the image's start: the trail byte of
+    // ａ and B are no full stop.
+    FileImage trailThenB = makeFileImage("\x82\x81\x42x");
+    EXPECT_FALSE(endsPieceAt(trailThenB.bytes.data(), 2));
+}
+
+TEST(Split, CharacterStartsFoundBackwardsAreThoseOfAWalkFromTheStart) {
+    // Bytes that are lead and trail bytes both, only trail bytes, neither,
+    // and the full stop's: in random runs, walked from the first byte.
+    const unsigned char alphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x42,
+                                      0x40, 0x80, 0xA0, 0x7F, 0x0A, 0xFD};
+    auto isLead = [](unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    auto isTrail = [](unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; };
+    std::mt19937 random(9);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 24, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(alphabet[random() % sizeof alphabet]);
+        }
+        FileImage image = makeFileImage(bytes);
+        const auto* b = reinterpret_cast<const unsigned char*>(image.bytes.data());
+        std::size_t next = 0;
+        for (std::size_t q = 0; q <= image.size + 2; ++q) {
+            ASSERT_EQ(startsCharacter(image.bytes.data(), q), q == next)
+                << testing::PrintToString(bytes) << " at " << q;
+            if (q == next) {
+                next += isLead(b[q]) && isTrail(b[q + 1]) ? 2 : 1;
+            }
+        }
+    }
 }
 
 TEST(Split, WithoutAnalyzerTheScanEndsAtTheFirstPieceToAnalyse) {
