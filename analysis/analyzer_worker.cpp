@@ -50,9 +50,9 @@ bool skipBody(SocketReader& reader, std::uint64_t length) {
 }
 
 // Turns outputs into CP932 and sends them, on a thread of its own, while
-// the library thread goes on with the next pieces. It sends whenever it has
-// nothing left to convert, so that the program never waits for answers
-// that are ready.
+// the library thread goes on with the next pieces. Answers go in batches
+// (SocketWriter), and all that are ready go as soon as the library thread
+// has nothing more to read: the program then has every answer it can have.
 class Answerer {
 public:
     explicit Answerer(int fd) : writer_(fd) {
@@ -65,6 +65,15 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || gone_; });
         queue_.push_back({id, type, std::move(pending)});
+        changed_.notify_all();
+        return !gone_;
+    }
+
+    // The library thread is about to wait for more pieces: send every
+    // answer once it is converted.
+    bool flushWhenIdle() {
+        std::lock_guard lock(mutex_);
+        flushWhenIdle_ = true;
         changed_.notify_all();
         return !gone_;
     }
@@ -100,7 +109,16 @@ private:
             Answer answer;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+                changed_.wait(lock,
+                              [this] { return closed_ || !queue_.empty() || flushWhenIdle_; });
+                if (queue_.empty() && flushWhenIdle_) {
+                    flushWhenIdle_ = false;
+                    lock.unlock();
+                    if (!flush()) {
+                        return;
+                    }
+                    continue;
+                }
                 if (queue_.empty()) {
                     break;
                 }
@@ -118,25 +136,35 @@ private:
                 }
                 answer.pending.reset();
             }
-            bool idle;
-            {
-                std::lock_guard lock(mutex_);
-                idle = queue_.empty();
-            }
             bool sent;
             {
                 std::lock_guard lock(writerMutex_);
-                sent = writer_.add(type, answer.id, output) && (!idle || writer_.flush());
+                sent = writer_.add(type, answer.id, output);
             }
             if (!sent) {
-                std::lock_guard lock(mutex_);
-                gone_ = true;
-                changed_.notify_all();
+                markGone();
                 return;
             }
         }
-        std::lock_guard lock(writerMutex_);
-        writer_.flush();
+        flush();
+    }
+
+    bool flush() {
+        bool sent;
+        {
+            std::lock_guard lock(writerMutex_);
+            sent = writer_.flush();
+        }
+        if (!sent) {
+            markGone();
+        }
+        return sent;
+    }
+
+    void markGone() {
+        std::lock_guard lock(mutex_);
+        gone_ = true;
+        changed_.notify_all();
     }
 
     std::mutex writerMutex_;
@@ -145,6 +173,7 @@ private:
     std::condition_variable changed_;
     std::deque<Answer> queue_;
     bool closed_ = false;
+    bool flushWhenIdle_ = false;
     bool gone_ = false;
     std::thread thread_; // last: starts once everything above exists
 };
@@ -152,7 +181,7 @@ private:
 int serve() {
     auto lastWord = std::chrono::steady_clock::now();
     Answerer answerer(kSocket);
-    auto reader = std::make_unique<SocketReader>(kSocket, nullptr);
+    auto reader = std::make_unique<SocketReader>(kSocket, [&] { return answerer.flushWhenIdle(); });
     std::string piece;
     for (;;) {
         WorkerHeader header;
