@@ -17,6 +17,7 @@
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -56,12 +57,21 @@ bool skipBody(SocketReader& reader, std::uint64_t length) {
 class Answerer {
 public:
     explicit Answerer(int fd) : writer_(fd) {
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (memory is short): answer on the caller's.
+        }
     }
     ~Answerer() { close(); }
 
     // False once the program has gone.
     bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending) {
+        if (!thread_.joinable()) {
+            std::lock_guard lock(writerMutex_);
+            Answer answer{id, type, std::move(pending)};
+            return send(answer) && writer_.flush();
+        }
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || gone_; });
         queue_.push_back({id, type, std::move(pending)});
@@ -126,20 +136,10 @@ private:
                 queue_.pop_front();
             }
             changed_.notify_all();
-            std::string output;
-            WorkerMessage type = answer.type;
-            if (answer.pending) {
-                try {
-                    output = std::move(*answer.pending).finish();
-                } catch (const std::bad_alloc&) {
-                    type = WorkerMessage::OutOfMemory;
-                }
-                answer.pending.reset();
-            }
             bool sent;
             {
                 std::lock_guard lock(writerMutex_);
-                sent = writer_.add(type, answer.id, output);
+                sent = send(answer);
             }
             if (!sent) {
                 markGone();
@@ -147,6 +147,22 @@ private:
             }
         }
         flush();
+    }
+
+    // Converts the answer's output and queues it in the writer (whose
+    // mutex the caller holds).
+    bool send(Answer& answer) {
+        std::string output;
+        WorkerMessage type = answer.type;
+        if (answer.pending) {
+            try {
+                output = std::move(*answer.pending).finish();
+            } catch (const std::bad_alloc&) {
+                type = WorkerMessage::OutOfMemory;
+            }
+            answer.pending.reset();
+        }
+        return writer_.add(type, answer.id, output);
     }
 
     bool flush() {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <unistd.h>
 
 namespace qelvon {
@@ -187,6 +188,13 @@ int withMemoryGuard(const std::string& path, const std::function<int()>& work) {
         return work();
     } catch (const std::bad_alloc&) {
         return outOfMemory(path);
+    } catch (const std::system_error& e) {
+        // A thread that cannot be had for want of memory.
+        if (e.code() == std::errc::resource_unavailable_try_again ||
+            e.code() == std::errc::not_enough_memory) {
+            return outOfMemory(path);
+        }
+        throw;
     }
 }
 
