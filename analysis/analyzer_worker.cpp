@@ -51,9 +51,11 @@ bool skipBody(SocketReader& reader, std::uint64_t length) {
 }
 
 // Turns outputs into CP932 and sends them, on a thread of its own, while
-// the library thread goes on with the next pieces. Answers go in batches
-// (SocketWriter), and all that are ready go as soon as the library thread
-// has nothing more to read: the program then has every answer it can have.
+// the library thread goes on with the next pieces. The library thread hands
+// its answers over in batches, as waking a thread for every short piece
+// would cost more than converting it; answers go out in batches too
+// (SocketWriter), and all go as soon as the library thread has nothing more
+// to read: the program then has every answer it can have.
 class Answerer {
 public:
     explicit Answerer(int fd) : writer_(fd) {
@@ -72,29 +74,28 @@ public:
             Answer answer{id, type, std::move(pending)};
             return send(answer) && writer_.flush();
         }
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || gone_; });
-        queue_.push_back({id, type, std::move(pending)});
-        changed_.notify_all();
-        return !gone_;
+        incoming_.push_back({id, type, std::move(pending)});
+        return incoming_.size() < kHandOver || handOver(false);
     }
 
     // The library thread is about to wait for more pieces: send every
     // answer once it is converted.
-    bool flushWhenIdle() {
-        std::lock_guard lock(mutex_);
-        flushWhenIdle_ = true;
-        changed_.notify_all();
-        return !gone_;
-    }
+    bool flushWhenIdle() { return !thread_.joinable() || handOver(true); }
 
-    // Says that the worker is still busy with piece id; sent at once.
+    // Says that the worker is still busy with piece id; sent at once, and
+    // the answers before it go as soon as they are converted.
     bool alive(std::uint64_t id) {
+        if (thread_.joinable() && !handOver(true)) {
+            return false;
+        }
         std::lock_guard lock(writerMutex_);
         return writer_.add(WorkerMessage::Alive, id) && writer_.flush();
     }
 
     void close() {
+        if (thread_.joinable()) {
+            handOver(false);
+        }
         {
             std::lock_guard lock(mutex_);
             closed_ = true;
@@ -106,7 +107,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kQueueLimit = 64;
+    static constexpr std::size_t kHandOver = 64;    // answers at a time
+    static constexpr std::size_t kQueueLimit = 256; // waiting to be converted
 
     struct Answer {
         std::uint64_t id;
@@ -149,6 +151,20 @@ private:
         flush();
     }
 
+    // Gives the answers gathered so far to the thread; with flush, it sends
+    // all it has once they are converted.
+    bool handOver(bool flush) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || gone_; });
+        for (Answer& answer : incoming_) {
+            queue_.push_back(std::move(answer));
+        }
+        incoming_.clear();
+        flushWhenIdle_ = flushWhenIdle_ || flush;
+        changed_.notify_all();
+        return !gone_;
+    }
+
     // Converts the answer's output and queues it in the writer (whose
     // mutex the caller holds).
     bool send(Answer& answer) {
@@ -183,6 +199,7 @@ private:
         changed_.notify_all();
     }
 
+    std::vector<Answer> incoming_; // the library thread's own
     std::mutex writerMutex_;
     SocketWriter writer_;
     std::mutex mutex_;

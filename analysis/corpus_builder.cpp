@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatchSize = 64;
+    static constexpr std::size_t kBatchSize = 256;
     static constexpr std::size_t kBatchLimit = 8;
 
     struct Job {
