@@ -204,7 +204,7 @@ TEST_F(WorkerFailure, AWorkerThatCannotBeStartedIsReported) {
     AnalyzerPoolOptions o = options(2);
     o.program = "/nonexistent/qelvon";
     PoolRun run = runPool(numbered(10), o);
-    EXPECT_FALSE(run.started);
+    EXPECT_FALSE(run.started) << run.error;
     EXPECT_NE(run.error.find("No such file or directory"), std::string::npos) << run.error;
 }
 
