@@ -1,5 +1,7 @@
 #include "analysis/file_image.h"
 
+#include "platform/text/transcoder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +20,24 @@ FileImage makeFileImage(std::string_view contents) {
     return image;
 }
 
-bool readFileImage(const std::string& path, FileImage& image, std::string& error) {
+FileImage makeFileImage(std::string_view fileBytes, text::EncodingChoice choice) {
+    const text::StartDecision decision = text::decideEncoding(choice, fileBytes);
+    if (decision.encoding == text::Encoding::Cp932) {
+        return makeFileImage(fileBytes);
+    }
+    text::Cp932Transcoder::Stats stats;
+    const std::string converted =
+        text::toCp932(decision.encoding, fileBytes.substr(decision.markLength),
+                      text::Cp932Transcoder::Unmapped::Geta,
+                      text::Cp932Transcoder::Unreadable::KeepOrGeta, &stats);
+    FileImage image = makeFileImage(converted);
+    image.encoding = decision.encoding;
+    image.replacedCount = static_cast<std::int64_t>(stats.replaced);
+    return image;
+}
+
+bool readFileImage(const std::string& path, FileImage& image, std::string& error,
+                   text::EncodingChoice choice) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         error = path + ": " + std::strerror(errno);
@@ -56,7 +75,7 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
         error = path + ": " + std::strerror(readErrno);
         return false;
     }
-    image = makeFileImage(contents);
+    image = makeFileImage(contents, choice);
     return true;
 }
 

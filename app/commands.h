@@ -16,8 +16,9 @@ int runAnalyzeCommand(const Args& args);  // qelvon analyze [...] FILE
 int runSearchCommand(const Args& args);   // qelvon search [...] TERMS FILE
 int runSpectrumCommand(const Args& args); // qelvon spectrum [--json] FILE
 
-// qelvon [--headless] [FILE]: the counter window, or without a display the
-// tally of FILE. path is empty when none was given.
-int runCounterProgram(const std::string& path, bool forceHeadless);
+// qelvon [--headless] [--encoding E] [FILE]: the counter window, or without
+// a display the tally of FILE. path is empty when none was given; encoding
+// is the --encoding value given, or empty.
+int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding);
 
 } // namespace qelvon

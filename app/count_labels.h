@@ -13,6 +13,7 @@ namespace qelvon {
 inline constexpr char kKanaLabel[] = "\x94\xbc\x8a\x70\xb6\xc5 :";             // 半角ｶﾅ :
 inline constexpr char kDoubleByteLabel[] = "SJIS :";                           // SJIS :
 inline constexpr char kAsciiLabel[] = "ASCII :";                               // ASCII :
+inline constexpr char kUnmappedLabel[] = "\x82\xbb\x82\xcc\x91\xbc :";         // その他 :
 inline constexpr char kTotalLabel[] = "\x8d\x87\x8c\x76 :";                    // 合計 :
 inline constexpr char kCharacterUnit[] = "\x8e\x9a";                           // 字
 inline constexpr char kHiraganaLabel[] = "\x82\xd0\x82\xe7\x82\xaa\x82\xc8 :"; // ひらがな :

@@ -30,9 +30,12 @@ void appendLine(std::string& out, const char* label, std::int64_t value, const c
 } // namespace
 
 std::string formatTallyText(const std::string& path, const CharTally& tally) {
-    std::string out = path + '\n';
+    std::string out = displayPath(path) + '\n';
     for (const CountLine& line : kMainCountLines) {
         appendLine(out, line.label, line.value(tally), nullptr);
+    }
+    if (tally.unmappedCount > 0) {
+        appendLine(out, kUnmappedLabel, tally.unmappedCount, nullptr);
     }
     appendLine(out, kTotalLabel, tally.total(), kCharacterUnit);
     for (const CountLine& line : kBreakdownLines) {
@@ -41,13 +44,14 @@ std::string formatTallyText(const std::string& path, const CharTally& tally) {
     return out;
 }
 
-std::string formatTallyJson(const std::string& path, const CharTally& tally) {
+std::string formatTallyJson(const std::string& path, const CharTally& tally,
+                            text::Encoding encoding) {
     const std::pair<const char*, std::int64_t> fields[] = {
         {"kanaCount", tally.kanaCount},         {"doubleByteCount", tally.doubleByteCount},
         {"asciiCount", tally.asciiCount},       {"total", tally.total()},
         {"hiraganaCount", tally.hiraganaCount}, {"level1Count", tally.level1Count},
         {"level2Count", tally.level2Count},     {"katakanaCount", tally.katakanaCount},
-        {"nonKanjiCount", tally.nonKanjiCount},
+        {"nonKanjiCount", tally.nonKanjiCount}, {"unmappedCount", tally.unmappedCount},
     };
     std::string out = "{\"path\":" + jsonString(path);
     for (const auto& [key, value] : fields) {
@@ -56,6 +60,8 @@ std::string formatTallyJson(const std::string& path, const CharTally& tally) {
         out += "\":";
         out += std::to_string(value);
     }
+    out += ",\"encoding\":";
+    out += jsonString(text::encodingName(encoding));
     out += "}\n";
     return out;
 }

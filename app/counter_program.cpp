@@ -9,19 +9,23 @@
 
 namespace qelvon {
 
-int runCounterProgram(const std::string& path, bool forceHeadless) {
+int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding) {
     if (ui::initialize(forceHeadless) == ui::BackendKind::Headless) {
         ui::shutdown();
         if (path.empty()) {
             std::fputs("qelvon: no display to open the window on; give a FILE to count\n"
-                       "usage: qelvon [--headless] [FILE]\n",
+                       "usage: qelvon [--headless] [--encoding E] [FILE]\n",
                        stderr);
             return 2;
+        }
+        if (!encoding.empty()) {
+            return runCountCommand({"--encoding", encoding, "--", path});
         }
         return runCountCommand({"--", path});
     }
     int exitCode = 1;
-    if (startCounterWindow(path)) {
+    if (startCounterWindow(
+            path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
         // The analysis window is not built yet: Space opens nothing until
         // setAnalysisWindowOpener is given it here.
         exitCode = runCounterLoop();

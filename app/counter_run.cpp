@@ -22,7 +22,7 @@ public:
         present();
     }
 
-    void update(const CharCounter& counter) {
+    void update(const EncodedCharCounter& counter) {
         CounterState& s = counterState();
         const std::uint32_t now = s.frameClock();
         if (now - lastFrame_ < ui::kFrameIntervalMs) {
@@ -72,7 +72,7 @@ bool countFile(const std::string& path) {
     s.lastStatus = stamp;
     s.tally = {};
 
-    CharCounter counter;
+    EncodedCharCounter counter(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
     if (s.interactiveCount) {
         ProgressFrames frames(stamp.size);
         frames.start();

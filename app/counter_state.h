@@ -31,6 +31,8 @@ struct CounterState {
     // The status of the last completed run; none at start-up and after a new
     // path was given, so that a new file is always counted.
     std::optional<FileStamp> lastStatus;
+    // What the files are read in (from --encoding; found out by default).
+    text::EncodingChoice encoding = text::EncodingChoice::Auto;
     // Set by whoever starts a run that should show its progress; cleared by
     // the run when it completes.
     bool interactiveCount = false;

@@ -114,9 +114,10 @@ ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wP
     return ui::defWindowProc(window, message, wParam, lParam);
 }
 
-bool startCounterWindow(const std::string& path) {
+bool startCounterWindow(const std::string& path, text::EncodingChoice encoding) {
     resetCounterState();
     CounterState& s = counterState();
+    s.encoding = encoding;
 
     ui::registerClass({kClassName, counterWindowProc,
                        resources::icon(resources::kCounterIconId, 32),

@@ -3,6 +3,7 @@
 // on, which leaves a client area of 122 x 150.
 #pragma once
 
+#include "platform/text/encoding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
@@ -20,7 +21,8 @@ ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wP
 // Makes the window, the Theme and the device context, loads the analyzer,
 // and when path is not empty counts it with its progress shown. The layer
 // must be initialized. Returns false when the window cannot be made.
-bool startCounterWindow(const std::string& path);
+bool startCounterWindow(const std::string& path,
+                        text::EncodingChoice encoding = text::EncodingChoice::Auto);
 
 // Takes messages until the quit message: the counter window's go straight to
 // counterWindowProc, those of any other window are dropped. Returns the

@@ -1,11 +1,8 @@
 #include "app/counting.h"
 
-#include <array>
+#include "app/byte_lanes.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define QELVON_VECTOR_SCAN 1
-#endif
+#include <array>
 
 namespace qelvon {
 namespace {
@@ -140,29 +137,11 @@ const unsigned char* CharCounter::feedBytes(const unsigned char* p, const unsign
 #if QELVON_VECTOR_SCAN
 namespace {
 
-// The masks below are 0xFF in each byte where the test holds.
-#define QELVON_AVX2 __attribute__((target("avx2"), always_inline)) inline
-
-// A byte in every lane, made once before the loop. The empty asm hides the
-// value from the compiler, which would otherwise build each constant anew
-// at every use inside the loop rather than keep it.
-QELVON_AVX2 __m256i lanes(unsigned b) {
-    __m256i v = _mm256_set1_epi8(static_cast<char>(b));
-    asm("" : "+x"(v));
-    return v;
-}
-
-// lo..hi in one signed comparison, after moving lo to -128.
-struct ByteRange {
-    __m256i offset;
-    __m256i limit;
-};
-QELVON_AVX2 ByteRange byteRange(unsigned lo, unsigned hi) {
-    return {lanes(0x80 - lo), lanes(hi - lo - 127)};
-}
-QELVON_AVX2 __m256i in(__m256i v, const ByteRange& range) {
-    return _mm256_cmpgt_epi8(range.limit, _mm256_add_epi8(v, range.offset));
-}
+using avx2::bits;
+using avx2::byteRange;
+using avx2::ByteRange;
+using avx2::in;
+using avx2::lanes;
 
 // For bytes moved by 0x80 (so that signed order is unsigned order): the
 // bytes at most b, against the constant atMostBound(b).
@@ -171,11 +150,6 @@ QELVON_AVX2 __m256i atMostBound(unsigned b) {
 }
 QELVON_AVX2 __m256i below(__m256i moved, __m256i bound) {
     return _mm256_cmpgt_epi8(bound, moved);
-}
-
-QELVON_AVX2 std::uint64_t bits(__m256i mask, int half) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)))
-           << (32 * half);
 }
 
 } // namespace

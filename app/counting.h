@@ -21,11 +21,27 @@ struct CharTally {
     std::int64_t level2Count = 0;     // double-byte JIS level-2 kanji
     std::int64_t katakanaCount = 0;   // double-byte katakana
     std::int64_t nonKanjiCount = 0;   // double-byte JIS non-kanji, kana included
+    // Characters of a text in another encoding that CP932 has no code for
+    // (an emoji, a JIS X 0213 kanji); always 0 for a CP932 text.
+    std::int64_t unmappedCount = 0;
 
-    // The three main counts added up: what "合計" shows.
-    std::int64_t total() const { return kanaCount + doubleByteCount + asciiCount; }
+    // Every character counted: what "合計" shows.
+    std::int64_t total() const { return kanaCount + doubleByteCount + asciiCount + unmappedCount; }
     // Non-kanji less hiragana and katakana: what "英数記号" shows.
     std::int64_t symbolCount() const { return nonKanjiCount - hiraganaCount - katakanaCount; }
+
+    CharTally& operator+=(const CharTally& other) {
+        kanaCount += other.kanaCount;
+        doubleByteCount += other.doubleByteCount;
+        asciiCount += other.asciiCount;
+        hiraganaCount += other.hiraganaCount;
+        level1Count += other.level1Count;
+        level2Count += other.level2Count;
+        katakanaCount += other.katakanaCount;
+        nonKanjiCount += other.nonKanjiCount;
+        unmappedCount += other.unmappedCount;
+        return *this;
+    }
 
     friend bool operator==(const CharTally&, const CharTally&) = default;
 };

@@ -45,6 +45,7 @@ CountingFile::CountingFile(const char* path, Accept accept) {
             ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         }
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        regular_ = S_ISREG(status.st_mode);
         return;
     }
     ::close(fd_);
@@ -57,7 +58,8 @@ CountingFile::~CountingFile() {
     }
 }
 
-int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock,
+template <class Counter>
+int CountingFile::countWith(Counter& counter, const std::function<void()>& afterBlock,
                             std::size_t blockSize) {
     if (fd_ < 0) {
         return error_;
@@ -65,32 +67,68 @@ int CountingFile::countInto(CharCounter& counter, const std::function<void()>& a
     if (blockSize == 0) {
         blockSize = kCountBlockSize;
     }
-    BlockReader reader(fd_, blockSize);
-    for (std::span<const unsigned char> block = reader.next(); !block.empty();
-         block = reader.next()) {
-        counter.feed(block.data(), block.size());
+    auto wantsRestart = [&] {
+        if constexpr (requires { counter.wantsRestart(); }) {
+            return counter.wantsRestart();
+        }
+        return false;
+    };
+    for (;;) {
+        int readError = 0;
+        {
+            BlockReader reader(fd_, blockSize);
+            for (std::span<const unsigned char> block = reader.next(); !block.empty();
+                 block = reader.next()) {
+                counter.feed(block.data(), block.size());
+                if (afterBlock) {
+                    afterBlock();
+                }
+                if (wantsRestart()) {
+                    break;
+                }
+            }
+            readError = reader.error();
+        }
+        if (!wantsRestart()) {
+            counter.finish();
+        }
+        if constexpr (requires { counter.restartAsCp932(); }) {
+            if (counter.wantsRestart()) {
+                if (::lseek(fd_, 0, SEEK_SET) != 0) {
+                    return errno;
+                }
+                counter.restartAsCp932();
+                continue;
+            }
+        }
         if (afterBlock) {
             afterBlock();
         }
+        return readError;
     }
-    const int readError = reader.error();
-    counter.finish();
-    if (afterBlock) {
-        afterBlock();
-    }
-    return readError;
 }
 
-FileCount countPath(const std::string& path) {
+int CountingFile::countInto(CharCounter& counter, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
+    return countWith(counter, afterBlock, blockSize);
+}
+
+int CountingFile::countInto(EncodedCharCounter& counter, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
+    return countWith(counter, afterBlock, blockSize);
+}
+
+FileCount countPath(const std::string& path, text::EncodingChoice choice) {
     FileCount result;
     CountingFile file(path.c_str());
     if (!file.isOpen()) {
         result.error = file.error();
         return result;
     }
-    CharCounter counter;
+    EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
     result.error = file.countInto(counter);
     result.tally = counter.tally();
+    result.encoding = counter.encoding();
     return result;
 }
 

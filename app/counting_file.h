@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/counting.h"
+#include "app/encoded_counting.h"
+#include "platform/text/encoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,8 @@ public:
     CountingFile& operator=(const CountingFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // A regular file, which can be read again from its start.
+    bool isRegular() const { return regular_; }
     int error() const { return error_; }
 
     // Reads the file from where it stands to its end, block by block,
@@ -55,19 +59,31 @@ public:
     // the end of the file (the counts up to it stay).
     int countInto(CharCounter& counter, const std::function<void()>& afterBlock = {},
                   std::size_t blockSize = kCountBlockSize);
+    // The same for a file in any encoding. When the counter wants the file
+    // again from its start (see EncodedCharCounter::wantsRestart), it is
+    // read again; afterBlock then sees the count start over.
+    int countInto(EncodedCharCounter& counter, const std::function<void()>& afterBlock = {},
+                  std::size_t blockSize = kCountBlockSize);
 
 private:
+    template <class Counter>
+    int countWith(Counter& counter, const std::function<void()>& afterBlock, std::size_t blockSize);
+
     int fd_ = -1;
     int error_ = 0;
+    bool regular_ = false;
 };
 
-// The counts of one whole file; error is 0 or the errno that stopped it (a
-// failure to open, a directory, a read error).
+// The counts of one whole file and the encoding it was taken in; error is 0
+// or the errno that stopped it (a failure to open, a directory, a read
+// error).
 struct FileCount {
     CharTally tally;
+    text::Encoding encoding = text::Encoding::Cp932;
     int error = 0;
 };
-FileCount countPath(const std::string& path);
+FileCount countPath(const std::string& path,
+                    text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 // What went wrong, for a message: the system's text for the errno, except
 // that ENODEV says the path is a device rather than that none exists.

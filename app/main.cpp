@@ -8,18 +8,51 @@
 
 namespace {
 
-void printUsage() {
-    std::fputs("usage: qelvon [--headless] [FILE]\n"
-               "       qelvon count [--json] FILE...\n"
-               "       qelvon analyze [--list form|pos|conj] [--order count|term] [--jobs N] "
-               "[--json] FILE\n"
-               "       qelvon search [--field form|pos|conj] [--jobs N] [--json] TERMS FILE\n"
-               "       qelvon spectrum [--json] FILE\n"
-               "       qelvon snapshot --demo OUT.png\n"
-               "       qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]\n"
-               "       qelvon --version\n",
-               stderr);
-}
+constexpr char kUsage[] =
+    "usage: qelvon [--headless] [--encoding E] [FILE]\n"
+    "       qelvon count [--encoding E] [--json] FILE...\n"
+    "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
+    "                      [--json] FILE\n"
+    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
+    "       qelvon spectrum [--encoding E] [--json] FILE\n"
+    "       qelvon snapshot --demo OUT.png\n"
+    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
+    "       qelvon --version\n"
+    "       qelvon --help\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Without a command, the counter window counts FILE and watches it (without a\n"
+    "display, FILE's counts are printed as by count).\n"
+    "\n"
+    "  --encoding E  what FILE is in: auto (the default), cp932, utf-8, utf-16 or\n"
+    "                euc-jp. auto: a byte-order mark decides (UTF-8, UTF-16); else a\n"
+    "                file that is UTF-8 throughout with a character beyond ASCII is\n"
+    "                UTF-8; else CP932. EUC-JP is only read when asked for. utf-16\n"
+    "                without a mark is little-endian. Characters are counted by\n"
+    "                their CP932 codes; those CP932 has none for are counted as\n"
+    "                other (その他) and analysed as the geta mark 〓.\n"
+    "  --json        one JSON object per file instead of text.\n"
+    "\n"
+    "analyze --list, the term list printed (each token line of the analyzer's\n"
+    "output is: surface form, reading, part of speech, conjugation type,\n"
+    "conjugation form):\n"
+    "  form  形態: surface forms (the first field)\n"
+    "  pos   品詞: parts of speech and conjugation types (the third field and\n"
+    "        every field after it but the last)\n"
+    "  conj  活用: conjugation forms (the last field)\n"
+    "  A term is counted to every listed term that begins it.\n"
+    "\n"
+    "search --field, the field each comma-separated term is compared with:\n"
+    "  form  形態: the surface form (the first field), equal to the term\n"
+    "  pos   品詞: the part of speech (the third field), beginning with the term\n"
+    "  conj  活用: the conjugation type (the fourth field, ・ read as /), beginning\n"
+    "        with the term\n"
+    "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
+    "\n"
+    "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
+    "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
+    "that cannot start (its set-up cannot be read, say); 1 also when memory runs out.\n";
 
 } // namespace
 
@@ -41,20 +74,38 @@ int main(int argc, char** argv) {
             return found->second(Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
-            printUsage();
-            return 0;
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
         }
     }
     bool forceHeadless = false;
-    if (!args.empty() && args.front() == "--headless") {
-        forceHeadless = true;
-        args.erase(args.begin());
+    std::string encoding;
+    while (!args.empty()) {
+        if (args.front() == "--headless") {
+            forceHeadless = true;
+            args.erase(args.begin());
+        } else if (args.front() == "--encoding" && args.size() > 1) {
+            encoding = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+            if (encoding != "auto" && encoding != "cp932" && encoding != "utf-8" &&
+                encoding != "utf-16" && encoding != "euc-jp") {
+                std::fprintf(stderr, "qelvon: unknown value '%s' for --encoding\n%s",
+                             encoding.c_str(), kUsage);
+                return 2;
+            }
+        } else if (args.front() == "--") {
+            args.erase(args.begin());
+            break;
+        } else {
+            break;
+        }
     }
-    if (args.size() > 1) {
-        printUsage();
+    if (args.size() > 1 || (!args.empty() && args.front() == "--encoding")) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives
     // as one argument without quotes.
-    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless);
+    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding);
 }

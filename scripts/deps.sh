@@ -3,6 +3,7 @@
 #   scripts/deps.sh run    what building and running the program needs
 #   scripts/deps.sh test   that, plus the test and benchmark tools
 #   scripts/deps.sh bench  that, plus the Japanese prose the benchmarks read
+#   scripts/deps.sh package  what building and checking the package needs
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 
@@ -20,13 +21,19 @@ test_packages=(
 bench_packages=(
     debian-reference-ja maint-guide-ja manpages-ja python3
 )
+# What scripts/check-package and the install test use to build and check the
+# Debian package: dpkg-shlibdeps, the menu-entry checker, man.
+package_packages=(
+    dpkg-dev desktop-file-utils man-db
+)
 
 case "${1:-run}" in
 run) wanted=("${run_packages[@]}") ;;
-test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
+package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
 bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
 *)
-    echo "usage: scripts/deps.sh run|test|bench" >&2
+    echo "usage: scripts/deps.sh run|test|bench|package" >&2
     exit 2
     ;;
 esac

@@ -11,8 +11,8 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] =
-    "qelvon analyze [--list form|pos|conj] [--order count|term] [--jobs N] [--json] FILE";
+constexpr char kUsage[] = "qelvon analyze [--list form|pos|conj] [--order count|term] "
+                          "[--encoding E] [--jobs N] [--json] FILE";
 
 std::string jsonList(const TermList& list) {
     std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
@@ -31,7 +31,10 @@ std::string jsonList(const TermList& list) {
 int analyzeFile(ParsedArgs& parsed) {
     const std::string& path = parsed.positional[0];
     Corpus corpus;
-    if (int status = buildCorpusOfFile(path, corpus, jobsAsked(parsed)); status != 0) {
+    FileImage image;
+    if (int status =
+            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+        status != 0) {
         return status;
     }
 
@@ -42,7 +45,7 @@ int analyzeFile(ParsedArgs& parsed) {
     }
     bool written;
     if (parsed.has("--json")) {
-        std::string out = "{\"path\": " + jsonString(path) +
+        std::string out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
                           ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
@@ -76,6 +79,7 @@ int runAnalyzeCommand(const Args& args) {
     if (!parseArgs(args,
                    {{"--list", {"form", "pos", "conj"}},
                     {"--order", {"count", "term"}},
+                    {"--encoding", kEncodingNames},
                     {kJobsOption, jobsValues()}},
                    {"--json"}, 1, kUsage, parsed)) {
         return kExitUsage;

@@ -4,6 +4,7 @@
 #include "analysis/analyzer_pool.h"
 #include "analysis/corpus_builder.h"
 #include "platform/text/cp932.h"
+#include "platform/text/transcoder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,11 +60,31 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
     return true;
 }
 
-bool loadFile(const std::string& path, FileImage& image) {
+const std::vector<std::string> kEncodingNames = {"auto", "cp932", "utf-8", "utf-16", "euc-jp"};
+
+text::EncodingChoice encodingChoice(const ParsedArgs& parsed) {
+    const auto found = parsed.values.find("--encoding");
+    if (found == parsed.values.end()) {
+        return text::EncodingChoice::Auto;
+    }
+    return text::parseEncodingChoice(found->second).value_or(text::EncodingChoice::Auto);
+}
+
+bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image) {
     std::string error;
-    if (!readFileImage(path, image, error)) {
+    if (!readFileImage(path, image, error, choice)) {
+        // The message starts with the path; the terminal gets it escaped.
+        if (error.starts_with(path)) {
+            error = displayPath(path) + error.substr(path.size());
+        }
         std::fprintf(stderr, "qelvon: %s\n", error.c_str());
         return false;
+    }
+    if (image.replacedCount > 0) {
+        const long long n = image.replacedCount;
+        std::fprintf(stderr, "qelvon: %s (%s): %lld character%s with no CP932 code read as %s\n",
+                     displayPath(path).c_str(), text::encodingName(image.encoding), n,
+                     n == 1 ? "" : "s", toUtf8(text::kGetaMark).c_str());
     }
     return true;
 }
@@ -106,10 +127,11 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
     if (report.workerFailures == 0) {
         return;
     }
+    const std::string shown = displayPath(path);
     std::fprintf(stderr,
                  "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
                  "analysed again (last: %s)\n",
-                 path.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
+                 shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
                  report.workerFailures == 1 ? "was" : "were",
                  static_cast<long long>(report.retriedPieces),
                  report.retriedPieces == 1 ? " was" : "s were", report.lastFailure.c_str());
@@ -117,24 +139,24 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
         std::fprintf(stderr,
                      "qelvon: %s: the analyzer failed twice on 1 piece; it is kept as a sentence "
                      "without tokens\n",
-                     path.c_str());
+                     shown.c_str());
     } else if (corpus.unanalysedCount > 1) {
         std::fprintf(stderr,
                      "qelvon: %s: the analyzer failed twice on %d pieces; they are kept as "
                      "sentences without tokens\n",
-                     path.c_str(), corpus.unanalysedCount);
+                     shown.c_str(), corpus.unanalysedCount);
     }
 }
 
 } // namespace
 
-int buildCorpusOfFile(const std::string& path, Corpus& corpus, std::optional<int> jobs) {
+int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
+                      FileImage& image, std::optional<int> jobs) {
     if (!jobs && jobsFromEnvironment() == 0) {
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
         return kExitUsage;
     }
-    FileImage image;
-    if (!loadFile(path, image)) {
+    if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
     if (!requireAnalyzer()) {
@@ -169,8 +191,8 @@ int buildCorpusOfFile(const std::string& path, Corpus& corpus, std::optional<int
                      outcome.analyzerError.c_str());
         return kExitNoAnalyzer;
     case BuildStatus::AnalyzerStopped:
-        std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n", path.c_str(),
-                     outcome.analyzerError.c_str());
+        std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
+                     displayPath(path).c_str(), outcome.analyzerError.c_str());
         return kExitNoAnalyzer;
     case BuildStatus::OutOfMemory:
         break;
@@ -179,7 +201,7 @@ int buildCorpusOfFile(const std::string& path, Corpus& corpus, std::optional<int
 }
 
 int outOfMemory(const std::string& path) {
-    std::fprintf(stderr, "qelvon: not enough memory for %s\n", path.c_str());
+    std::fprintf(stderr, "qelvon: not enough memory for %s\n", displayPath(path).c_str());
     return kExitFileError;
 }
 
@@ -237,6 +259,85 @@ std::string jsonString(std::string_view utf8) {
         ++i;
     }
     out += '"';
+    return out;
+}
+
+std::string jsonImageFields(const FileImage& image) {
+    return ", \"encoding\": " + jsonString(text::encodingName(image.encoding)) +
+           ", \"replacedCount\": " + std::to_string(image.replacedCount);
+}
+
+namespace {
+
+// Bytes a terminal must not be given as they are: the C0 controls and DEL.
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+void appendEscaped(std::string& out, unsigned char c) {
+    switch (c) {
+    case '\n':
+        out += "\\n";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    default:
+        break;
+    }
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "\\%03o", c);
+    out += octal;
+}
+
+} // namespace
+
+std::string displayPath(const std::string& path) {
+    // Each byte is plain, or to be escaped: a control, a byte that is not
+    // UTF-8, or either byte of a C1 control (U+0080-U+009F).
+    const auto* p = reinterpret_cast<const unsigned char*>(path.data());
+    std::vector<bool> escaped(path.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < path.size();) {
+        if (p[i] < 0x80) {
+            escaped[i] = isControl(p[i]);
+            any = any || escaped[i];
+            ++i;
+            continue;
+        }
+        const text::Utf8Char c = text::decodeUtf8(p + i, path.size() - i);
+        const std::size_t length = c.length == 0 ? 1 : c.length;
+        if (c.length == 0 || (c.codePoint >= 0x80 && c.codePoint <= 0x9F)) {
+            for (std::size_t k = 0; k < length; ++k) {
+                escaped[i + k] = true;
+            }
+            any = true;
+        }
+        i += length;
+    }
+    if (!any) {
+        return path;
+    }
+    // Runs of plain bytes in '...' (a quote in them as '\''), runs of the
+    // others in $'...'.
+    std::string out;
+    for (std::size_t i = 0; i < path.size();) {
+        const bool run = escaped[i];
+        out += run ? "$'" : "'";
+        for (; i < path.size() && escaped[i] == run; ++i) {
+            if (run) {
+                appendEscaped(out, p[i]);
+            } else if (p[i] == '\'') {
+                out += "'\\''";
+            } else {
+                out += static_cast<char>(p[i]);
+            }
+        }
+        out += '\'';
+    }
     return out;
 }
 

@@ -34,8 +34,14 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
                const std::vector<std::string>& flags, std::size_t positionalCount,
                const char* usage, ParsedArgs& parsed);
 
-// Reads the file; on failure prints why and returns false.
-bool loadFile(const std::string& path, FileImage& image);
+// The values of --encoding, which every command that reads a file takes.
+extern const std::vector<std::string> kEncodingNames;
+// The choice of a parsed --encoding (Auto when none was given).
+text::EncodingChoice encodingChoice(const ParsedArgs& parsed);
+
+// Reads the file in the encoding chosen; on failure prints why and returns
+// false. When characters had to be replaced by 〓, says how many on stderr.
+bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image);
 
 // Loads the analyzer; without one prints what to install and returns false.
 bool requireAnalyzer();
@@ -52,9 +58,10 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 // what became of pieces on which the analyzer failed. Returns 0, or the
 // exit status after a message: kExitFileError (also when memory runs out),
 // kExitUsage (QELVON_JOBS is not a worker count) or kExitNoAnalyzer (also
-// when the analyzer cannot start).
-int buildCorpusOfFile(const std::string& path, Corpus& corpus,
-                      std::optional<int> jobs = std::nullopt);
+// when the analyzer cannot start). image receives the file image the
+// corpus was built from.
+int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
+                      FileImage& image, std::optional<int> jobs = std::nullopt);
 
 // Says "qelvon: not enough memory for FILE"; returns kExitFileError.
 int outOfMemory(const std::string& path);
@@ -62,6 +69,16 @@ int outOfMemory(const std::string& path);
 // Runs a command's work on the file; when memory runs out anywhere in it,
 // says so (outOfMemory) instead of aborting.
 int withMemoryGuard(const std::string& path, const std::function<int()>& work);
+
+// A file name for text output, as a terminal should show it: as it is,
+// unless it holds a control character (an escape sequence would act on the
+// terminal), a C1 control or bytes that are not UTF-8. Such a name is quoted
+// for the shell, with those bytes written as $'\n' or $'\033', as ls does.
+std::string displayPath(const std::string& path);
+
+// ", \"encoding\": \"UTF-8\", \"replacedCount\": 0": the image's fields of
+// the commands' JSON.
+std::string jsonImageFields(const FileImage& image);
 
 // CP932 text as UTF-8 for the terminal (invalid bytes as U+FFFD).
 std::string toUtf8(std::string_view cp932);

@@ -3,16 +3,20 @@
 #include "analysis/analyzer.h"
 #include "analysis/field_rule.h"
 #include "analysis/search.h"
+#include "analysis/search_terms.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] = "qelvon search [--field form|pos|conj] [--jobs N] [--json] TERMS FILE";
+constexpr char kUsage[] =
+    "qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE";
 constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索結果:
 
 // The sentence's text without its line end.
@@ -26,13 +30,36 @@ std::string_view withoutLineEnd(std::string_view text) {
     return text;
 }
 
+// Says on stderr what of the search text the search leaves out: the bytes
+// past the limit and the terms past the limit.
+void warnAboutIgnoredTerms(std::string_view searchText) {
+    if (searchText.size() > kSearchTextLimit) {
+        std::fprintf(stderr,
+                     "qelvon search: TERMS is %zu bytes in CP932; only the first %zu are "
+                     "searched, the rest is ignored\n",
+                     searchText.size(), kSearchTextLimit);
+    }
+    const std::optional<std::string> terms = makeSearchTerms(searchText);
+    const std::size_t termCount = terms ? std::count(terms->begin(), terms->end(), ',') : 0;
+    if (termCount > kSearchTermLimit) {
+        std::fprintf(stderr,
+                     "qelvon search: %zu terms; only the first %zu are searched, the rest are "
+                     "ignored\n",
+                     termCount, kSearchTermLimit);
+    }
+}
+
 int searchFile(ParsedArgs& parsed) {
     // The terms come from a UTF-8 command line; bytes that are not UTF-8
     // are taken as CP932 bytes as they are.
     std::string searchText = text::utf8ToCp932(parsed.positional[0], text::Invalid::PassThrough);
+    warnAboutIgnoredTerms(searchText);
     const std::string& path = parsed.positional[1];
     Corpus corpus;
-    if (int status = buildCorpusOfFile(path, corpus, jobsAsked(parsed)); status != 0) {
+    FileImage image;
+    if (int status =
+            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+        status != 0) {
         return status;
     }
 
@@ -55,7 +82,7 @@ int searchFile(ParsedArgs& parsed) {
             out += jsonString(toUtf8(withoutLineEnd(sentence.text)));
             out += '}';
         }
-        out += "], \"count\": " + std::to_string(state.hitCount) + "}\n";
+        out += "], \"count\": " + std::to_string(state.hitCount) + jsonImageFields(image) + "}\n";
     } else {
         for (const SearchHit& hit : state.hitList) {
             const Sentence& sentence =
@@ -76,8 +103,15 @@ int searchFile(ParsedArgs& parsed) {
 
 int runSearchCommand(const Args& args) {
     ParsedArgs parsed;
-    if (!parseArgs(args, {{"--field", {"form", "pos", "conj"}}, {kJobsOption, jobsValues()}},
+    if (!parseArgs(args,
+                   {{"--field", {"form", "pos", "conj"}},
+                    {"--encoding", kEncodingNames},
+                    {kJobsOption, jobsValues()}},
                    {"--json"}, 2, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    if (parsed.positional[0].empty()) {
+        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", kUsage);
         return kExitUsage;
     }
     return withMemoryGuard(parsed.positional[1], [&] { return searchFile(parsed); });

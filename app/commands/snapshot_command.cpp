@@ -115,7 +115,8 @@ int runSnapshotCommand(const Args& args) {
     }
     if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
         std::fputs("usage: qelvon snapshot --demo OUT.png\n"
-                   "       qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]\n",
+                   "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png "
+                   "[--pointer-x X]\n",
                    stderr);
         return 2;
     }

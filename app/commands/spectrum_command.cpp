@@ -12,7 +12,7 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] = "qelvon spectrum [--json] FILE";
+constexpr char kUsage[] = "qelvon spectrum [--encoding E] [--json] FILE";
 
 std::string number(double value, bool json) {
     if (std::isinf(value)) {
@@ -28,14 +28,15 @@ std::string number(double value, bool json) {
 
 int spectrumOfFile(ParsedArgs& parsed) {
     FileImage image;
-    if (!loadFile(parsed.positional[0], image)) {
+    if (!loadFile(parsed.positional[0], encodingChoice(parsed), image)) {
         return kExitFileError;
     }
     std::vector<std::int32_t> lengths = cutPieceLengths(image);
     SpectrumBins bins = computeSpectrum(lengths);
     bool json = parsed.has("--json");
-    std::string out =
-        json ? "{\"pieces\": " + std::to_string(lengths.size()) + ", \"bins\": [" : "";
+    std::string out = json ? "{\"pieces\": " + std::to_string(lengths.size()) +
+                                 jsonImageFields(image) + ", \"bins\": ["
+                           : "";
     for (std::size_t k = 0; k < bins.size(); ++k) {
         const SpectrumBin& bin = bins[k];
         if (json) {
@@ -59,7 +60,7 @@ int spectrumOfFile(ParsedArgs& parsed) {
 
 int runSpectrumCommand(const Args& args) {
     ParsedArgs parsed;
-    if (!parseArgs(args, {}, {"--json"}, 1, kUsage, parsed)) {
+    if (!parseArgs(args, {{"--encoding", kEncodingNames}}, {"--json"}, 1, kUsage, parsed)) {
         return kExitUsage;
     }
     return withMemoryGuard(parsed.positional[0], [&] { return spectrumOfFile(parsed); });

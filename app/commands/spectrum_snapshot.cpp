@@ -15,7 +15,8 @@ namespace qelvon {
 
 namespace {
 
-constexpr char kUsage[] = "qelvon snapshot --window spectrum FILE OUT.png [--pointer-x X]";
+constexpr char kUsage[] =
+    "qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]";
 // The pointer's row for the readout: inside the graph, clear of the button.
 constexpr int kPointerY = 30;
 
@@ -40,8 +41,17 @@ std::optional<int> parsePointerX(const std::string& text) {
 int runSpectrumSnapshot(const Args& args) {
     std::vector<std::string> positional;
     std::optional<int> pointerX;
+    text::EncodingChoice encoding = text::EncodingChoice::Auto;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--pointer-x") {
+        if (args[i] == "--encoding") {
+            const std::optional<text::EncodingChoice> named =
+                i + 1 < args.size() ? text::parseEncodingChoice(args[i + 1]) : std::nullopt;
+            if (!named) {
+                return usage("--encoding needs one of auto, cp932, utf-8, utf-16, euc-jp");
+            }
+            encoding = *named;
+            ++i;
+        } else if (args[i] == "--pointer-x") {
             if (i + 1 >= args.size()) {
                 return usage("--pointer-x needs a value");
             }
@@ -62,7 +72,8 @@ int runSpectrumSnapshot(const Args& args) {
 
     // The lengths the analysis window hands over: those of its corpus.
     Corpus corpus;
-    if (int status = buildCorpusOfFile(positional[0], corpus); status != 0) {
+    FileImage image;
+    if (int status = buildCorpusOfFile(positional[0], encoding, corpus, image); status != 0) {
         return status;
     }
     std::vector<std::int32_t> lengths = pieceLengths(corpus);

@@ -165,6 +165,9 @@ private:
 // Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then no
 // file is left behind.
 bool writePng(const Bitmap& bitmap, const std::string& path);
+// The same as 8-bit RGBA, opaque where mask is black and clear elsewhere (the
+// mask of a masked copy), as icons are kept on disk.
+bool writePngWithMask(const Bitmap& bitmap, const Bitmap& mask, const std::string& path);
 
 // Reads a PNG file (any colour type; alpha is dropped) into bitmap; false
 // when the file cannot be read or is not a PNG.

@@ -1,6 +1,8 @@
 // fontconfig lookup with the program's own aliases loaded into it.
 #include "platform/gfx/font_resolver.h"
 
+#include "platform/gfx/font_aliases.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <map>
@@ -11,35 +13,11 @@ namespace gfx {
 
 namespace {
 
-// The Windows Japanese faces the program names, and where they go here. The
-// aliases ship inside the program, so no fontconfig file needs installing.
-constexpr char kAliases[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <alias binding="same">
-    <family>MS UI Gothic</family>
-    <prefer><family>IPAPGothic</family><family>IPA Pゴシック</family>
-      <family>IPAGothic</family><family>Noto Sans CJK JP</family>
-      <family>VL PGothic</family><family>Droid Sans Fallback</family></prefer>
-  </alias>
-  <alias binding="same">
-    <family>MS PGothic</family>
-    <prefer><family>IPAPGothic</family><family>IPAGothic</family></prefer>
-  </alias>
-  <alias binding="same">
-    <family>MS Gothic</family>
-    <prefer><family>IPAGothic</family><family>IPAPGothic</family></prefer>
-  </alias>
-  <alias binding="same">
-    <family>ＭＳ Ｐゴシック</family>
-    <prefer><family>IPAPGothic</family><family>IPAGothic</family></prefer>
-  </alias>
-  <alias binding="same">
-    <family>ＭＳ ゴシック</family>
-    <prefer><family>IPAGothic</family><family>IPAPGothic</family></prefer>
-  </alias>
-</fontconfig>
-)";
+// The Windows Japanese faces the program names, and where they go here:
+// font_aliases.conf, built into the program so that it needs no fontconfig
+// file installed (the install puts the same file where fontconfig reads it,
+// for other programs that name those faces).
+constexpr const char* kAliases = kFontAliasesConf;
 
 FcConfig* config() {
     static FcConfig* cfg = [] {

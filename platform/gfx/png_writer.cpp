@@ -1,4 +1,4 @@
-// Writes a bitmap as an 8-bit RGB PNG through libpng.
+// Writes a bitmap as an 8-bit RGB (or RGBA) PNG through libpng.
 #include "platform/gfx/device_context.h"
 
 #include <png.h>
@@ -13,7 +13,7 @@ namespace {
 
 // Kept out of the function that calls setjmp, so that no object with a
 // destructor lives across the jump.
-bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_bytep>& rows) {
+bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_bytep>& rows, int colorType) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) {
         return false;
@@ -29,8 +29,8 @@ bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_bytep>& ro
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
-                 static_cast<png_uint_32>(bitmap.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(bitmap.height()), 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -38,13 +38,13 @@ bool writeRows(std::FILE* file, const Bitmap& bitmap, std::vector<png_bytep>& ro
     return true;
 }
 
-} // namespace
-
-bool writePng(const Bitmap& bitmap, const std::string& path) {
+// mask, when given, adds an alpha channel.
+bool write(const Bitmap& bitmap, const Bitmap* mask, const std::string& path) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0) {
         return false;
     }
-    const std::size_t stride = static_cast<std::size_t>(bitmap.width()) * 3;
+    const std::size_t channels = mask ? 4 : 3;
+    const std::size_t stride = static_cast<std::size_t>(bitmap.width()) * channels;
     std::vector<png_byte> pixels(stride * static_cast<std::size_t>(bitmap.height()));
     std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -52,16 +52,21 @@ bool writePng(const Bitmap& bitmap, const std::string& path) {
         rows[static_cast<std::size_t>(y)] = out;
         const ColorRef* in = bitmap.row(y);
         for (int x = 0; x < bitmap.width(); ++x) {
-            out[3 * x] = static_cast<png_byte>(redOf(in[x]));
-            out[3 * x + 1] = static_cast<png_byte>(greenOf(in[x]));
-            out[3 * x + 2] = static_cast<png_byte>(blueOf(in[x]));
+            png_byte* pixel = out + channels * static_cast<std::size_t>(x);
+            pixel[0] = static_cast<png_byte>(redOf(in[x]));
+            pixel[1] = static_cast<png_byte>(greenOf(in[x]));
+            pixel[2] = static_cast<png_byte>(blueOf(in[x]));
+            if (mask) {
+                pixel[3] = mask->at(x, y) == 0 ? 255 : 0;
+            }
         }
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         return false;
     }
-    bool written = writeRows(file, bitmap, rows);
+    bool written =
+        writeRows(file, bitmap, rows, mask ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     if (std::fclose(file) != 0) {
         written = false;
     }
@@ -69,6 +74,19 @@ bool writePng(const Bitmap& bitmap, const std::string& path) {
         std::remove(path.c_str());
     }
     return written;
+}
+
+} // namespace
+
+bool writePng(const Bitmap& bitmap, const std::string& path) {
+    return write(bitmap, nullptr, path);
+}
+
+bool writePngWithMask(const Bitmap& bitmap, const Bitmap& mask, const std::string& path) {
+    if (mask.width() != bitmap.width() || mask.height() != bitmap.height()) {
+        return false;
+    }
+    return write(bitmap, &mask, path);
 }
 
 } // namespace gfx

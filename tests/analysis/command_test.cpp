@@ -151,8 +151,8 @@ TEST(SearchCommand, HitsThenTheirCount) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1\t吾輩は猫である。\n3\t猫が走った。\n検索結果: 2\n");
     Outcome pos = run(words({"search --field pos --json '動詞'", nekoFile()}));
-    EXPECT_EQ(pos.out,
-              "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1}\n");
+    EXPECT_EQ(pos.out, "{\"hits\": [{\"sentence\": 3, \"text\": \"猫が走った。\"}], \"count\": 1, "
+                       "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
     Outcome none = run(words({"search -- '-x'", nekoFile()}));
     EXPECT_EQ(none.out, "検索結果: 0\n");
 }
@@ -170,7 +170,8 @@ TEST(SpectrumCommand, NeedsNoAnalyzer) {
     Outcome r = run(words({"spectrum --json", nekoFile()}),
                     "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("{\"pieces\": 4, \"bins\": [{\"k\": 0, \"magnitude\": 4,"))
+    EXPECT_TRUE(r.out.starts_with("{\"pieces\": 4, \"encoding\": \"CP932\", \"replacedCount\": 0, "
+                                  "\"bins\": [{\"k\": 0, \"magnitude\": 4,"))
         << r.out.substr(0, 80);
 }
 
@@ -489,5 +490,61 @@ INSTANTIATE_TEST_SUITE_P(Ways, EngineCommandsEnding,
                          [](const testing::TestParamInfo<EndingCase>& param) {
                              return std::string(param.param.name);
                          });
+
+TEST(SearchCommand, RefusesEmptyTermsAndSaysWhatItIgnores) {
+    Outcome empty = run(words({"search ''", nekoFile()}));
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_NE(empty.err.find("TERMS is empty"), std::string::npos) << empty.err;
+    EXPECT_EQ(empty.out, "");
+
+    std::string many;
+    for (int i = 0; i < 300; ++i) {
+        many += "x,";
+    }
+    Outcome terms = run(words({"search", "'" + many + "'", nekoFile()}));
+    EXPECT_EQ(terms.status, 0) << terms.err;
+    EXPECT_NE(terms.err.find("300 terms; only the first 256 are searched"), std::string::npos)
+        << terms.err;
+
+    Outcome bytes = run(words({"search", "'" + std::string(1100, 'a') + "'", nekoFile()}));
+    EXPECT_EQ(bytes.status, 0) << bytes.err;
+    EXPECT_NE(bytes.err.find("TERMS is 1100 bytes in CP932; only the first 1022 are searched"),
+              std::string::npos)
+        << bytes.err;
+
+    Outcome fine = run(words({"search '猫'", nekoFile()}));
+    EXPECT_EQ(fine.err, "");
+}
+
+std::string writeBytes(const std::string& name, const std::string& bytes) {
+    std::filesystem::path path = scratchDir() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return quoted(path);
+}
+
+TEST(AnalyzeCommand, AUtf8FileIsAnalysedAsItsCp932) {
+    const std::string utf8 =
+        writeBytes("neko-utf8.txt", "吾輩は猫である。名前はまだ無い。\n猫が走った。\n");
+    Outcome fromUtf8 = run(words({"analyze", utf8}));
+    Outcome fromCp932 = run(words({"analyze", nekoFile()}));
+    ASSERT_EQ(fromUtf8.status, 0) << fromUtf8.err;
+    EXPECT_EQ(fromUtf8.out, fromCp932.out);
+    EXPECT_EQ(fromUtf8.err, "");
+    Outcome json = run(words({"analyze --json", utf8}));
+    EXPECT_NE(json.out.find("\"encoding\": \"UTF-8\", \"replacedCount\": 0"), std::string::npos)
+        << json.out;
+}
+
+TEST(AnalyzeCommand, CharactersCp932LacksAreAnalysedAsGetaAndCounted) {
+    const std::string file = writeBytes("emoji.txt", "猫😀が走った。\n");
+    Outcome r = run(words({"analyze --json", file}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"replacedCount\": 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[\"〓\", 1]"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("(UTF-8): 1 character with no CP932 code read as 〓"), std::string::npos)
+        << r.err;
+    Outcome hits = run(words({"search '〓'", file}));
+    EXPECT_EQ(hits.out, "1\t猫〓が走った。\n検索結果: 1\n") << hits.err;
+}
 
 } // namespace

@@ -143,12 +143,14 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"path\":\"sample.sjis\",\"kanaCount\":3,\"doubleByteCount\":11,"
                      "\"asciiCount\":5,\"total\":19,\"hiraganaCount\":1,\"level1Count\":3,"
-                     "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6}\n"
+                     "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6,"
+                     "\"unmappedCount\":0,\"encoding\":\"CP932\"}\n"
                      "{\"path\":\"" +
                          empty.string() +
                          "\",\"kanaCount\":0,\"doubleByteCount\":0,\"asciiCount\":0,"
                          "\"total\":0,\"hiraganaCount\":0,\"level1Count\":0,\"level2Count\":0,"
-                         "\"katakanaCount\":0,\"nonKanjiCount\":0}\n");
+                         "\"katakanaCount\":0,\"nonKanjiCount\":0,\"unmappedCount\":0,"
+                         "\"encoding\":\"CP932\"}\n");
 }
 
 TEST_F(CountCommand, JsonPathsAreEscaped) {
@@ -236,7 +238,16 @@ TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
     EXPECT_EQ(missing.err, "qelvon count: no such file.txt: No such file or directory\n");
     const Outcome none = runQelvon({}, true);
     EXPECT_EQ(none.status, 2);
-    EXPECT_NE(none.err.find("usage: qelvon [--headless] [FILE]"), std::string::npos);
+    EXPECT_NE(none.err.find("usage: qelvon [--headless] [--encoding E] [FILE]"), std::string::npos);
+    // --encoding reaches the count, and a bad value is a usage error.
+    const fs::path utf8 = write("utf8.txt", "\xE3\x81\x82");
+    const Outcome asked = runQelvon({"--headless", "--encoding", "cp932", utf8.string()}, false);
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(asked.out.find("ひらがな : 0"), std::string::npos) << asked.out;
+    const Outcome found = runQelvon({"--encoding", "auto", utf8.string()}, true);
+    EXPECT_NE(found.out.find("ひらがな : 1"), std::string::npos) << found.out;
+    const Outcome bad = runQelvon({"--encoding", "latin-1", utf8.string()}, true);
+    EXPECT_EQ(bad.status, 2);
 }
 
 TEST_F(CountCommand, ReadsAPipeToItsEnd) {
@@ -267,12 +278,65 @@ TEST_F(CountCommand, RefusesADeviceThatWouldNeverEnd) {
 
 TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
     for (const auto& args :
-         std::vector<std::vector<std::string>>{{}, {"--json"}, {"--frobnicate", kSample}, {"-x"}}) {
+         std::vector<std::vector<std::string>>{{},
+                                               {"--json"},
+                                               {"--frobnicate", kSample},
+                                               {"-x"},
+                                               {kSample, "--encoding"},
+                                               {"--encoding", "latin-1", kSample}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: qelvon count [--json] FILE..."), std::string::npos);
+        EXPECT_NE(r.err.find("usage: qelvon count [--encoding E] [--json] FILE..."),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST_F(CountCommand, CountsAUtf8FileByTheCp932CodesOfItsCharacters) {
+    // The sample's text in UTF-8, and an emoji that CP932 has no code for.
+    const fs::path utf8 = write("utf8.txt", "日本語のテキスト。ｱｲｳ abc 薔薇😀\r\n");
+    const Outcome r = run({utf8.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, utf8.string() + "\n"
+                                     "  半角ｶﾅ : 3\n"
+                                     "    SJIS : 11\n"
+                                     "   ASCII : 5\n"
+                                     "  その他 : 1\n"
+                                     "    合計 : 20 字\n"
+                                     "ひらがな : 1\n"
+                                     "第一水準 : 3\n"
+                                     "第二水準 : 2\n"
+                                     "カタカナ : 4\n"
+                                     "英数記号 : 1\n");
+    const Outcome json = run({"--json", utf8.string()});
+    EXPECT_NE(json.out.find("\"total\":20,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"unmappedCount\":1,\"encoding\":\"UTF-8\"}"), std::string::npos)
+        << json.out;
+    // Taken as CP932 on request, the same bytes count as CP932 reads them.
+    const Outcome forced = run({"--json", "--encoding", "cp932", utf8.string()});
+    EXPECT_NE(forced.out.find("\"unmappedCount\":0,\"encoding\":\"CP932\"}"), std::string::npos)
+        << forced.out;
+    EXPECT_EQ(forced.out.find("\"total\":20,"), std::string::npos) << forced.out;
+}
+
+// A name with an escape sequence would act on the terminal: the text output
+// shows it quoted and escaped, as ls does; JSON has its own escapes.
+TEST_F(CountCommand, FileNamesWithControlCharactersArePrintedEscaped) {
+    const fs::path odd = write("red\x1b[31m\nname's", "x");
+    std::string shown = "'";
+    shown += dir_.string();
+    shown += "/red'$'\\033''[31m'$'\\n''name'\\''s'";
+    const Outcome r = run({odd.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with(shown + "\n")) << r.out;
+    const Outcome missing = run({(dir_ / "gone\a").string()});
+    std::string missingShown = "qelvon count: '";
+    missingShown += dir_.string();
+    missingShown += "/gone'$'\\007': No such file or directory\n";
+    EXPECT_EQ(missing.err, missingShown);
+    const Outcome plain = run({kSample});
+    EXPECT_TRUE(plain.out.starts_with("sample.sjis\n"));
 }
 
 TEST_F(CountCommand, ADoubleDashEndsTheOptions) {

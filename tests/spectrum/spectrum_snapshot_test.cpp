@@ -130,7 +130,7 @@ TEST_F(SpectrumSnapshotTest, BadCallsSayWhyAndWriteNothing) {
     const BadCall calls[] = {
         {{(dir / "missing.txt").string(), out.string()}, 1, "missing.txt"},
         {{dir.string(), out.string()}, 1, "is a directory"},
-        {{kFixture}, 2, "usage: qelvon snapshot --window spectrum FILE OUT.png"},
+        {{kFixture}, 2, "usage: qelvon snapshot --window spectrum [--encoding E] FILE OUT.png"},
         {{kFixture, out.string(), "--pointer-x"}, 2, "--pointer-x needs a value"},
         {{kFixture, out.string(), "--pointer-x", "12px"}, 2, "'12px'"},
         {{kFixture, out.string(), "--pointer-x", "70000"}, 2, "'70000'"},
