@@ -134,6 +134,27 @@ TEST_F(WorkerPool, CorpusOfARealText) {
     EXPECT_EQ(corpus.formTotal(), corpus.conjTotal());
 }
 
+TEST_F(WorkerPool, ProgressBarTakesTheSameStepsAsInOneProcess) {
+    // The bar follows the pieces analysed, not the cut, which runs ahead;
+    // its settings are the same, in the same order.
+    FileImage image = makeFileImage(mixedText());
+    const auto size = static_cast<long long>(image.size);
+    auto record = [](std::vector<std::pair<int, int>>& calls) {
+        return [&calls](int mode, int barLength, std::string_view) {
+            calls.push_back({mode, barLength});
+        };
+    };
+    std::vector<std::pair<int, int>> inProcess;
+    std::vector<std::pair<int, int>> inWorkers;
+    Corpus a;
+    buildCorpus(a, image, size, record(inProcess),
+                [](std::string_view) { return std::optional<std::string>("EOS\n"); });
+    Corpus b;
+    buildCorpus(b, image, size, record(inWorkers), workers(4));
+    ASSERT_GT(inProcess.size(), 100u);
+    EXPECT_EQ(inWorkers, inProcess);
+}
+
 TEST_F(WorkerPool, SetUpThatTheLibraryCannotReadIsReportedInItsOwnWords) {
     // ChaSen ends its process on a configuration file it cannot read: here
     // that is a worker, and the build says what the library said.
