@@ -72,7 +72,7 @@ public:
         if (!thread_.joinable()) {
             std::lock_guard lock(writerMutex_);
             Answer answer{id, type, std::move(pending)};
-            return send(answer) && writer_.flush();
+            return send(answer);
         }
         incoming_.push_back({id, type, std::move(pending)});
         return incoming_.size() < kHandOver || handOver(false);
@@ -80,7 +80,13 @@ public:
 
     // The library thread is about to wait for more pieces: send every
     // answer once it is converted.
-    bool flushWhenIdle() { return !thread_.joinable() || handOver(true); }
+    bool flushWhenIdle() {
+        if (!thread_.joinable()) {
+            std::lock_guard lock(writerMutex_);
+            return writer_.flush();
+        }
+        return handOver(true);
+    }
 
     // Says that the worker is still busy with piece id; sent at once, and
     // the answers before it go as soon as they are converted.
