@@ -50,7 +50,7 @@ AnalyzerKind analyzerKind() {
     return foundKind();
 }
 
-std::string_view analyzerLabel(AnalyzerKind kind) {
+std::string_view analyzerLabelOf(AnalyzerKind kind) {
     switch (kind) {
     case AnalyzerKind::Older:
         return kOlderLabel;
@@ -62,7 +62,7 @@ std::string_view analyzerLabel(AnalyzerKind kind) {
 }
 
 std::string_view analyzerLabel() {
-    return analyzerLabel(foundKind());
+    return analyzerLabelOf(foundKind());
 }
 
 void unloadAnalyzer() {

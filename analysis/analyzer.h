@@ -31,7 +31,7 @@ AnalyzerKind analyzerKind();
 
 // The label of a generation as CP932 bytes: "茶筌v2.1" or "茶筌v2.3";
 // empty for None.
-std::string_view analyzerLabel(AnalyzerKind kind);
+std::string_view analyzerLabelOf(AnalyzerKind kind);
 
 // The label of the generation found.
 std::string_view analyzerLabel();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -269,15 +270,53 @@ int serve() {
     }
 }
 
+// The program's own arguments, read from /proc (this runs before main).
+std::vector<std::string> ownArguments() {
+    std::vector<std::string> arguments;
+    int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return arguments;
+    }
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\0', start);
+        if (end == std::string::npos) {
+            end = all.size();
+        }
+        arguments.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+// A program that builds a corpus with the library starts its workers from
+// its own executable (/proc/self/exe): the program itself, a test or a
+// benchmark. Whichever it is, a process started so becomes a worker here,
+// before its main runs, and never comes back.
+__attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
+    std::vector<std::string> arguments = ownArguments();
+    if (arguments.size() < 2 || arguments[1] != kAnalyzerWorkerArgument) {
+        return;
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    _exit(runAnalyzerWorker(static_cast<int>(arguments.size()), argv.data()));
+}
+
 } // namespace
 
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind) {
     return {program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
             std::to_string(getpid())};
-}
-
-bool isAnalyzerWorkerInvocation(int argc, char** argv) {
-    return argc >= 2 && std::strcmp(argv[1], kAnalyzerWorkerArgument) == 0;
 }
 
 int runAnalyzerWorker(int argc, char** argv) {

@@ -20,13 +20,14 @@ inline constexpr char kAnalyzerWorkerArgument[] = "--analyzer-worker";
 // { program, kAnalyzerWorkerArgument, kind, the starting process's id }.
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind);
 
-// Whether the process was started as a worker. A program that starts
-// workers from its own executable calls this first thing in main, and
-// then runAnalyzerWorker.
-bool isAnalyzerWorkerInvocation(int argc, char** argv);
+// Every program linked with the analysis engine becomes a worker when it is
+// started as one (its first argument kAnalyzerWorkerArgument), before its
+// main runs: the pool starts workers from the program's own executable,
+// which may be the program, a test or a benchmark.
 
-// The worker's whole life; returns its exit status (the library may end
-// the process itself before it returns).
+// The worker's whole life: it ends the process at the end of its input,
+// and returns (the exit status) only when it cannot start. The library may
+// end the process itself before either.
 int runAnalyzerWorker(int argc, char** argv);
 
 } // namespace qelvon

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelvon {
@@ -60,6 +61,19 @@ struct Corpus {
     std::int32_t conjDistinct() const { return conjList.distinct; }
     std::int32_t conjTotal() const { return conjList.total; }
 };
+
+// Sentence n of the corpus, counted from 1 in file order (1 to
+// sentenceCount): its source text and the analyzer's output for it. The
+// windows read sentences through these, so that the storage may change.
+inline const Sentence& sentenceAt(const Corpus& corpus, std::int32_t n) {
+    return corpus.sentenceList[static_cast<std::size_t>(n - 1)];
+}
+inline std::string_view sentenceText(const Corpus& corpus, std::int32_t n) {
+    return sentenceAt(corpus, n).text;
+}
+inline std::string_view sentenceAnalysis(const Corpus& corpus, std::int32_t n) {
+    return sentenceAt(corpus, n).analysis;
+}
 
 // A recorded length as the spectrum takes it: 32 bits. The spectrum counts
 // every length above 255 as 255, so a longer one is given as the largest.

@@ -6,6 +6,7 @@
 #include "analysis/term_counter.h"
 #include "analysis/term_sort.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -156,15 +157,16 @@ private:
     std::thread thread_;         // last: starts once everything above exists
 };
 
-// The progress bar as the scan sets it, held back until the pieces cut
-// before each setting are analysed: the bar follows the analysis, which is
-// the slow part, in the same steps.
+// The scan's progress, held back until the pieces cut before each of its
+// steps are analysed: the report follows the analysis, which is the slow
+// part, in the steps of the scan.
 class PacedProgress {
 public:
-    explicit PacedProgress(const ProgressCallback& progress) : progress_(progress) {}
+    PacedProgress(const ProgressCallback& progress, long long step, std::size_t positions)
+        : progress_(progress), step_(step), positions_(positions) {}
 
-    // The scan sets the bar to barLength after `submitted` pieces went to
-    // the analyzer.
+    // The scan ticks with barLength after `submitted` pieces went to the
+    // analyzer.
     void set(std::uint64_t submitted, int barLength) {
         if (!progress_) {
             return;
@@ -189,19 +191,26 @@ public:
     void finish() { delivered(~std::uint64_t{0}); }
 
 private:
-    // The settings come in steps of 2 pixels; a run of them waits as one.
+    // The ticks come in steps of 2; a run of them waits as one.
     struct Waiting {
         std::uint64_t submitted;
         int barLength;
     };
+    // The scan ticks once every step + 1 positions; its k-th tick (counting
+    // from 0) comes with bar length 2k at position (k + 1)(step + 1).
     void showUpTo(int barLength) {
         for (int b = shown_ + 2; b <= barLength; b += 2) {
-            progress_(1, b, {});
+            const double position =
+                (static_cast<double>(b / 2) + 1.0) * static_cast<double>(step_ + 1);
+            progress_(BuildPhase::Analysing,
+                      std::min(1.0, position / static_cast<double>(positions_)));
         }
         shown_ = std::max(shown_, barLength);
     }
 
     const ProgressCallback& progress_;
+    long long step_;
+    std::size_t positions_;
     std::deque<Waiting> waiting_;
     std::uint64_t delivered_ = 0;
     int shown_ = -2;
@@ -303,10 +312,10 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
     }
     try {
         if (progress) {
-            progress(0, 0, kSplittingText);
+            progress(BuildPhase::Analysing, 0.0);
         }
         long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
-        PacedProgress paced(progress);
+        PacedProgress paced(progress, step, image.size + 2);
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
         std::uint64_t delivered = 0;
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
@@ -359,7 +368,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
         return outcome;
     }
     if (progress) {
-        progress(2, 0, kSortingText);
+        progress(BuildPhase::Sorting, 0.0);
     }
     sortTermList(corpus.formList.entries, kByCount);
     sortTermList(corpus.posList.entries, kByCount);

@@ -12,10 +12,20 @@
 
 namespace qelvon {
 
-// The progress overlay, implemented by the window: mode 0 draws the empty
-// bar with the text, mode 1 sets the bar to barLength pixels (no text),
-// mode 2 clears and shows the text centred. Texts are CP932.
-using ProgressCallback = std::function<void(int mode, int barLength, std::string_view text)>;
+// What the pass is doing when it reports its progress.
+enum class BuildPhase {
+    Analysing, // cutting the image into pieces and analysing them
+    Sorting,   // sorting the three term lists by count
+};
+
+// The pass's progress: its phase and how far the phase has come, from 0 to
+// 1. Each phase is reported first with 0. While analysing, the fraction is
+// the positions of the image scanned so far over all size + 2 of them, in
+// steps of statusSize / 100 + 1 positions (every position for a statusSize
+// under 100), each step reported once the pieces cut before it have been
+// analysed; sorting is reported only as it starts. What the user is shown
+// of it is the caller's affair.
+using ProgressCallback = std::function<void(BuildPhase phase, double fraction)>;
 
 // The analyzer as the pass sees it: CP932 piece in, CP932 output or nothing
 // out. An empty function stands for "no analyzer loaded".
@@ -24,15 +34,6 @@ using AnalyzeFunction = std::function<std::optional<std::string>(std::string_vie
 // The workers' options when nothing else is asked: as many as QELVON_JOBS
 // says, or else as the cores the process may use (at most 16).
 AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs = std::nullopt);
-
-// "原文を改行と句点で分割し解析しています" and "項目をソートしています..."
-inline constexpr char kSplittingText[] = "\x8c\xb4\x95\xb6\x82\xf0\x89\xfc\x8d\x73\x82\xc6\x8b\xe5"
-                                         "\x93\x5f\x82\xc5\x95\xaa\x8a\x84"
-                                         "\x82\xb5\x89\xf0\x90\xcd\x82\xb5\x82\xc4\x82\xa2\x82\xdc"
-                                         "\x82\xb7"; // 原文を改行と句点で分割し解析しています
-inline constexpr char kSortingText[] =
-    "\x8d\x80\x96\xda\x82\xf0\x83\x5c\x81\x5b\x83\x67\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7"
-    "..."; // 項目をソートしています...
 
 enum class BuildStatus {
     Built,
@@ -56,8 +57,9 @@ struct BuildOutcome {
 // which it failed is kept with an empty output and counted in
 // unanalysedCount), reads the output into the three term lists and sorts
 // them by count. statusSize is the file size of the last counting run,
-// which paces the progress bar: the bar follows the pieces analysed. A
-// corpus that is already built is left as it is.
+// which paces the progress reports; they follow the pieces analysed (the
+// fraction of the image whose pieces are analysed). A corpus that is
+// already built is left as it is.
 //
 // The progress callback and the analyzer are called on the calling thread,
 // in the order above. For a large file the outputs are read into the corpus

@@ -80,7 +80,6 @@ bool runSearch(SearchState& state, const Corpus& corpus, std::string_view search
                              std::make_move_iterator(hits.end()));
     }
     state.hitCount = static_cast<std::int32_t>(state.hitList.size());
-    state.hitScroll = 0;
     return true;
 }
 

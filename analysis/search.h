@@ -24,14 +24,13 @@ struct SearchState {
     int searchField = 0;            // 0, 2 or 3: see field_rule.h
     std::vector<SearchHit> hitList; // ascending sentenceNumber
     std::int32_t hitCount = 0;      // hitList.size()
-    std::int32_t hitScroll = 0;     // first visible hit; a search sets it to 0
 };
 
-// Empties the hits; for a non-empty searchText, stores its searchTerms,
+// Empties the hits; for a non-empty searchText, stores its searchTerms and
 // makes one hit for every sentence with a token line (closing lines
-// excepted) whose compared field matches one of the terms, and sets
-// hitScroll to 0. An empty text leaves searchTerms and hitScroll as they
-// were. Returns true.
+// excepted) whose compared field matches one of the terms. An empty text
+// leaves searchTerms as they were. Returns true. (The window scrolls its
+// result list back to the top after a search of a non-empty text.)
 bool runSearch(SearchState& state, const Corpus& corpus, std::string_view searchText);
 
 // Whether one sentence's output has a token line that matches a term in

@@ -10,7 +10,10 @@ namespace qelvon {
 using Args = std::vector<std::string>;
 
 int runVersionCommand(const Args& args);  // qelvon --version
-int runSnapshotCommand(const Args& args); // qelvon snapshot --demo OUT.png
+int runSnapshotCommand(const Args& args); // qelvon snapshot --demo OUT.png | --window ...
+// qelvon snapshot --window analysis [options] FILE OUT.png (the arguments
+// after "analysis")
+int runAnalysisSnapshot(const Args& args);
 int runCountCommand(const Args& args);    // qelvon count [--json] FILE...
 int runAnalyzeCommand(const Args& args);  // qelvon analyze [...] FILE
 int runSearchCommand(const Args& args);   // qelvon search [...] TERMS FILE

@@ -2,7 +2,7 @@
 // the tally of FILE as the count command prints it.
 #include "app/commands.h"
 
-#include "app/counter_window.h"
+#include "app/program.h"
 #include "platform/ui/backend.h"
 
 #include <cstdio>
@@ -24,13 +24,13 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
         return runCountCommand({"--", path});
     }
     int exitCode = 1;
-    if (startCounterWindow(
-            path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
-        // The analysis window is not built yet: Space opens nothing until
-        // setAnalysisWindowOpener is given it here.
-        exitCode = runCounterLoop();
+    {
+        Program program(AnalyzerBinding::loadLibrary());
+        if (program.start(
+                path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
+            exitCode = program.run();
+        }
     }
-    shutdownCounterWindow();
     ui::shutdown();
     return exitCode;
 }

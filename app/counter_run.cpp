@@ -1,8 +1,8 @@
-#include "app/counter_run.h"
-
+// The counting run behind the counter window: a dropped file, a path from
+// the command line and every tick of the watch timer start one.
 #include "app/counter_display.h"
 #include "app/counter_progress.h"
-#include "app/counter_state.h"
+#include "app/counter_window.h"
 #include "app/counting_file.h"
 #include "platform/ui/device_context.h"
 
@@ -14,39 +14,43 @@ namespace {
 // Drawing more often would only redraw the back buffer between presents.
 class ProgressFrames {
 public:
-    explicit ProgressFrames(std::uint64_t fileSize) : bar_(fileSize) {}
+    ProgressFrames(CounterWindow& window, std::uint64_t fileSize)
+        : window_(window), bar_(fileSize) {}
 
     void start() {
-        paintCounter(1);
-        paintProgressBar();
+        window_.paintCounter(1);
+        if (gfx::DeviceContext* dc = window_.state().counterDC.get()) {
+            paintProgressBar(*dc);
+        }
         present();
     }
 
     void update(const EncodedCharCounter& counter) {
-        CounterState& s = counterState();
+        CounterState& s = window_.state();
         const std::uint32_t now = s.frameClock();
         if (now - lastFrame_ < ui::kFrameIntervalMs) {
             return;
         }
         const int width = bar_.widthAfter(counter.reads());
-        if (width > drawnWidth_) {
-            paintProgressFill(width);
+        if (width > drawnWidth_ && s.counterDC) {
+            paintProgressFill(*s.counterDC, width);
             drawnWidth_ = width;
         }
         s.tally = counter.tally();
-        paintCounter(2);
+        window_.paintCounter(2);
         present();
     }
 
 private:
     void present() {
-        CounterState& s = counterState();
+        CounterState& s = window_.state();
         lastFrame_ = s.frameClock();
         if (s.counterDC) {
             s.counterDC->flush();
         }
     }
 
+    CounterWindow& window_;
     ProgressBarSteps bar_;
     int drawnWidth_ = -1;
     std::uint32_t lastFrame_ = 0;
@@ -54,8 +58,8 @@ private:
 
 } // namespace
 
-bool countFile(const std::string& path) {
-    CounterState& s = counterState();
+bool CounterWindow::countFile(const std::string& path) {
+    CounterState& s = state_;
     FileStamp stamp;
     if (!queryFileStamp(path.c_str(), stamp)) {
         return false;
@@ -74,7 +78,7 @@ bool countFile(const std::string& path) {
 
     EncodedCharCounter counter(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
     if (s.interactiveCount) {
-        ProgressFrames frames(stamp.size);
+        ProgressFrames frames(*this, stamp.size);
         frames.start();
         file.countInto(
             counter, [&] { frames.update(counter); }, s.readBlockSize);

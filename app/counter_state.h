@@ -1,11 +1,10 @@
-// The counter window's program-wide state: made at start-up, alive until the
-// program ends. The analysis window reads some of it (the watched path, the
-// last run's file size, the Theme) and sets and clears analysisOpen.
+// The counter window's state: made when the window starts, alive until it
+// is destroyed. The window object owns it; the analysis window is handed
+// the watched path and the last run's file size when it opens.
 #pragma once
 
 #include "app/counting.h"
 #include "app/counting_file.h"
-#include "common/theme.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/window.h"
@@ -13,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,7 +22,6 @@ struct CounterState {
     // The one device context every counter-window picture is drawn through.
     ui::WindowDC counterDC{nullptr, ui::ReleaseDC{}};
     gfx::Rect counterClientRect;
-    std::unique_ptr<Theme> theme;
 
     // The file counted and watched; empty until a path is given.
     std::string watchedPath;
@@ -36,8 +33,8 @@ struct CounterState {
     // Set by whoever starts a run that should show its progress; cleared by
     // the run when it completes.
     bool interactiveCount = false;
+    // Set while the analysis window this window opened is open.
     bool analysisOpen = false;
-    bool eggShown = false;
     std::uintptr_t timerId = 0;
     CharTally tally;
 
@@ -46,10 +43,5 @@ struct CounterState {
     std::function<std::uint32_t()> frameClock = ui::tickCount;
     std::size_t readBlockSize = kCountBlockSize;
 };
-
-CounterState& counterState();
-// Back to the state before start-up (releases the device context and the
-// Theme).
-void resetCounterState();
 
 } // namespace qelvon

@@ -1,9 +1,6 @@
 #include "app/counter_window.h"
 
-#include "analysis/analyzer.h"
 #include "app/counter_display.h"
-#include "app/counter_run.h"
-#include "app/counter_state.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/drop.h"
 #include "platform/ui/message_loop.h"
@@ -20,14 +17,29 @@ constexpr int kFrameHeight = 181; // 128 * sqrt(2), truncated
 constexpr std::uintptr_t kWatchTimer = 1;
 constexpr unsigned kWatchPeriodMs = 3000;
 
-AnalysisWindowOpener& analysisOpener() {
-    static AnalysisWindowOpener opener;
-    return opener;
+} // namespace
+
+CounterWindow::CounterWindow(const Theme& theme, const AnalyzerBinding& analyzer)
+    : theme_(theme), analyzer_(analyzer) {}
+
+CounterWindow::~CounterWindow() {
+    const ui::Window window = state_.counterWindow;
+    const bool live = window != ui::kNoWindow && ui::isWindow(window);
+    if (live) {
+        ui::killTimer(window, kWatchTimer);
+    }
+    state_.counterDC.reset();
+    if (live) {
+        ui::destroyWindow(window);
+    }
 }
 
-void onPaint() {
-    const CharTally& t = counterState().tally;
-    if (t.total() > 0) {
+void CounterWindow::setAnalysisWindowOpener(AnalysisWindowOpener opener) {
+    openAnalysis_ = std::move(opener);
+}
+
+void CounterWindow::onPaint() {
+    if (state_.tally.total() > 0) {
         paintCounter(1);
         paintCounter(2);
         paintCounter(3);
@@ -36,18 +48,32 @@ void onPaint() {
     }
 }
 
-void onSpace(ui::Window window) {
-    CounterState& s = counterState();
-    AnalysisWindowOpener& open = analysisOpener();
-    if (!open || !analyzerLoaded() || s.watchedPath.empty() || s.analysisOpen) {
-        return;
+bool CounterWindow::paintCounter(unsigned stage) {
+    if (stage == 0) {
+        ui::setWindowText(state_.counterWindow, kTitle);
     }
-    s.analysisOpen = true;
-    open(window);
-    s.analysisOpen = false; // the window is modal: it has closed by now
+    if (state_.counterDC) {
+        paintCounterPicture(*state_.counterDC, {theme_, analyzer_, state_.counterClientRect},
+                            state_.tally, stage);
+    }
+    return true;
 }
 
-void onDrop(ui::Window window, ui::DropHandle drop) {
+void CounterWindow::onSpace() {
+    if (!openAnalysis_ || !analyzer_.loaded() || state_.watchedPath.empty() ||
+        state_.analysisOpen) {
+        return;
+    }
+    state_.analysisOpen = true;
+    // The opener may run a modal loop that gives this window its messages
+    // meanwhile; the path is copied so that a drop while it is open cannot
+    // change what the analysis window was opened on.
+    const std::string path = state_.watchedPath;
+    openAnalysis_(state_.counterWindow, path, state_.lastStatus ? state_.lastStatus->size : 0);
+    state_.analysisOpen = false; // the window is modal: it has closed by now
+}
+
+void CounterWindow::onDrop(ui::DropHandle drop) {
     if (ui::dropFileCount(drop) == 0) {
         ui::releaseDrop(drop);
         return;
@@ -57,34 +83,26 @@ void onDrop(ui::Window window, ui::DropHandle drop) {
     watchNewPath(path);
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    ui::setWindowTextWithFileName(window, name, kWatchingSuffix);
+    ui::setWindowTextWithFileName(state_.counterWindow, name, kWatchingSuffix);
 }
 
-} // namespace
-
-void setAnalysisWindowOpener(AnalysisWindowOpener opener) {
-    analysisOpener() = std::move(opener);
-}
-
-void watchNewPath(const std::string& path) {
-    CounterState& s = counterState();
-    s.watchedPath = path;
-    s.lastStatus.reset();
-    s.interactiveCount = true;
-    countFile(s.watchedPath);
+void CounterWindow::watchNewPath(const std::string& path) {
+    state_.watchedPath = path;
+    state_.lastStatus.reset();
+    state_.interactiveCount = true;
+    countFile(state_.watchedPath);
     // The watch starts with the path, not with the next message: a drop may
     // be the last message for a long while (the pointer leaves at once), and
     // a file named as watched must be watched from then on.
-    if (s.counterWindow != ui::kNoWindow && !s.watchedPath.empty()) {
-        s.timerId = ui::setTimer(s.counterWindow, kWatchTimer, kWatchPeriodMs);
+    if (state_.counterWindow != ui::kNoWindow && !state_.watchedPath.empty()) {
+        state_.timerId = ui::setTimer(state_.counterWindow, kWatchTimer, kWatchPeriodMs);
     }
 }
 
-ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wParam,
-                              ui::LParam lParam) {
-    CounterState& s = counterState();
-    if (!s.watchedPath.empty()) {
-        s.timerId = ui::setTimer(window, kWatchTimer, kWatchPeriodMs);
+ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                                     ui::LParam lParam) {
+    if (!state_.watchedPath.empty()) {
+        state_.timerId = ui::setTimer(window, kWatchTimer, kWatchPeriodMs);
     }
     switch (message) {
     case ui::WM_PAINT:
@@ -94,16 +112,16 @@ ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wP
         if (wParam == ui::VK_ESCAPE) {
             ui::postMessage(window, ui::WM_DESTROY, 0, 0);
         } else if (wParam == ui::VK_SPACE || wParam == ui::VK_PROCESSKEY) {
-            onSpace(window);
+            onSpace();
         }
         break;
     case ui::WM_TIMER:
-        if (!s.watchedPath.empty()) {
-            countFile(s.watchedPath);
+        if (!state_.watchedPath.empty()) {
+            countFile(state_.watchedPath);
         }
         break;
     case ui::WM_DROPFILES:
-        onDrop(window, wParam);
+        onDrop(wParam);
         break;
     case ui::WM_DESTROY:
         ui::postQuitMessage(0);
@@ -114,12 +132,10 @@ ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wP
     return ui::defWindowProc(window, message, wParam, lParam);
 }
 
-bool startCounterWindow(const std::string& path, text::EncodingChoice encoding) {
-    resetCounterState();
-    CounterState& s = counterState();
-    s.encoding = encoding;
-
-    ui::registerClass({kClassName, counterWindowProc,
+bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding) {
+    state_.encoding = encoding;
+    // The class carries the icon; each window brings its own procedure.
+    ui::registerClass({kClassName, ui::defWindowProc,
                        resources::icon(resources::kCounterIconId, 32),
                        resources::icon(resources::kCounterIconId, 16), ui::Cursor::Arrow});
     const gfx::Size client = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
@@ -129,23 +145,24 @@ bool startCounterWindow(const std::string& path, text::EncodingChoice encoding) 
     params.style = ui::kStyleSysMenu;
     params.clientWidth = client.cx;
     params.clientHeight = client.cy;
-    s.counterWindow = ui::createWindow(params);
-    if (s.counterWindow == ui::kNoWindow) {
+    state_.counterWindow =
+        ui::createWindow(params, [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
+            return procedure(w, m, wp, lp);
+        });
+    if (state_.counterWindow == ui::kNoWindow) {
         return false;
     }
-    ui::dragAcceptFiles(s.counterWindow, true);
-    ui::showWindow(s.counterWindow);
+    ui::dragAcceptFiles(state_.counterWindow, true);
+    ui::showWindow(state_.counterWindow);
 
-    s.counterDC = ui::getDC(s.counterWindow);
-    s.counterClientRect = ui::getClientRect(s.counterWindow);
-    s.theme = std::make_unique<Theme>();
-    if (s.counterDC) {
-        s.counterDC->selectFont(s.theme->mainFont);
-        s.counterDC->setTextColor(s.theme->textColor);
-        s.counterDC->setBackgroundMode(gfx::BackgroundMode::Opaque);
-        s.counterDC->setBackgroundColor(gfx::kFaceColor);
+    state_.counterDC = ui::getDC(state_.counterWindow);
+    state_.counterClientRect = ui::getClientRect(state_.counterWindow);
+    if (state_.counterDC) {
+        state_.counterDC->selectFont(theme_.mainFont);
+        state_.counterDC->setTextColor(theme_.textColor);
+        state_.counterDC->setBackgroundMode(gfx::BackgroundMode::Opaque);
+        state_.counterDC->setBackgroundColor(gfx::kFaceColor);
     }
-    loadAnalyzer();
 
     if (!path.empty()) {
         watchNewPath(path);
@@ -153,29 +170,15 @@ bool startCounterWindow(const std::string& path, text::EncodingChoice encoding) 
     return true;
 }
 
-int runCounterLoop() {
-    const ui::Window window = counterState().counterWindow;
+int CounterWindow::runLoop() {
+    const ui::Window window = state_.counterWindow;
     ui::Message msg;
     while (ui::getMessage(msg)) {
         if (msg.window == window) {
-            counterWindowProc(msg.window, msg.message, msg.wParam, msg.lParam);
+            procedure(msg.window, msg.message, msg.wParam, msg.lParam);
         }
     }
     return msg.message == ui::WM_QUIT ? static_cast<int>(msg.wParam) : 0;
-}
-
-void shutdownCounterWindow() {
-    unloadAnalyzer();
-    CounterState& s = counterState();
-    if (s.counterWindow != ui::kNoWindow && ui::isWindow(s.counterWindow)) {
-        ui::killTimer(s.counterWindow, kWatchTimer);
-    }
-    s.theme.reset();
-    s.counterDC.reset();
-    if (s.counterWindow != ui::kNoWindow && ui::isWindow(s.counterWindow)) {
-        ui::destroyWindow(s.counterWindow);
-    }
-    resetCounterState();
 }
 
 } // namespace qelvon

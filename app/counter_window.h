@@ -1,45 +1,89 @@
-// The counter window: start-up, its procedure, its message loop and the
-// shutdown. The window is 128 x 181 on the platform its sizes were chosen
-// on, which leaves a client area of 122 x 150.
+// The counter window: its start, its procedure, its message loop and its
+// end. The window is 128 x 181 on the platform its sizes were chosen on,
+// which leaves a client area of 122 x 150. It owns its state; the Theme and
+// the analyzer binding are lent to it by the program.
 #pragma once
 
+#include "analysis/analyzer_binding.h"
+#include "app/counter_state.h"
+#include "common/theme.h"
 #include "platform/text/encoding.h"
+#include "platform/ui/drop.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace qelvon {
 
-// The counter window's procedure: restarts the watch timer on every message
-// while a file is watched, then handles paint, Esc, Space, the timer, drops
-// and the end of the window; answers as the default procedure does.
-ui::LResult counterWindowProc(ui::Window window, unsigned message, ui::WParam wParam,
-                              ui::LParam lParam);
+class CounterWindow {
+public:
+    // What Space (or a key taken by the input method) opens: the analysis
+    // window for the watched path, modal and owned by the counter window.
+    // statusSize is the file size of the last completed counting run (0
+    // when none completed). Until one is set, Space does nothing.
+    using AnalysisWindowOpener =
+        std::function<void(ui::Window owner, const std::string& path, std::uint64_t statusSize)>;
 
-// Makes the window, the Theme and the device context, loads the analyzer,
-// and when path is not empty counts it with its progress shown. The layer
-// must be initialized. Returns false when the window cannot be made.
-bool startCounterWindow(const std::string& path,
-                        text::EncodingChoice encoding = text::EncodingChoice::Auto);
+    CounterWindow(const Theme& theme, const AnalyzerBinding& analyzer);
+    // Kills the watch timer, releases the device context and destroys the
+    // window.
+    ~CounterWindow();
+    CounterWindow(const CounterWindow&) = delete;
+    CounterWindow& operator=(const CounterWindow&) = delete;
 
-// Takes messages until the quit message: the counter window's go straight to
-// counterWindowProc, those of any other window are dropped. Returns the
-// quit message's exit code.
-int runCounterLoop();
+    // Makes the window and its device context, and when path is not empty
+    // counts it with its progress shown; files are read in the encoding
+    // given (found out by default). The layer must be initialized. Returns
+    // false when the window cannot be made.
+    bool start(const std::string& path, text::EncodingChoice encoding = text::EncodingChoice::Auto);
 
-// Releases the analyzer, the Theme, the device context and the window.
-void shutdownCounterWindow();
+    // Takes messages until the quit message: this window's go straight to
+    // its procedure, those of any other window are dropped. Returns the
+    // quit message's exit code.
+    int runLoop();
 
-// A new path to watch, from a drop or the command line: counted at once,
-// with its progress shown, whatever the last run found.
-void watchNewPath(const std::string& path);
+    // Restarts the watch timer on every message while a file is watched,
+    // then handles paint, Esc, Space, the timer, drops and the end of the
+    // window; answers as the default procedure does.
+    ui::LResult procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                          ui::LParam lParam);
 
-// What Space (or a key taken by the input method) opens: the analysis
-// window, modal and owned by the counter window. Until one is set, Space
-// does nothing.
-using AnalysisWindowOpener = std::function<void(ui::Window owner)>;
-void setAnalysisWindowOpener(AnalysisWindowOpener opener);
+    // A new path to watch, from a drop or the command line: counted at once,
+    // with its progress shown, whatever the last run found.
+    void watchNewPath(const std::string& path);
+
+    // Counts path into the tally when it changed since the last run (size or
+    // modification time) or no run has completed since the path was given.
+    // With interactiveCount set it shows the run's progress, once per frame:
+    // the bar and the three main counts as they stand. At its end it draws
+    // the whole result and clears interactiveCount. Returns false, drawing
+    // nothing and keeping the last counts, when nothing changed or the file
+    // cannot be queried, opened or read as a regular file.
+    bool countFile(const std::string& path);
+
+    // One stage of the window's pictures (see counter_display.h), through
+    // the window's device context; the idle picture also puts the title back
+    // to "Qelvon". Returns true.
+    bool paintCounter(unsigned stage);
+
+    void setAnalysisWindowOpener(AnalysisWindowOpener opener);
+
+    ui::Window window() const { return state_.counterWindow; }
+    CounterState& state() { return state_; }
+    const CounterState& state() const { return state_; }
+
+private:
+    void onPaint();
+    void onSpace();
+    void onDrop(ui::DropHandle drop);
+
+    const Theme& theme_;
+    const AnalyzerBinding& analyzer_;
+    CounterState state_;
+    AnalysisWindowOpener openAnalysis_;
+};
 
 } // namespace qelvon

@@ -1,5 +1,4 @@
 // Entry point: picks the command from the first argument.
-#include "analysis/analyzer_worker.h"
 #include "app/commands.h"
 
 #include <cstdio>
@@ -16,6 +15,9 @@ constexpr char kUsage[] =
     "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
     "       qelvon snapshot --demo OUT.png\n"
+    "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
+    "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
+    "              FILE OUT.png\n"
     "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
@@ -59,10 +61,8 @@ constexpr char kHelp[] =
 int main(int argc, char** argv) {
     using namespace qelvon;
     // The analyzer runs in copies of this program started for it; such a
-    // copy does nothing else.
-    if (isAnalyzerWorkerInvocation(argc, argv)) {
-        return runAnalyzerWorker(argc, argv);
-    }
+    // copy has become a worker before main (analyzer_worker.h) and is not
+    // here.
     Args args(argv + 1, argv + argc);
     static const std::map<std::string, int (*)(const Args&)> commands = {
         {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},

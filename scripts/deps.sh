@@ -9,7 +9,7 @@ set -euo pipefail
 
 run_packages=(
     cmake g++ make pkg-config
-    libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
     fonts-ipafont-gothic
     chasen libchasen-dev ipadic
 )

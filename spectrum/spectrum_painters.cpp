@@ -57,12 +57,13 @@ void drawSpectrumReadout(gfx::DeviceContext& dc, const Theme& theme, const Spect
     dc.fillRect({0, kReadoutMagnitudeY, valuesRight, kReadoutPhaseY + cellHeight}, theme.faceBrush);
     dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
 
+    TextBuffer text;
     dc.setTextAlign(gfx::HorizontalAlign::Right);
-    dc.textOut(kReadoutX, kReadoutMagnitudeY, formatText("%s", "Abs : "));
-    dc.textOut(kReadoutX, kReadoutPhaseY, formatText("%s", "Ang : "));
+    dc.textOut(kReadoutX, kReadoutMagnitudeY, text.format("%s", "Abs : "));
+    dc.textOut(kReadoutX, kReadoutPhaseY, text.format("%s", "Ang : "));
     dc.setTextAlign(gfx::HorizontalAlign::Left);
-    dc.textOut(kReadoutX, kReadoutMagnitudeY, formatText("%.4f", bin.magnitude));
-    dc.textOut(kReadoutX, kReadoutPhaseY, formatText("%.2f", phaseDegreesPlus180(bin.phase)));
+    dc.textOut(kReadoutX, kReadoutMagnitudeY, text.format("%.4f", bin.magnitude));
+    dc.textOut(kReadoutX, kReadoutPhaseY, text.format("%.2f", phaseDegreesPlus180(bin.phase)));
 }
 
 } // namespace qelvon

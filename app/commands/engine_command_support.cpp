@@ -3,6 +3,7 @@
 #include "analysis/analyzer.h"
 #include "analysis/analyzer_pool.h"
 #include "analysis/corpus_builder.h"
+#include "analysis_window/build_progress.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 
@@ -164,12 +165,12 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
     }
     ProgressCallback progress;
     if (isatty(STDERR_FILENO)) {
-        progress = [](int mode, int barLength, std::string_view text) {
-            if (mode == 0 || mode == 2) {
+        progress = [](BuildPhase phase, double fraction) {
+            if (fraction == 0.0) {
+                const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
                 std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
-            } else if (mode == 1) {
-                // The bar grows by 2 pixels about a hundred times.
-                int percent = std::min(barLength / 2, 100);
+            } else {
+                int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
                 int filled = percent * 30 / 100;
                 std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
                              "##############################", 30 - filled, "", percent);

@@ -1,6 +1,8 @@
 // qelvon snapshot --demo OUT.png: draws a demonstration canvas without any
 // display and writes it as a PNG, so that a person can look at what the
-// canvas and the Theme produce.
+// canvas and the Theme produce. --window passes on to the window's own
+// snapshot.
+#include "analysis_window/control_painters.h"
 #include "app/commands.h"
 #include "app/commands/spectrum_snapshot.h"
 #include "common/theme.h"
@@ -14,8 +16,6 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 176;
-constexpr int kLogoWidth = 64;
-constexpr int kLogoHeight = 42;
 
 constexpr char kSampleText[] =
     "\x82\xb1\x82\xb1\x82\xc9\x92\xb2\x82\xd7\x82\xbd\x82\xa2\x83\x65\x83\x4c\x83\x58\x83\x67"
@@ -24,13 +24,6 @@ constexpr char kSampleLine2[] = "\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5\x82\xc
                                 "\x82\xa2...";      // ドロップして下さい...
 constexpr char kSearchLabel[] = "\x8c\x9f\x8d\xf5"; // 検索
 constexpr char kToggleLabel[] = "\x8c\x60\x91\xd4"; // 形態
-
-void drawLogo(gfx::DeviceContext& dc, const Theme& theme, int x, int y) {
-    // The masked copy: the mask (rows 42-83) with AND, then the picture
-    // (rows 0-41) with OR, which leaves the face colour around the bowl.
-    dc.bitBlt(x, y, kLogoWidth, kLogoHeight, *theme.logoDC, 0, kLogoHeight, gfx::RasterOp::And);
-    dc.bitBlt(x, y, kLogoWidth, kLogoHeight, *theme.logoDC, 0, 0, gfx::RasterOp::Or);
-}
 
 void drawSwatches(gfx::DeviceContext& dc, const Theme& theme, int x, int y) {
     struct Swatch {
@@ -57,38 +50,13 @@ void drawSwatches(gfx::DeviceContext& dc, const Theme& theme, int x, int y) {
 
 void drawControls(gfx::DeviceContext& dc, const Theme& theme, int x, int y) {
     // A raised button and a toggle that is on, as the windows draw them.
-    const gfx::Rect b{x, y, x + 32, y + 16};
-    dc.setTextColor(theme.textColor);
-    dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
-    dc.selectBrush(gfx::hollowBrush());
-    dc.selectPen(theme.darkPen);
-    dc.roundRect({b.left - 3, b.top - 3, b.right + 2, b.bottom + 2}, 4, 4);
-    dc.selectPen(theme.lightPen);
-    dc.roundRect({b.left - 1, b.top - 1, b.right + 4, b.bottom + 4}, 4, 4);
-    dc.selectBrush(theme.faceBrush);
-    dc.selectPen(gfx::blackPen());
-    dc.roundRect(b, 4, 4);
-    dc.selectFont(theme.smallFont);
-    dc.setTextAlign(gfx::HorizontalAlign::Left);
-    dc.textOut(b.left + 6, b.top + 3, kSearchLabel);
-
-    const gfx::Rect t{x + 56, y + 4, x + 64, y + 12};
-    dc.selectBrush(gfx::hollowBrush());
-    dc.selectPen(theme.lightPen);
-    dc.roundRect({t.left - 1, t.top - 1, t.right - 1, t.bottom - 1}, 4, 4);
-    dc.selectPen(theme.darkPen);
-    dc.roundRect({t.left + 1, t.top + 1, t.right + 2, t.bottom + 2}, 4, 4);
-    dc.selectPen(gfx::blackPen());
-    dc.roundRect(t, 4, 4);
-    dc.textOut(t.right + 2, t.top, kToggleLabel);
-    dc.selectPen(gfx::nullPen());
-    dc.selectBrush(gfx::whiteBrush());
-    dc.roundRect({t.left + 2, t.top + 2, t.right - 1, t.bottom - 1}, 1, 1);
+    drawSearchButton(dc, theme, {x, y, x + 32, y + 16}, kSearchLabel, true);
+    drawToggle(dc, theme, {x + 56, y + 4, x + 64, y + 12}, kToggleLabel, true);
 }
 
 void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
     dc.fillRect({0, 0, dc.width(), dc.height()}, theme.faceBrush);
-    drawLogo(dc, theme, 8, 8);
+    drawMaskedLogo(dc, theme, 8, 8);
     drawControls(dc, theme, 96, 16);
     drawSwatches(dc, theme, 8, 60);
 
@@ -110,11 +78,15 @@ void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
 } // namespace
 
 int runSnapshotCommand(const Args& args) {
+    if (args.size() >= 2 && args[0] == "--window" && args[1] == "analysis") {
+        return runAnalysisSnapshot(Args(args.begin() + 2, args.end()));
+    }
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "spectrum") {
         return runSpectrumSnapshot(Args(args.begin() + 2, args.end()));
     }
     if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
         std::fputs("usage: qelvon snapshot --demo OUT.png\n"
+                   "       qelvon snapshot --window analysis [options] FILE OUT.png\n"
                    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png "
                    "[--pointer-x X]\n",
                    stderr);

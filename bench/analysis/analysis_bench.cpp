@@ -3,7 +3,6 @@
 // given number of analyzer workers), sorting all three lists by term and
 // back by count, and a three-term search in each field.
 #include "analysis/analyzer.h"
-#include "analysis/analyzer_worker.h"
 #include "analysis/corpus_builder.h"
 #include "analysis/field_rule.h"
 #include "analysis/search.h"
@@ -35,9 +34,6 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     using namespace qelvon;
-    if (isAnalyzerWorkerInvocation(argc, argv)) {
-        return runAnalyzerWorker(argc, argv);
-    }
     if (argc != 2 && argc != 3) {
         std::fputs("usage: analysis_bench CP932_FILE [JOBS]\n", stderr);
         return 2;

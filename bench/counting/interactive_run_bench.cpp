@@ -3,9 +3,7 @@
 // live bar and counts) may take at most 1.5 times the silent run and must
 // show at least 30 frames a second while it runs.
 //   counting_interactive_bench FILE [RUNS]
-#include "app/counter_run.h"
-#include "app/counter_state.h"
-#include "app/counter_window.h"
+#include "app/program.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
 
@@ -13,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,13 +41,13 @@ struct Timed {
     int frames;
 };
 
-Timed timeRun(const std::string& path, bool interactive) {
-    qelvon::CounterState& s = qelvon::counterState();
+Timed timeRun(qelvon::CounterWindow& counter, const std::string& path, bool interactive) {
+    qelvon::CounterState& s = counter.state();
     s.lastStatus.reset();
     s.interactiveCount = interactive;
     const int presentsBefore = ui::headless::presentCount(s.counterWindow);
     const Clock::time_point start = Clock::now();
-    qelvon::countFile(path);
+    counter.countFile(path);
     const Clock::duration took = Clock::now() - start;
     return {seconds(took), ui::headless::presentCount(s.counterWindow) - presentsBefore};
 }
@@ -63,23 +62,26 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     ui::initialize(true);
-    qelvon::startCounterWindow("");
-    qelvon::counterState().frameClock = realTicks;
+    auto program = std::make_unique<qelvon::Program>(
+        qelvon::AnalyzerBinding::standIn(qelvon::AnalyzerKind::None, {}));
+    program->start("");
+    qelvon::CounterWindow& counter = program->counterWindow();
+    counter.state().frameClock = realTicks;
 
-    timeRun(path, false); // warm the page cache and the glyph cache
-    timeRun(path, true);
+    timeRun(counter, path, false); // warm the page cache and the glyph cache
+    timeRun(counter, path, true);
     double silent = 1e9, interactive = 1e9, framesPerSecond = 0;
     int frames = 0;
     for (int i = 0; i < runs; ++i) {
-        silent = std::min(silent, timeRun(path, false).seconds);
-        const Timed run = timeRun(path, true);
+        silent = std::min(silent, timeRun(counter, path, false).seconds);
+        const Timed run = timeRun(counter, path, true);
         if (run.seconds < interactive) {
             interactive = run.seconds;
             frames = run.frames;
             framesPerSecond = run.frames / run.seconds;
         }
     }
-    qelvon::shutdownCounterWindow();
+    program.reset();
     ui::shutdown();
 
     const double ratio = interactive / silent;

@@ -21,12 +21,18 @@ void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
         return;
     }
     const Bitmap& src = source.target_;
-    // Clip the block to both bitmaps, moving both origins together.
-    long left = std::max({0L, -long(x), -long(sourceX)});
-    long top = std::max({0L, -long(y), -long(sourceY)});
-    long right = std::min({long(width), long(target_.width()) - x, long(src.width()) - sourceX});
-    long bottom =
-        std::min({long(height), long(target_.height()) - y, long(src.height()) - sourceY});
+    // Both corners in pixels of their bitmaps; the block is clipped to the
+    // destination's clip and to the source bitmap, both origins moving
+    // together.
+    x += origin_.x;
+    y += origin_.y;
+    sourceX += source.origin_.x;
+    sourceY += source.origin_.y;
+    const Rect clip = deviceClip();
+    long left = std::max({0L, long(clip.left) - x, -long(sourceX)});
+    long top = std::max({0L, long(clip.top) - y, -long(sourceY)});
+    long right = std::min({long(width), long(clip.right) - x, long(src.width()) - sourceX});
+    long bottom = std::min({long(height), long(clip.bottom) - y, long(src.height()) - sourceY});
     if (right <= left || bottom <= top) {
         return;
     }

@@ -8,6 +8,20 @@
 
 namespace gfx {
 
+struct DeviceContext::SavedState {
+    Font font;
+    Pen pen;
+    Brush brush;
+    ColorRef textColor;
+    ColorRef backgroundColor;
+    BackgroundMode backgroundMode;
+    HorizontalAlign textAlign;
+    Point position;
+    Point origin;
+    bool clipped;
+    Rect clip;
+};
+
 DeviceContext::DeviceContext(Bitmap& target, std::function<void()> onFlush)
     : target_(target), onFlush_(std::move(onFlush)), pen_(blackPen()), brush_(whiteBrush()) {}
 
@@ -41,11 +55,65 @@ Point DeviceContext::moveTo(int x, int y) {
     return std::exchange(position_, Point{x, y});
 }
 
+Point DeviceContext::setViewportOrigin(int x, int y) {
+    return std::exchange(origin_, Point{x, y});
+}
+
+Rect DeviceContext::deviceClip() const {
+    return clipped_ ? clip_.intersected(boundsOf(target_)) : boundsOf(target_);
+}
+
+bool DeviceContext::intersectClipRect(const Rect& rect) {
+    clip_ = toDevice(rect).intersected(clipped_ ? clip_ : boundsOf(target_));
+    clipped_ = true;
+    return !deviceClip().empty();
+}
+
+Rect DeviceContext::clipBox() const {
+    Rect r = deviceClip();
+    if (r.empty()) {
+        return {};
+    }
+    return {r.left - origin_.x, r.top - origin_.y, r.right - origin_.x, r.bottom - origin_.y};
+}
+
+int DeviceContext::saveDC() {
+    saved_.push_back({font_, pen_, brush_, textColor_, backgroundColor_, backgroundMode_,
+                      textAlign_, position_, origin_, clipped_, clip_});
+    return static_cast<int>(saved_.size());
+}
+
+bool DeviceContext::restoreDC(int level) {
+    const int depth = static_cast<int>(saved_.size());
+    if (level < 0) {
+        level = depth + 1 + level;
+    }
+    if (level < 1 || level > depth) {
+        return false;
+    }
+    SavedState& s = saved_[static_cast<std::size_t>(level - 1)];
+    font_ = std::move(s.font);
+    pen_ = s.pen;
+    brush_ = s.brush;
+    textColor_ = s.textColor;
+    backgroundColor_ = s.backgroundColor;
+    backgroundMode_ = s.backgroundMode;
+    textAlign_ = s.textAlign;
+    position_ = s.position;
+    origin_ = s.origin;
+    clipped_ = s.clipped;
+    clip_ = s.clip;
+    saved_.resize(static_cast<std::size_t>(level - 1));
+    return true;
+}
+
 ColorRef DeviceContext::getPixel(int x, int y) const {
-    if (!boundsOf(target_).contains(x, y)) {
+    const int dx = x + origin_.x;
+    const int dy = y + origin_.y;
+    if (!deviceClip().contains(dx, dy)) {
         return 0xFFFFFFFF;
     }
-    return target_.at(x, y);
+    return target_.at(dx, dy);
 }
 
 void DeviceContext::setPixel(int x, int y, ColorRef color) {
@@ -55,8 +123,10 @@ void DeviceContext::setPixel(int x, int y, ColorRef color) {
         call.color = color & 0x00FFFFFF;
         record(std::move(call));
     }
-    if (boundsOf(target_).contains(x, y)) {
-        target_.row(y)[x] = color & 0x00FFFFFF;
+    const int dx = x + origin_.x;
+    const int dy = y + origin_.y;
+    if (deviceClip().contains(dx, dy)) {
+        target_.row(dy)[dx] = color & 0x00FFFFFF;
     }
 }
 

@@ -6,7 +6,13 @@
 //
 // Pixel rules: rectangles cover left <= x < right, top <= y < bottom; lines
 // end before their end point; texts are placed by the top of their
-// character cell; everything is clipped to the target.
+// character cell; everything is clipped to the target and to the clip
+// rectangle.
+//
+// Coordinates are logical: a point (x, y) lands on the target's pixel
+// (x, y) + the viewport origin. A painter that draws one part of a window
+// can thus be given its own origin and clip, and the state it changes can be
+// saved and restored around it.
 #pragma once
 
 #include "platform/gfx/bitmap.h"
@@ -137,6 +143,27 @@ public:
     void bitBlt(int x, int y, int width, int height, const DeviceContext& source, int sourceX,
                 int sourceY, RasterOp rop);
 
+    // The viewport origin (SetViewportOrgEx): where the logical point (0, 0)
+    // lies on the target. Returns the previous origin.
+    Point setViewportOrigin(int x, int y);
+    Point viewportOrigin() const { return origin_; }
+    // Narrows the clip rectangle to its intersection with rect, in logical
+    // coordinates (IntersectClipRect). Returns false when nothing is left
+    // to draw on. Until it is first narrowed the clip is the whole target,
+    // whatever size the target takes later.
+    bool intersectClipRect(const Rect& rect);
+    // The clip rectangle in logical coordinates, within the target.
+    Rect clipBox() const;
+
+    // SaveDC/RestoreDC: saves the selected objects, the text settings, the
+    // current position, the clip rectangle and the viewport origin, and
+    // returns the new depth of the stack (1 for the first save). restoreDC
+    // returns to the state saved at that depth and drops it and every later
+    // one; a negative level counts back from the last save (-1: the last).
+    // False, with nothing changed, for a level that was not saved.
+    int saveDC();
+    bool restoreDC(int level = -1);
+
     // Presents through onFlush, if any.
     void flush();
 
@@ -144,7 +171,15 @@ public:
     void setRecorder(std::vector<DrawCall>* calls) { recorder_ = calls; }
 
 private:
+    struct SavedState;
+
     class FontFace& activeFace() const; // the selected font's face, or the system font's
+    // Where drawing may change pixels: the clip rectangle on the target, in
+    // target pixels.
+    Rect deviceClip() const;
+    Rect toDevice(const Rect& r) const {
+        return {r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y};
+    }
     void record(DrawCall call) const;
     DrawCall stamped(DrawCall::Op op) const;
     void recordBrushCall(DrawCall::Op op, const Rect& rect, const Brush& brush) const;
@@ -159,6 +194,11 @@ private:
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
     HorizontalAlign textAlign_ = HorizontalAlign::Left;
     Point position_;
+    Point origin_;
+    // The clip in target pixels; none until intersectClipRect is called.
+    bool clipped_ = false;
+    Rect clip_;
+    std::vector<SavedState> saved_;
     std::vector<DrawCall>* recorder_ = nullptr;
 };
 

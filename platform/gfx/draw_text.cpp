@@ -156,16 +156,17 @@ int DeviceContext::drawText(Rect& rect, std::string_view text, unsigned flags) {
         return total;
     }
 
-    const Rect all = boundsOf(target_);
-    const Rect clip = (flags & kDrawTextNoClip) ? all : rect.intersected(all);
-    int y = rect.top;
+    const Rect all = deviceClip();
+    const Rect box = toDevice(rect);
+    const Rect clip = (flags & kDrawTextNoClip) ? all : box.intersected(all);
+    int y = box.top;
     for (const auto& cs : shown) {
         int w = advanceOf(cs, 0, cs.size());
-        int x = rect.left;
+        int x = box.left;
         if (flags & kDrawTextRight) {
-            x = rect.right - w;
+            x = box.right - w;
         } else if (flags & kDrawTextCenter) {
-            x = rect.left + (width - w) / 2;
+            x = box.left + (width - w) / 2;
         }
         if (backgroundMode_ == BackgroundMode::Opaque) {
             fillClipped(target_, {x, y, x + w, y + m.height}, clip, backgroundColor_);

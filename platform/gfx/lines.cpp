@@ -9,8 +9,8 @@ namespace gfx {
 
 namespace {
 
-void plot(Bitmap& target, int x, int y, ColorRef color) {
-    if (x >= 0 && y >= 0 && x < target.width() && y < target.height()) {
+void plot(Bitmap& target, const Rect& clip, int x, int y, ColorRef color) {
+    if (clip.contains(x, y)) {
         target.row(y)[x] = color;
     }
 }
@@ -19,15 +19,17 @@ void plot(Bitmap& target, int x, int y, ColorRef color) {
 // so that a polyline draws each shared corner once and horizontal and
 // vertical lines cover exactly [start, end). A 2-pixel pen doubles each
 // pixel across the line's main direction (below a flat line, to the right
-// of a steep one).
-void drawLine(Bitmap& target, Point from, Point to, const Pen& pen) {
+// of a steep one). Only pixels inside clip (which lies within the target)
+// change.
+void drawLine(Bitmap& target, const Rect& clip, Point from, Point to, const Pen& pen) {
     if (pen.style == Pen::Style::Null) {
         return;
     }
-    // A line wholly beside the target draws nothing; this also keeps a far
-    // off-screen line from being walked pixel by pixel.
-    if (std::max(from.x, to.x) < 0 || std::max(from.y, to.y) < 0 ||
-        std::min(from.x, to.x) >= target.width() || std::min(from.y, to.y) >= target.height()) {
+    // A line wholly beside the clip draws nothing; this also keeps a far
+    // off-screen line from being walked pixel by pixel. (A 2-pixel pen
+    // reaches one pixel further.)
+    if (std::max(from.x, to.x) + 1 < clip.left || std::max(from.y, to.y) + 1 < clip.top ||
+        std::min(from.x, to.x) >= clip.right || std::min(from.y, to.y) >= clip.bottom) {
         return;
     }
     long dx = std::labs(long(to.x) - from.x);
@@ -50,13 +52,13 @@ void drawLine(Bitmap& target, Point from, Point to, const Pen& pen) {
         if (pen.width >= 2) {
             (dy == 0 ? span.bottom : span.right) += 1;
         }
-        fillClipped(target, span, boundsOf(target), pen.color);
+        fillClipped(target, span, clip, pen.color);
         return;
     }
     while (x != to.x || y != to.y) {
-        plot(target, x, y, pen.color);
+        plot(target, clip, x, y, pen.color);
         if (pen.width >= 2) {
-            plot(target, flat ? x : x + 1, flat ? y + 1 : y, pen.color);
+            plot(target, clip, flat ? x : x + 1, flat ? y + 1 : y, pen.color);
         }
         long e2 = 2 * err;
         if (e2 >= dy) {
@@ -81,7 +83,8 @@ void DeviceContext::lineTo(int x, int y) {
         call.color = pen_.color;
         record(std::move(call));
     }
-    drawLine(target_, position_, to, pen_);
+    drawLine(target_, deviceClip(), {position_.x + origin_.x, position_.y + origin_.y},
+             {to.x + origin_.x, to.y + origin_.y}, pen_);
     position_ = to;
 }
 

@@ -31,7 +31,7 @@ void DeviceContext::fillRect(const Rect& rect, const Brush& brush) {
     if (brush.style == Brush::Style::Hollow) {
         return;
     }
-    fillClipped(target_, rect, boundsOf(target_), brush.color);
+    fillClipped(target_, toDevice(rect), deviceClip(), brush.color);
 }
 
 void DeviceContext::frameRect(const Rect& rect, const Brush& brush) {
@@ -39,8 +39,8 @@ void DeviceContext::frameRect(const Rect& rect, const Brush& brush) {
     if (brush.style == Brush::Style::Hollow || rect.empty()) {
         return;
     }
-    const Rect all = boundsOf(target_);
-    const Rect& r = rect;
+    const Rect all = deviceClip();
+    const Rect r = toDevice(rect);
     fillClipped(target_, {r.left, r.top, r.right, r.top + 1}, all, brush.color);
     fillClipped(target_, {r.left, r.bottom - 1, r.right, r.bottom}, all, brush.color);
     fillClipped(target_, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, all, brush.color);

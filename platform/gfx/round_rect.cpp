@@ -62,18 +62,20 @@ private:
 
 } // namespace
 
-void DeviceContext::roundRect(const Rect& rect, int cornerWidth, int cornerHeight) {
+void DeviceContext::roundRect(const Rect& logicalRect, int cornerWidth, int cornerHeight) {
     if (recorder_) {
         DrawCall call = stamped(DrawCall::Op::RoundRect);
-        call.rect = rect;
+        call.rect = logicalRect;
         call.corner = {cornerWidth, cornerHeight};
         call.color = pen_.color;
         record(std::move(call));
     }
-    if (rect.empty()) {
+    if (logicalRect.empty()) {
         return;
     }
-    const Rect visible = rect.intersected(boundsOf(target_));
+    // The shape is worked out on the target, where it lands.
+    const Rect rect = toDevice(logicalRect);
+    const Rect visible = rect.intersected(deviceClip());
     if (visible.empty()) {
         return;
     }

@@ -16,13 +16,14 @@ void DeviceContext::textOut(int x, int y, std::string_view text) {
     static thread_local std::vector<TextChar> chars;
     layoutText(face, text, chars);
     const int width = advanceOf(chars, 0, chars.size());
-    int left = x;
+    int left = x + origin_.x;
     if (textAlign_ == HorizontalAlign::Right) {
-        left = x - width;
+        left -= width;
     } else if (textAlign_ == HorizontalAlign::Center) {
-        left = x - width / 2;
+        left -= width / 2;
     }
-    const Rect all = boundsOf(target_);
+    y += origin_.y;
+    const Rect all = deviceClip();
     if (backgroundMode_ == BackgroundMode::Opaque) {
         fillClipped(target_, {left, y, left + width, y + face.metrics().height}, all,
                     backgroundColor_);

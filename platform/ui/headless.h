@@ -43,9 +43,11 @@ void dropFiles(Window window, const std::vector<std::string>& paths);
 void composeText(Window window, const std::string& utf8);
 void commitText(Window window, const std::string& utf8);
 
-// The window manager: a new client size (WM_SIZE, WM_PAINT), the close box
+// The window manager: a new client size (WM_SIZE, WM_PAINT), the same when
+// the window is maximized (WM_SIZE with SIZE_MAXIMIZED), the close box
 // (WM_CLOSE), this program becoming active or inactive (WM_ACTIVATEAPP).
 void resize(Window window, int width, int height);
+void maximize(Window window, int width, int height);
 void closeBox(Window window);
 void activateApp(bool active);
 

@@ -76,7 +76,7 @@ void presentPending() {
     }
 }
 
-void clientSizeChanged(Window window, int width, int height) {
+void clientSizeChanged(Window window, int width, int height, bool maximized) {
     WindowRecord* record = findWindow(window);
     if (!record || !record->backBuffer) {
         return;
@@ -96,7 +96,9 @@ void clientSizeChanged(Window window, int width, int height) {
     }
     record->needsPaint = true;
     record->dirty = true;
-    queueMessage({{window, WM_SIZE, SIZE_RESTORED, makeLParam(width, height)}, {}});
+    queueMessage(
+        {{window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, makeLParam(width, height)},
+         {}});
 }
 
 Taken takeMessage(Message& msg, bool consumeQuit) {

@@ -31,6 +31,10 @@ bool registerClass(const WindowClass& windowClass) {
 }
 
 Window createWindow(const CreateWindowParams& params) {
+    return createWindow(params, nullptr);
+}
+
+Window createWindow(const CreateWindowParams& params, WindowProc procedure) {
     auto found = state().classes.find(params.className);
     if (found == state().classes.end()) {
         return kNoWindow;
@@ -39,7 +43,7 @@ Window createWindow(const CreateWindowParams& params) {
     record->handle = Window{state().nextHandle++};
     record->kind = detail::WindowKind::TopLevel;
     record->windowClass = found->second;
-    record->procedure = found->second->procedure;
+    record->procedure = procedure ? std::move(procedure) : found->second->procedure;
     record->style = params.style;
     record->exStyle = params.exStyle;
     record->owner = params.owner;

@@ -54,6 +54,10 @@ struct CreateWindowParams {
 // close box come with kStyleCaption or kStyleSysMenu; kStyleThickFrame makes
 // it resizable (with a maximize box where the style has one).
 Window createWindow(const CreateWindowParams& params);
+// The same with a procedure of the window's own instead of its class's: a
+// window object hands in its member procedure here, and it gets every
+// message of the window, WM_CREATE included.
+Window createWindow(const CreateWindowParams& params, WindowProc procedure);
 
 // The client size a frame of outerWidth x outerHeight leaves, for a window
 // of the given style: the frame metrics of the platform the sizes were

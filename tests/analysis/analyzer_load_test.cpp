@@ -34,7 +34,7 @@ TEST(OnlyNewer, NewerLibraryIsFoundAndNotKept) {
     unloadAnalyzer();
     EXPECT_FALSE(analyzerLoaded());
     EXPECT_EQ(analyzerLabel(), "");
-    EXPECT_EQ(analyzerLabel(AnalyzerKind::Newer), kNewerLabel);
+    EXPECT_EQ(analyzerLabelOf(AnalyzerKind::Newer), kNewerLabel);
 }
 
 TEST(OnlyNewer, OpenedLibraryAnalyses) {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChaSen, KindAndLabel) {
     EXPECT_EQ(openAnalyzerKind(), AnalyzerKind::Newer);
-    EXPECT_EQ(analyzerLabel(AnalyzerKind::Newer), "\x92\x83\xe2\xa3v2.3"); // 茶筌v2.3
+    EXPECT_EQ(analyzerLabelOf(AnalyzerKind::Newer), "\x92\x83\xe2\xa3v2.3"); // 茶筌v2.3
 }
 
 std::size_t countOf(const std::string& text, const std::string& what) {

@@ -1,5 +1,6 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
+#include "tests/support/child_process.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -36,31 +34,14 @@ std::filesystem::path scratchDir() {
     return dir;
 }
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs the program with the arguments (quoted for the shell by the caller)
-// and an optional environment assignment.
+// and an optional environment assignment; a run past the deadline is
+// stopped and fails the test.
 Outcome run(const std::string& arguments, const std::string& environment = "") {
-    std::filesystem::path err = scratchDir() / "stderr.txt";
-    std::string command =
-        environment + " '" QELVON_PROGRAM "' " + arguments + " 2>'" + err.string() + "'";
-    Outcome result{-1, "", ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = readAll(err);
-    return result;
+    const std::string command = environment + " '" QELVON_PROGRAM "' " + arguments;
+    const test_support::RunResult r = test_support::runShell(command, std::chrono::seconds(30));
+    EXPECT_FALSE(r.timedOut) << command << " ran past 30 s";
+    return {r.exitCode, r.out, r.err};
 }
 
 // The words joined by spaces. (Built by appending: GCC 12 warns wrongly
@@ -365,60 +346,6 @@ TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
     std::filesystem::remove(file);
 }
 
-// The program started in a process group of its own, as a shell starts a
-// command, with its output thrown away.
-pid_t startInGroup(const std::vector<std::string>& arguments, const std::string& libraryPath) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string_view(*e).starts_with("LD_LIBRARY_PATH=")) {
-            continue;
-        }
-        environment.push_back(*e);
-    }
-    environment.push_back("LD_LIBRARY_PATH=" + libraryPath);
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    for (const std::string& e : environment) {
-        envp.push_back(const_cast<char*>(e.c_str()));
-    }
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
-}
-
-// Waits up to the deadline for the child to end; kills it after that.
-// Returns its wait status, or -1 when it had to be killed.
-int waitBounded(pid_t pid, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
-}
-
 template <typename Condition> bool within(std::chrono::milliseconds deadline, Condition condition) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {
@@ -450,18 +377,26 @@ TEST_P(EngineCommandsEnding, LeavesNoWorkerBehind) {
     }
     std::filesystem::path file = scratchDir() / ("ending_" + std::string(GetParam().name));
     std::ofstream(file, std::ios::binary) << text;
-    pid_t pid = startInGroup({QELVON_PROGRAM, "analyze", "--jobs", "4", file.string()},
-                             QELVON_BEHAVIOURS_PATH);
-    ASSERT_GT(pid, 0);
+    // In a process group of its own, as a shell starts a command.
+    test_support::ChildProcess program;
+    test_support::SpawnOptions options;
+    options.setEnvironment = {"LD_LIBRARY_PATH=" QELVON_BEHAVIOURS_PATH};
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    options.stdoutFd = null;
+    options.stderrFd = null;
+    ASSERT_TRUE(program.start({QELVON_PROGRAM, "analyze", "--jobs", "4", file.string()}, options))
+        << program.error();
+    close(null);
+    const pid_t pid = program.pid();
     std::vector<pid_t> workers;
     ASSERT_TRUE(within(std::chrono::seconds(10), [&] {
         workers = analyzerWorkersOf(pid);
         return !workers.empty();
     })) << "no worker started";
-    int status = 0;
     if (ending == Ending::Normal) {
-        status = waitBounded(pid, std::chrono::seconds(20));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(program.waitFor(std::chrono::seconds(20)));
+        program.stop();
+        EXPECT_EQ(program.exitCode(), 0);
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (ending == Ending::Interrupt) {
@@ -469,8 +404,10 @@ TEST_P(EngineCommandsEnding, LeavesNoWorkerBehind) {
         } else {
             kill(pid, SIGTERM); // the program alone
         }
-        status = waitBounded(pid, std::chrono::seconds(10));
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_TRUE(program.waitFor(std::chrono::seconds(10)));
+        program.stop();
+        EXPECT_NE(program.signal(), 0);
+        EXPECT_FALSE(program.killed());
     }
     EXPECT_TRUE(within(std::chrono::seconds(5), [&] {
         return std::none_of(workers.begin(), workers.end(), processAlive);

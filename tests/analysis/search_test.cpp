@@ -112,12 +112,10 @@ TEST(Search, LargeCorpusKeepsEveryHitInOrder) {
     EXPECT_EQ(hitNumbers(state), expected);
 }
 
-TEST(Search, SearchTermsGetOneCommaAndTheSearchResetsTheScroll) {
+TEST(Search, SearchTermsGetOneComma) {
     SearchState state;
-    state.hitScroll = 7;
     runSearch(state, kAnimals, "a,");
     EXPECT_EQ(state.searchTerms, "a,");
-    EXPECT_EQ(state.hitScroll, 0);
     runSearch(state, kAnimals, "a");
     EXPECT_EQ(state.searchTerms, "a,");
 }
@@ -126,12 +124,10 @@ TEST(Search, EmptyTextEmptiesTheHitsAndKeepsTheTerms) {
     SearchState state;
     runSearch(state, kAnimals, sj("猫"));
     ASSERT_EQ(state.hitCount, 2);
-    state.hitScroll = 1;
     runSearch(state, kAnimals, "");
     EXPECT_TRUE(state.hitList.empty());
     EXPECT_EQ(state.hitCount, 0);
     EXPECT_EQ(state.searchTerms, sj("猫,"));
-    EXPECT_EQ(state.hitScroll, 1);
 }
 
 TEST(Search, HitsAreCopiesThatOutliveTheCorpus) {

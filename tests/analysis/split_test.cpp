@@ -227,11 +227,14 @@ TEST(Split, CorpusIsBuiltOncePerOpening) {
 }
 
 struct ProgressCall {
-    int mode;
-    int barLength;
-    std::string text;
+    BuildPhase phase;
+    double fraction;
     bool operator==(const ProgressCall&) const = default;
 };
+
+void PrintTo(const ProgressCall& c, std::ostream* out) {
+    *out << (c.phase == BuildPhase::Sorting ? "sorting " : "analysing ") << c.fraction;
+}
 
 std::vector<ProgressCall> progressOf(const std::string& file, long long statusSize) {
     std::vector<ProgressCall> calls;
@@ -239,29 +242,41 @@ std::vector<ProgressCall> progressOf(const std::string& file, long long statusSi
     FileImage image = makeFileImage(file);
     buildCorpus(
         corpus, image, statusSize,
-        [&](int mode, int barLength, std::string_view text) {
-            calls.push_back({mode, barLength, std::string(text)});
+        [&](BuildPhase phase, double fraction) {
+            calls.push_back({phase, fraction});
         },
         echoAnalyzer);
     return calls;
 }
 
 TEST(Split, ProgressIsSetEveryStepPlusOnePositions) {
-    // 250 bytes: step 2, so the bar is set at positions 3, 6, ..., 252.
+    // 250 bytes: step 2, so the bar is set at positions 3, 6, ..., 252 of
+    // the 252 positions scanned.
     std::vector<ProgressCall> calls = progressOf(std::string(250, 'x'), 250);
     ASSERT_EQ(calls.size(), 1u + 84u + 1u);
-    EXPECT_EQ(calls.front(), (ProgressCall{0, 0, kSplittingText}));
+    EXPECT_EQ(calls.front(), (ProgressCall{BuildPhase::Analysing, 0.0}));
     for (int i = 0; i < 84; ++i) {
-        EXPECT_EQ(calls[1 + i], (ProgressCall{1, 2 * i, ""}));
+        EXPECT_EQ(calls[1 + i], (ProgressCall{BuildPhase::Analysing, 3.0 * (i + 1) / 252.0}));
     }
-    EXPECT_EQ(calls.back(), (ProgressCall{2, 0, kSortingText}));
+    EXPECT_EQ(calls.back(), (ProgressCall{BuildPhase::Sorting, 0.0}));
 }
 
 TEST(Split, ProgressUnderOneHundredBytesIsSetAtEveryPosition) {
     // The recorded size of the counting run paces the bar, not the image.
     std::vector<ProgressCall> calls = progressOf(std::string(300, 'x'), 99);
     ASSERT_EQ(calls.size(), 1u + 302u + 1u);
-    EXPECT_EQ(calls[302], (ProgressCall{1, 602, ""}));
+    EXPECT_EQ(calls[1], (ProgressCall{BuildPhase::Analysing, 1.0 / 302.0}));
+    EXPECT_EQ(calls[302], (ProgressCall{BuildPhase::Analysing, 1.0}));
+}
+
+TEST(Split, ProgressOfAFileThatShrankSinceItWasCountedStaysBelowTheEnd) {
+    // Counted at 10000 bytes, now 50: one tick every 101 positions, none.
+    std::vector<ProgressCall> calls = progressOf(std::string(50, 'x'), 10000);
+    ASSERT_EQ(calls.size(), 2u);
+    // Counted at 100 bytes, now 500: the fractions never pass 1.
+    for (const ProgressCall& c : progressOf(std::string(500, 'x'), 100)) {
+        EXPECT_LE(c.fraction, 1.0);
+    }
 }
 
 TEST(Split, ProgressTicksInterleaveWithAnalysis) {
@@ -271,7 +286,8 @@ TEST(Split, ProgressTicksInterleaveWithAnalysis) {
     FileImage image = makeFileImage("a\nb\n");
     buildCorpus(
         corpus, image, 4,
-        [&](int mode, int, std::string_view) {
+        [&](BuildPhase phase, double fraction) {
+            const int mode = phase == BuildPhase::Sorting ? 2 : fraction == 0.0 ? 0 : 1;
             events.push_back(std::string(1, 'p').append(std::to_string(mode)));
         },
         [&](std::string_view piece) -> std::optional<std::string> {

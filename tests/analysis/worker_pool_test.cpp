@@ -134,18 +134,16 @@ TEST_F(WorkerPool, CorpusOfARealText) {
     EXPECT_EQ(corpus.formTotal(), corpus.conjTotal());
 }
 
-TEST_F(WorkerPool, ProgressBarTakesTheSameStepsAsInOneProcess) {
-    // The bar follows the pieces analysed, not the cut, which runs ahead;
-    // its settings are the same, in the same order.
+TEST_F(WorkerPool, ProgressTakesTheSameStepsAsInOneProcess) {
+    // The reports follow the pieces analysed, not the cut, which runs
+    // ahead; they are the same, in the same order.
     FileImage image = makeFileImage(mixedText());
     const auto size = static_cast<long long>(image.size);
-    auto record = [](std::vector<std::pair<int, int>>& calls) {
-        return [&calls](int mode, int barLength, std::string_view) {
-            calls.push_back({mode, barLength});
-        };
+    auto record = [](std::vector<std::pair<BuildPhase, double>>& calls) {
+        return [&calls](BuildPhase phase, double fraction) { calls.push_back({phase, fraction}); };
     };
-    std::vector<std::pair<int, int>> inProcess;
-    std::vector<std::pair<int, int>> inWorkers;
+    std::vector<std::pair<BuildPhase, double>> inProcess;
+    std::vector<std::pair<BuildPhase, double>> inWorkers;
     Corpus a;
     buildCorpus(a, image, size, record(inProcess),
                 [](std::string_view) { return std::optional<std::string>("EOS\n"); });

@@ -3,7 +3,6 @@
 // would end any process that configured it, so the window only looks for
 // it; it opens, counts, and names the library in its idle picture.
 #include "analysis/analyzer.h"
-#include "app/counter_display.h"
 #include "tests/counter/counter_fixture.h"
 
 #include <cstdlib>

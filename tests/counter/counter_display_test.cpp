@@ -1,6 +1,5 @@
 // The counter window's pictures on the headless backend, by recorded draw
 // calls and by pixels.
-#include "analysis/analyzer.h"
 #include "app/counter_display.h"
 #include "tests/counter/counter_fixture.h"
 
@@ -46,12 +45,15 @@ int rightmostInk(const gfx::Bitmap& b, int top, int before) {
     return -1;
 }
 
-void showResult(const CharTally& tally) {
-    counterState().tally = tally;
-    paintCounter(1);
-    paintCounter(2);
-    paintCounter(3);
-}
+class CounterPictures : public CounterWindowTest {
+protected:
+    void showResult(const CharTally& tally) {
+        counterState().tally = tally;
+        paintCounter(1);
+        paintCounter(2);
+        paintCounter(3);
+    }
+};
 
 TEST_F(CounterWindowTest, TheWindowHasTheClientAreaThePicturesAreMadeFor) {
     start();
@@ -60,8 +62,8 @@ TEST_F(CounterWindowTest, TheWindowHasTheClientAreaThePicturesAreMadeFor) {
 }
 
 TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
+    analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::None, {});
     start();
-    unloadAnalyzer();
     auto& calls = record();
     paintCounter(0);
     ASSERT_FALSE(calls.empty());
@@ -84,8 +86,8 @@ TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
 
 TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
     start();
-    ASSERT_TRUE(analyzerLoaded()) << "the stand-in library is first on the search path";
-    ASSERT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    ASSERT_TRUE(analyzer_->loaded()) << "the stand-in library is first on the search path";
+    ASSERT_EQ(analyzer_->kind(), AnalyzerKind::Newer);
     auto& calls = record();
     paintCounter(0);
     EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, 63, 16, kPrompt1},
@@ -99,7 +101,7 @@ TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
     EXPECT_GT(inkIn(pixels(), 63, 122, 64), 0) << "the label starts at x 63";
 }
 
-TEST_F(CounterWindowTest, ResultPictureLabelsEndAtX64AndNumbersStartThere) {
+TEST_F(CounterPictures, ResultPictureLabelsEndAtX64AndNumbersStartThere) {
     start();
     auto& calls = record();
     CharTally t;
@@ -142,7 +144,7 @@ TEST_F(CounterWindowTest, ResultPictureLabelsEndAtX64AndNumbersStartThere) {
     }
 }
 
-TEST_F(CounterWindowTest, TheRuleIsBlackFrom16To116AndOnePixelHigh) {
+TEST_F(CounterPictures, TheRuleIsBlackFrom16To116AndOnePixelHigh) {
     start();
     auto& calls = record();
     showResult({1, 0, 0, 0, 0, 0, 0, 0});

@@ -2,8 +2,9 @@
 // files in a directory of the test's own.
 #pragma once
 
-#include "app/counter_state.h"
+#include "analysis/analyzer_binding.h"
 #include "app/counter_window.h"
+#include "common/theme.h"
 #include "platform/gfx/device_context.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,19 +67,30 @@ protected:
                ("qelvon-counter-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
+        // The stand-in library first on the search path.
+        analyzer_ = AnalyzerBinding::loadLibrary();
     }
     void TearDown() override {
         ui::headless::recordDrawCalls(window_, nullptr);
-        shutdownCounterWindow();
+        counter_.reset();
+        analyzer_.reset();
         ui::shutdown();
         fs::remove_all(dir_);
     }
 
     void start(const std::string& path = "") {
-        ASSERT_TRUE(startCounterWindow(path));
-        window_ = counterState().counterWindow;
+        counter_ = std::make_unique<CounterWindow>(theme_, *analyzer_);
+        counter_->setAnalysisWindowOpener(opener_);
+        ASSERT_TRUE(counter_->start(path));
+        window_ = counter_->window();
         ui::headless::runUntilIdle();
     }
+
+    // The counter window's own parts, as the tests reach them.
+    CounterState& counterState() { return counter_->state(); }
+    bool countFile(const std::string& path) { return counter_->countFile(path); }
+    bool paintCounter(unsigned stage) { return counter_->paintCounter(stage); }
+    int runCounterLoop() { return counter_->runLoop(); }
 
     std::string write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_ / name;
@@ -94,6 +107,10 @@ protected:
 
     const gfx::Bitmap& pixels() { return ui::headless::pixels(window_); }
 
+    Theme theme_;
+    std::unique_ptr<AnalyzerBinding> analyzer_;
+    CounterWindow::AnalysisWindowOpener opener_; // given to the window at start
+    std::unique_ptr<CounterWindow> counter_;
     ui::Window window_ = ui::kNoWindow;
     fs::path dir_;
     std::vector<gfx::DrawCall> calls_;

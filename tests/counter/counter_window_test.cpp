@@ -1,8 +1,6 @@
 // The counter window's messages and counting runs, on the headless backend
 // with its test-driven clock.
-#include "analysis/analyzer.h"
 #include "app/counter_progress.h"
-#include "app/counter_run.h"
 #include "tests/counter/counter_fixture.h"
 
 #include <fcntl.h>
@@ -84,6 +82,7 @@ TEST_F(CounterWindowTest, TheLoopDropsTheMessagesOfOtherWindows) {
     });
     EXPECT_EQ(runCounterLoop(), 0);
     EXPECT_EQ(otherGot, 0);
+    ui::destroyWindow(other); // before its procedure's capture goes
 }
 
 TEST_F(CounterWindowTest, ADropOfThreeFilesCountsTheFirstAndNamesItInTheTitle) {
@@ -224,27 +223,40 @@ TEST_F(CounterWindowTest, NoTimerRunsBeforeAPathIsGiven) {
 
 TEST_F(CounterWindowTest, SpaceOpensTheAnalysisWindowOnlyWhenItCan) {
     int opened = 0;
-    setAnalysisWindowOpener([&](ui::Window owner) {
+    const std::string path = write("a.txt", "abc");
+    opener_ = [&](ui::Window owner, const std::string& opened_path, std::uint64_t statusSize) {
         EXPECT_EQ(owner, window_);
+        EXPECT_EQ(opened_path, path);
+        EXPECT_EQ(statusSize, 3u) << "the last run's file size";
         EXPECT_TRUE(counterState().analysisOpen);
         ++opened;
-    });
+    };
     start();
+    ASSERT_TRUE(analyzer_->loaded());
     ui::headless::pressKey(window_, ui::VK_SPACE);
     ui::headless::runUntilIdle();
     EXPECT_EQ(opened, 0) << "no file yet";
-    ui::headless::dropFiles(window_, {write("a.txt", "abc")});
+    ui::headless::dropFiles(window_, {path});
     ui::headless::runUntilIdle();
     ui::headless::pressKey(window_, ui::VK_SPACE);
     ui::headless::pressKey(window_, ui::VK_PROCESSKEY);
     ui::headless::runUntilIdle();
-    EXPECT_EQ(opened, analyzerLoaded() ? 2 : 0);
+    EXPECT_EQ(opened, 2);
     EXPECT_FALSE(counterState().analysisOpen);
     counterState().analysisOpen = true;
     ui::headless::pressKey(window_, ui::VK_SPACE);
     ui::headless::runUntilIdle();
-    EXPECT_EQ(opened, analyzerLoaded() ? 2 : 0) << "not while it is open";
-    setAnalysisWindowOpener({});
+    EXPECT_EQ(opened, 2) << "not while it is open";
+}
+
+TEST_F(CounterWindowTest, SpaceWithoutAnAnalyzerOpensNothing) {
+    int opened = 0;
+    opener_ = [&](ui::Window, const std::string&, std::uint64_t) { ++opened; };
+    analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::None, {});
+    start(write("a.txt", "abc"));
+    ui::headless::pressKey(window_, ui::VK_SPACE);
+    ui::headless::runUntilIdle();
+    EXPECT_EQ(opened, 0);
 }
 
 // The fills the byte-per-read bar makes: every step + 1 reads, one pixel
@@ -286,7 +298,7 @@ TEST(ProgressBarSteps, FollowsTheByteRunForEveryRead) {
 class InteractiveRun : public CounterWindowTest {
 protected:
     // Every frame due: a frame interval passes with each block read.
-    static void everyBlockAFrame(std::size_t blockSize) {
+    void everyBlockAFrame(std::size_t blockSize) {
         counterState().readBlockSize = blockSize;
         counterState().frameClock = [] {
             ui::headless::advanceClock(ui::kFrameIntervalMs);

@@ -1,23 +1,19 @@
 // The count command as a user runs it: the real executable, its standard
 // output, standard error and exit status.
+#include "tests/support/child_process.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -28,13 +24,6 @@ struct Outcome {
     std::string err;
     int status = -1;
 };
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class CountCommand : public ::testing::Test {
 protected:
@@ -63,57 +52,21 @@ protected:
     Outcome runQelvon(const std::vector<std::string>& args, bool withoutDisplay) {
         std::vector<std::string> argv = {QELVON_BINARY_DIR "/qelvon"};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            if (!withoutDisplay ||
-                (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)) {
-                env.push_back(*e);
-            }
+        test_support::SpawnOptions options;
+        if (withoutDisplay) {
+            options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
         }
-        env.push_back(nullptr);
-        std::vector<char*> pointers;
-        for (auto& a : argv) {
-            pointers.push_back(a.data());
-        }
-        pointers.push_back(nullptr);
-        const fs::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t pid = 0;
-        Outcome result;
-        if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), env.data()) == 0) {
-            int status = 0;
-            if (deadlineSeconds_ > 0) {
-                // A run that outlives its deadline is killed: a hang fails
-                // the test instead of stopping the suite.
-                const auto deadline =
-                    std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds_);
-                while (waitpid(pid, &status, WNOHANG) == 0) {
-                    if (std::chrono::steady_clock::now() > deadline) {
-                        ::kill(pid, SIGKILL);
-                        waitpid(pid, &status, 0);
-                        break;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            } else {
-                waitpid(pid, &status, 0);
-            }
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = readAll(outPath);
-        result.err = readAll(errPath);
-        return result;
+        // A run that outlives its deadline is stopped: a hang fails the
+        // test instead of stopping the suite.
+        const test_support::RunResult run =
+            test_support::run(argv, std::chrono::seconds(deadlineSeconds_), options);
+        EXPECT_EQ(run.error, "");
+        EXPECT_FALSE(run.timedOut) << "qelvon ran past " << deadlineSeconds_ << " s";
+        return {run.out, run.err, run.exitCode};
     }
 
     fs::path dir_;
-    int deadlineSeconds_ = 0; // none
+    int deadlineSeconds_ = 30;
 };
 
 // 日本語のテキスト。ｱｲｳ abc 薔薇 and CR LF, in CP932: three level-1 kanji,
@@ -218,6 +171,9 @@ TEST_F(CountCommand, CountsAFileBeyondFourGigabytes) {
                "a";
     }
     ASSERT_EQ(fs::file_size(big), (std::uintmax_t{1} << 32) + 3);
+    // Reading 4 GiB takes seconds alone and minutes on a busy machine: within
+    // the long tests' limit.
+    deadlineSeconds_ = 240;
     const Outcome r = run({"--json", big.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":1,\"total\":2,\"hiraganaCount\":1"),
@@ -254,8 +210,21 @@ TEST_F(CountCommand, ReadsAPipeToItsEnd) {
     const fs::path fifo = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] {
-        std::ofstream(fifo, std::ios::binary) << "\x82\xa0"
-                                                 "abc";
+        // Opened without blocking, so that a program that never opens the
+        // pipe cannot hold the test: with no reader yet the open fails.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int fd = -1;
+        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, 0);
+            const char bytes[] = "\x82\xa0"
+                                 "abc";
+            [[maybe_unused]] ssize_t n = ::write(fd, bytes, sizeof bytes - 1);
+            ::close(fd);
+        }
     });
     const Outcome r = run({"--json", fifo.string()});
     writer.join();

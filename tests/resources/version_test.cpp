@@ -1,12 +1,11 @@
 #include "platform/text/cp932.h"
 #include "resources/resources.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <chrono>
 #include <string>
-#include <sys/wait.h>
 
 namespace qelvon::resources {
 namespace {
@@ -38,21 +37,10 @@ struct ProgramRun {
     std::string out;
 };
 ProgramRun runProgram(const std::string& arguments) {
-    const std::string command =
-        std::string(QELVON_BINARY_DIR) + "/qelvon " + arguments + " 2>/dev/null";
-    ProgramRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    std::array<char, 256> chunk;
-    std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        run.out.append(chunk.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const std::string command = std::string(QELVON_BINARY_DIR) + "/qelvon " + arguments;
+    const test_support::RunResult r = test_support::runShell(command, std::chrono::seconds(30));
+    EXPECT_FALSE(r.timedOut) << command << " ran past 30 s";
+    return {r.exitCode, r.out};
 }
 
 TEST(VersionCommand, PrintsTheBlockInUtf8) {

@@ -6,13 +6,14 @@
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
 #include "spectrum/spectrum_window.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qelvon {
@@ -37,20 +38,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The program with these arguments (each quoted for the shell).
+    // The program with these arguments; a run past 30 s is stopped and
+    // fails the test.
     Outcome run(const std::vector<std::string>& args) {
-        std::string command = "'" QELVON_PROGRAM "' snapshot --window spectrum";
-        for (const std::string& arg : args) {
-            command += " '" + arg + "'";
-        }
-        fs::path err = dir / "stderr.txt";
-        command += " 2>'" + err.string() + "' >/dev/null";
-        Outcome outcome;
-        int status = std::system(command.c_str());
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        outcome.err.assign(std::istreambuf_iterator<char>(in), {});
-        return outcome;
+        std::vector<std::string> argv = {QELVON_PROGRAM, "snapshot", "--window", "spectrum"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const test_support::RunResult r = test_support::run(argv, std::chrono::seconds(30));
+        EXPECT_FALSE(r.timedOut) << "the snapshot command ran past 30 s";
+        return {r.exitCode, r.err};
     }
 
     fs::path dir;

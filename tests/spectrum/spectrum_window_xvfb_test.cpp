@@ -10,7 +10,7 @@
 #include "resources/resources.h"
 #include "spectrum/spectrum_painters.h"
 #include "spectrum/spectrum_window.h"
-#include "tests/ui/xvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +42,10 @@ struct PrintedBin {
 };
 
 PrintedBin printedBin(int k) {
-    std::string command =
-        "timeout 30 '" QELVON_PROGRAM "' spectrum --json '" + std::string(kFixture) + "'";
     PrintedBin bin;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return bin;
-    }
-    std::string json;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        json.append(buffer, n);
-    }
-    pclose(pipe);
+    const std::string json = test_support::run({QELVON_PROGRAM, "spectrum", "--json", kFixture},
+                                               std::chrono::seconds(30))
+                                 .out;
     std::string key = "{\"k\": " + std::to_string(k) + ", \"magnitude\": ";
     std::size_t at = json.find(key);
     std::size_t phaseAt = json.find("\"phase\": ", at);
@@ -84,7 +75,7 @@ protected:
 
     // A command on the test's display, never longer than 20 s.
     int x11(const std::string& command) {
-        return ui::testing::runWithDisplay(server_.display(), "timeout -k 2 20 " + command);
+        return test_support::runWithDisplay(server_.display(), command);
     }
 
     // The client area of window as the X server shows it.
@@ -116,7 +107,7 @@ protected:
         return shot;
     }
 
-    ui::testing::Xvfb server_;
+    test_support::Xvfb server_;
 };
 
 // What the driver saw while the window was open.

@@ -2,7 +2,7 @@
 // pixels where the window is, and real pointer and key events reach the
 // window procedure as messages.
 #include "platform/ui/ui.h"
-#include "tests/ui/xvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +106,8 @@ protected:
     std::vector<unsigned char> screenshot() {
         std::string path =
             ::testing::TempDir() + "qelvon_screen_" + std::to_string(getpid()) + ".rgb";
-        int status =
-            testing::runWithDisplay(server_.display(), "import -window root -depth 8 rgb:" + path);
+        int status = test_support::runWithDisplay(server_.display(),
+                                                  "import -window root -depth 8 rgb:" + path);
         std::ifstream in(path, std::ios::binary);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
@@ -116,7 +116,7 @@ protected:
         return bytes;
     }
 
-    testing::Xvfb server_;
+    test_support::Xvfb server_;
     std::vector<Received> received;
 };
 
@@ -152,7 +152,7 @@ TEST_F(SdlWindowTest, PointerAndKeyFromTheServerReachTheProcedure) {
     received.clear();
     std::string move =
         "xdotool mousemove " + std::to_string(origin.x + 33) + " " + std::to_string(origin.y + 44);
-    ASSERT_EQ(testing::runWithDisplay(server_.display(), move), 0);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), move), 0);
     ASSERT_TRUE(pumpUntil([&] {
         for (const Received& r : received) {
             if (r.message == WM_MOUSEMOVE && xOfLParam(r.lParam) == 33 &&
@@ -165,15 +165,15 @@ TEST_F(SdlWindowTest, PointerAndKeyFromTheServerReachTheProcedure) {
     // Out of the window: no move on its edge, where the pointer never was.
     std::string out = "xdotool mousemove " + std::to_string(origin.x + kWidth + 100) + " " +
                       std::to_string(origin.y + 44);
-    ASSERT_EQ(testing::runWithDisplay(server_.display(), out), 0);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), out), 0);
     pumpUntil([] { return false; }, 300);
     for (const Received& r : received) {
         if (r.message == WM_MOUSEMOVE) {
             EXPECT_NE(xOfLParam(r.lParam), kWidth - 1) << "a move clamped to the edge";
         }
     }
-    ASSERT_EQ(testing::runWithDisplay(server_.display(), move), 0);
-    ASSERT_EQ(testing::runWithDisplay(server_.display(), "xdotool key n"), 0);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), move), 0);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), "xdotool key n"), 0);
     ASSERT_TRUE(pumpUntil([&] { return got(WM_KEYUP); })) << "no key release";
     std::vector<WParam> downs;
     for (const Received& r : received) {
@@ -195,7 +195,7 @@ TEST_F(SdlWindowTest, DragAboveTheWindowGivesNegativeYWhileTheButtonIsHeld) {
     std::string drag = "xdotool mousemove " + x + " " + std::to_string(origin.y + 10) +
                        " mousedown 1 mousemove " + x + " " + std::to_string(origin.y - 30) +
                        " mouseup 1";
-    ASSERT_EQ(testing::runWithDisplay(server_.display(), drag), 0);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), drag), 0);
     ASSERT_TRUE(pumpUntil([&] { return got(WM_LBUTTONUP); })) << "no button release";
     bool above = false;
     for (const Received& r : received) {
@@ -237,7 +237,7 @@ TEST_F(SdlWindowTest, RealClickOnADialogsPushButtonEndsItsModalLoop) {
             gfx::Point o = clientOriginOnScreen(w);
             std::string click = "xdotool mousemove " + std::to_string(o.x + r.left + 5) + " " +
                                 std::to_string(o.y + r.top + 5) + " click 1";
-            EXPECT_EQ(testing::runWithDisplay(server_.display(), click), 0);
+            EXPECT_EQ(test_support::runWithDisplay(server_.display(), click), 0);
         }
         if (m == WM_TIMER && wp == kGiveUpTimer) {
             endDialog(w, -2);
@@ -261,7 +261,7 @@ TEST_F(SdlWindowTest, TitleReachesTheServerInUtf8) {
     pumpUntil([] { return false; }, 100);
     // The desktop shows _NET_WM_NAME, the UTF-8 title (xprop prints it as
     // text only in a UTF-8 locale).
-    EXPECT_EQ(testing::runWithDisplay(
+    EXPECT_EQ(test_support::runWithDisplay(
                   server_.display(),
                   "LC_ALL=C.UTF-8 xprop -id $(xdotool search --name . | head -n 1) _NET_WM_NAME | "
                   "grep -qF "
@@ -280,15 +280,15 @@ TEST_F(SdlWindowTest, ClassIconAndFixedFrameReachTheServer) {
     pumpUntil([] { return false; }, 100);
     std::string id = "$(xdotool search --name '^fixed$' | head -n 1)";
     // The icon: 32 x 32, opaque, the class icon's colour (ARGB).
-    EXPECT_EQ(testing::runWithDisplay(server_.display(),
-                                      "xprop -id " + id +
-                                          " -f _NET_WM_ICON 32x ' $0, $1, $2' _NET_WM_ICON | "
-                                          "grep -q ' 0x20, 0x20, 0xff0a141e'"),
+    EXPECT_EQ(test_support::runWithDisplay(server_.display(),
+                                           "xprop -id " + id +
+                                               " -f _NET_WM_ICON 32x ' $0, $1, $2' _NET_WM_ICON | "
+                                               "grep -q ' 0x20, 0x20, 0xff0a141e'"),
               0);
     // A fixed frame: the size hints pin the client size.
-    EXPECT_EQ(testing::runWithDisplay(server_.display(),
-                                      "xprop -id " + id +
-                                          " WM_NORMAL_HINTS | grep -q 'maximum size: 122 by 150'"),
+    EXPECT_EQ(test_support::runWithDisplay(
+                  server_.display(),
+                  "xprop -id " + id + " WM_NORMAL_HINTS | grep -q 'maximum size: 122 by 150'"),
               0);
 }
 

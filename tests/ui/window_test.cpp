@@ -129,5 +129,48 @@ TEST_F(HeadlessTest, ClassIconChangesReachTheClass) {
                                 Cursor::Arrow}));
 }
 
+TEST_F(HeadlessTest, AWindowOfItsOwnProcedureGetsEveryMessageInsteadOfItsClass) {
+    int classGot = 0;
+    std::vector<unsigned> ownGot;
+    registerClass({"shared",
+                   [&](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+                       ++classGot;
+                       return defWindowProc(w, m, wp, lp);
+                   },
+                   {},
+                   {},
+                   Cursor::Arrow});
+    CreateWindowParams params;
+    params.className = "shared";
+    params.clientWidth = params.clientHeight = 10;
+    Window own = createWindow(params, [&](Window w, unsigned m, WParam wp, LParam lp) -> LResult {
+        ownGot.push_back(m);
+        return defWindowProc(w, m, wp, lp);
+    });
+    Window plain = createWindow(params);
+    postMessage(own, WM_USER, 0, 0);
+    postMessage(plain, WM_USER, 0, 0);
+    headless::runUntilIdle();
+    EXPECT_EQ(ownGot, (std::vector<unsigned>{WM_CREATE, WM_USER}));
+    EXPECT_EQ(classGot, 2) << "WM_CREATE and WM_USER of the plain window";
+    destroyWindow(own); // before the procedures' captures go
+    destroyWindow(plain);
+}
+
+TEST_F(HeadlessTest, AMaximizedWindowGetsItsSizeWithSizeMaximized) {
+    Window window = makeWindow();
+    headless::runUntilIdle();
+    received.clear();
+    headless::maximize(window, 1280, 990);
+    headless::resize(window, 300, 200);
+    headless::runUntilIdle();
+    const auto sizes = only(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(sizes[0].lParam, makeLParam(1280, 990));
+    EXPECT_EQ(sizes[1].wParam, SIZE_RESTORED);
+    EXPECT_EQ(getClientRect(window), (gfx::Rect{0, 0, 300, 200}));
+}
+
 } // namespace
 } // namespace ui

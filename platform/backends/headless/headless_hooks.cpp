@@ -54,6 +54,9 @@ void commitText(Window window, const std::string& utf8) {
 void resize(Window window, int width, int height) {
     detail::clientSizeChanged(window, width, height);
 }
+void maximize(Window window, int width, int height) {
+    detail::clientSizeChanged(window, width, height, true);
+}
 void closeBox(Window window) {
     detail::closeInput(window);
 }

@@ -1,5 +1,6 @@
 // The SDL2 backend: real top-level windows. Each window's back buffer is
 // shown through the window surface; SDL events become the layer's input.
+#include "platform/backends/sdl2/x11_errors.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/internal/input.h"
 #include "platform/ui/internal/layer.h"
@@ -130,6 +131,10 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Show the input method's own composition window.
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        // Before SDL2 opens the display: its X11 driver keeps the handler
+        // it finds and puts it back as it closes the display, where the
+        // last requests are answered.
+        keepX11ErrorsFromEndingTheProgram();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             // A display was named but cannot be used: say why, since the
             // program goes on without windows.
@@ -395,9 +400,13 @@ private:
         case SDL_WINDOWEVENT_CLOSE:
             closeInput(window);
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            clientSizeChanged(window, event.data1, event.data2);
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            SDL_Window* native = sdlWindowOf(*record);
+            const bool maximized =
+                native && (SDL_GetWindowFlags(native) & SDL_WINDOW_MAXIMIZED) != 0;
+            clientSizeChanged(window, event.data1, event.data2, maximized);
             break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
             markDirty(*record);
             break;

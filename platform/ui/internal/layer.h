@@ -18,8 +18,9 @@ void presentIfDue(Window window); // a device context was flushed or released
 void presentPending();            // the end of a message
 
 // Size changes from the backend or a test: resizes the back buffer (keeping
-// what fits), queues WM_SIZE and asks for a paint.
-void clientSizeChanged(Window window, int width, int height);
+// what fits), queues WM_SIZE (SIZE_MAXIMIZED when the window was maximized,
+// SIZE_RESTORED otherwise) and asks for a paint.
+void clientSizeChanged(Window window, int width, int height, bool maximized = false);
 
 // Dialogs.
 LResult dialogWindowProc(Window window, unsigned message, WParam wParam, LParam lParam);

@@ -1,0 +1,52 @@
+#include "analysis_window/analysis_renderer.h"
+
+#include "analysis_window/panes.h"
+
+namespace qelvon {
+
+void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
+                         const Corpus& corpus, const SearchState& search, gfx::Size client) {
+    const int level = dc.saveDC();
+    dc.setTextColor(theme.textColor);
+    dc.setTextAlign(gfx::HorizontalAlign::Left);
+    dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
+    if (state.paintScope == kPaintLogo) {
+        paintLogo(dc, theme);
+    }
+    if (state.listTab != state.drawnListTab) {
+        paintListTabStrip(dc, theme, state);
+        state.drawnListTab = state.listTab;
+    }
+    if (state.viewMode != state.drawnViewMode) {
+        paintViewTabStrip(dc, theme, state, client);
+        state.drawnViewMode = state.viewMode;
+    }
+    if (state.paintScope == kPaintLeftPane) {
+        const TermListPaint painted = paintTermListPane(dc, theme, state, corpus, client);
+        state.listScroll[state.listTab % 3] = painted.listScroll;
+        state.sortBarRect = painted.sortBarRect;
+    }
+    if (state.paintScope == kPaintRightPane && state.viewMode == 1) {
+        state.hitScroll = paintSearchView(dc, theme, state, search, client);
+    }
+    if (state.paintScope == kPaintRightPane && state.viewMode == 0) {
+        state.currentSentence = paintStandardView(dc, theme, state, corpus, client);
+    }
+    dc.restoreDC(level);
+}
+
+void paintStaged(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
+                 const Corpus& corpus, const SearchState& search, gfx::Size client) {
+    if (state.paintScope == kPaintEverything) {
+        state.drawnListTab = kStaleTab;
+        state.drawnViewMode = kStaleTab;
+        for (std::uint8_t scope : {kPaintTabStrips, kPaintLogo, kPaintLeftPane}) {
+            state.paintScope = scope;
+            paintAnalysisWindow(dc, theme, state, corpus, search, client);
+        }
+        state.paintScope = kPaintRightPane;
+    }
+    paintAnalysisWindow(dc, theme, state, corpus, search, client);
+}
+
+} // namespace qelvon

@@ -1,0 +1,47 @@
+#include "analysis_window/analysis_view_state.h"
+
+#include "analysis/field_rule.h"
+
+namespace qelvon {
+
+namespace {
+
+// The search view's controls hang off two base values.
+constexpr int kControlsLeft = 255;
+constexpr int kControlsTop = 8;
+
+} // namespace
+
+AnalysisViewState initialViewState(int clientHeight) {
+    AnalysisViewState s;
+    for (int i = 0; i < 3; ++i) {
+        s.listTabRects[i] = {32 * i, 48, 32 * i + 32, 64};
+    }
+    for (int i = 0; i < 2; ++i) {
+        s.modeTabRects[i] = {128 + 32 * i, 48, 160 + 32 * i, 64};
+    }
+    s.editBoxRect = {kControlsLeft, kControlsTop - 1, kControlsLeft + 256, kControlsTop + 17};
+    s.searchButtonRect = {s.editBoxRect.right + 16, kControlsTop, s.editBoxRect.right + 48,
+                          kControlsTop + 16};
+    for (int k = 0; k < 3; ++k) {
+        const int left = kControlsLeft + 64 * k;
+        s.fieldToggleRects[k] = {left, s.editBoxRect.bottom + 8, left + 8,
+                                 s.editBoxRect.bottom + 16};
+    }
+    s.fieldToggleOn = {true, false, false};
+    s.textOrigin = {3, 3};
+    s.sortBarRect = {4, clientHeight - 18, 124, clientHeight - 4};
+    return s;
+}
+
+std::array<gfx::Rect, kControlCount> controlRects(const AnalysisViewState& s) {
+    return {s.editBoxRect, s.searchButtonRect, s.fieldToggleRects[0], s.fieldToggleRects[1],
+            s.fieldToggleRects[2]};
+}
+
+int searchFieldOfToggle(int toggle) {
+    constexpr int kFields[3] = {kSurfaceField, kPartOfSpeechField, kConjugationField};
+    return toggle >= 0 && toggle < 3 ? kFields[toggle] : 0;
+}
+
+} // namespace qelvon

@@ -1,0 +1,88 @@
+// The analysis window's state: its selections, scroll positions, what the
+// next paint covers, the edit box's text and caret, and every layout
+// rectangle the input is hit-tested against. Rectangles are (left, top,
+// right, bottom) in client pixels; a point is inside one only strictly
+// (left < x < right and top < y < bottom).
+#pragma once
+
+#include "platform/gfx/geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace qelvon {
+
+// What the next paint covers (paintScope).
+enum PaintScope : std::uint8_t {
+    kPaintRightPane = 0,
+    kPaintLeftPane = 1,
+    kPaintLogo = 2,
+    kPaintTabStrips = 3, // selects no region: only the tab strips that are stale
+    kPaintEverything = 16,
+};
+
+// A drawn-tab mark that makes its strip stale.
+constexpr std::uint8_t kStaleTab = 255;
+// searchedToggle before any toggle was hovered.
+constexpr std::uint8_t kNoToggle = 255;
+
+struct AnalysisViewState {
+    std::array<gfx::Rect, 3> listTabRects; // the left tabs 形態, 品詞, 活用
+    std::uint8_t listTab = 0;              // 0 formList, 1 posList, 2 conjList
+    std::uint8_t drawnListTab = kStaleTab;
+    std::array<gfx::Rect, 2> modeTabRects; // the right tabs 標準, 検索
+    std::uint8_t viewMode = 0;             // 0 standard view, 1 search view
+    std::uint8_t drawnViewMode = kStaleTab;
+    std::uint8_t paintScope = kPaintEverything;
+    bool showCounts = true; // the term lists show counts, else percentages
+    // The sentence of the standard view, from 1 in file order; the wheel
+    // keeps it within 0 to sentenceCount and the view raises 0 to 1.
+    std::int32_t currentSentence = 0;
+    std::array<std::int32_t, 3> listScroll{}; // entries scrolled off the top, per list tab
+    std::int32_t hitScroll = 0;               // search hits scrolled off the top
+    gfx::Rect editBoxRect;
+    gfx::Rect searchButtonRect;
+    std::array<gfx::Rect, 3> fieldToggleRects; // 形態, 品詞, 活用
+    std::array<bool, 3> fieldToggleOn{};
+    std::uint8_t searchedToggle = kNoToggle; // the toggle whose hover last ran the search
+    std::string searchText;                  // the edit box's text (CP932)
+    std::uint32_t lastKeyTime = 0;           // the clock at the last accepted key
+    std::int32_t caretPixel = 0;             // width of the text before the caret
+    std::int32_t caretIndex = 0;             // byte index of the caret
+    gfx::Point textOrigin;                   // where the text is drawn in the edit box
+    std::uint32_t lastMouseParam = 0;        // the packed point of the last move handled
+    bool caretBlink = false;                 // set exactly while the search view shows
+    gfx::Rect sortBarRect;
+    std::uint8_t sortByTerm = 0;  // the order wanted: 1 by term, 0 by count
+    std::uint8_t appliedSort = 0; // the order the lists are in
+};
+
+// What a user can choose to see, as one set: the term list, its order and
+// its numbers, the right pane's view and the standard view's sentence.
+struct AnalysisSelection {
+    std::uint8_t listTab = 0;         // 0 形態, 1 品詞, 2 活用
+    std::uint8_t sortByTerm = 0;      // 1 by term, 0 by count
+    bool showCounts = true;           // counts, else percentages
+    std::uint8_t viewMode = 0;        // 0 standard view, 1 search view
+    std::int32_t currentSentence = 1; // from 1 in file order
+};
+
+// The state a window opens with, its sort bar at the foot of a client area
+// clientHeight pixels high.
+AnalysisViewState initialViewState(int clientHeight);
+
+// The five controls of the search view in the order the hover walks them:
+// the edit box, the search button and the three field toggles.
+constexpr int kControlCount = 5;
+std::array<gfx::Rect, kControlCount> controlRects(const AnalysisViewState& state);
+
+// The analysis field a toggle makes the search compare: 0, 2 or 3.
+int searchFieldOfToggle(int toggle);
+
+// Strictly inside: a point on an edge is outside.
+inline bool strictlyInside(const gfx::Rect& r, int x, int y) {
+    return r.left < x && x < r.right && r.top < y && y < r.bottom;
+}
+
+} // namespace qelvon

@@ -1,0 +1,275 @@
+#include "analysis_window/analysis_window.h"
+
+#include "analysis_window/analysis_renderer.h"
+#include "analysis_window/build_progress.h"
+#include "analysis_window/progress_overlay.h"
+#include "platform/text/cp932.h"
+#include "platform/ui/device_context.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_loop.h"
+#include "resources/resources.h"
+
+#include <malloc.h>
+#include <new>
+
+namespace qelvon {
+
+namespace {
+
+constexpr std::uintptr_t kBlinkTimer = 1;
+constexpr unsigned kBlinkPeriodMs = 777;
+// The search button ends at x 559: no client area is made narrower.
+constexpr int kLeastClientWidth = 560;
+
+// " - MorphologicalAnalysis -
+// ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出来ます。"
+constexpr char kTitleRest[] =
+    " - MorphologicalAnalysis - \x83"
+    "E\x83"
+    "C\x83\x93\x83h\x83"
+    "E\x83T\x83"
+    "C\x83Y\x82\xcd\x8e\xa9\x97R\x82\xc9\x95\xcf\x82\xa6\x82\xe7\x82\xea\x82\xdc\x82\xb7\x81"
+    "A\x83}\x83"
+    "E\x83X\x83z\x83"
+    "C\x81[\x83\x8b\x82\xc5\x89\xf0\x90\xcd\x8ds\x82\xf0\x95\xcf\x8dX\x8fo\x97\x88\x82\xdc\x82\xb7"
+    "\x81"
+    "B";
+// " 飯を盛る陶磁器 "
+constexpr char kHelpCaption[] = " \x94\xd1\x82\xf0\x90\xb7\x82\xe9\x93\xa9\x8e\xa5\x8a\xed ";
+// いい茶碗だ。だが、何と平凡極まる代物だ。/ 当たり前の物。/ 世にも簡潔なる茶碗。/
+// それは平凡極まる代物だ。/ これが、天下の名器「大名物」であるのだ。
+constexpr char kHelpText[] =
+    "\r\n\x82\xa2\x82\xa2\x92\x83\x98q\x82\xbe\x81"
+    "B\x82\xbe\x82\xaa\x81"
+    "A\x89\xbd\x82\xc6\x95\xbd\x96}\x8b\xc9\x82\xdc\x82\xe9\x91\xe3\x95\xa8\x82\xbe\x81"
+    "B\r\n\r\n\x93\x96\x82\xbd\x82\xe8\x91O\x82\xcc\x95\xa8\x81"
+    "B\r\n\x90\xa2\x82\xc9\x82\xe0\x8a\xc8\x8c\x89\x82\xc8\x82\xe9\x92\x83\x98q\x81"
+    "B\r\n\x82\xbb\x82\xea\x82\xcd\x95\xbd\x96}\x8b\xc9\x82\xdc\x82\xe9\x91\xe3\x95\xa8\x82\xbe\x81"
+    "B\r\n\r\n\x82\xb1\x82\xea\x82\xaa\x81"
+    "A\x93V\x89\xba\x82\xcc\x96\xbc\x8a\xed\x81u\x91\xe5\x96\xbc\x95\xa8\x81v\x82\xc5\x82\xa0\x82"
+    "\xe9"
+    "\x82\xcc\x82\xbe\x81"
+    "B\r\n";
+constexpr char kMessageCaption[] = "Qelvon";
+// "ファイルを読めないため、解析ウインドウを開けません。"
+constexpr char kUnreadableFile[] =
+    "\x83t\x83@\x83"
+    "C\x83\x8b\x82\xf0\x93\xc7\x82\xdf\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "A\x89\xf0\x90\xcd\x83"
+    "E\x83"
+    "C\x83\x93\x83h\x83"
+    "E\x82\xf0\x8aJ\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+// "メモリが足りないため、解析を続けられません。"
+constexpr char kOutOfMemory[] =
+    "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(const AnalysisWindowSetting& setting) : setting_(setting) {}
+
+std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
+                                   std::uint64_t statusSize) {
+    // The file is read before the window exists: a file that is gone, has
+    // become a directory or cannot be read any more opens no window on a
+    // stale or invented image, and the user is told why.
+    std::string error;
+    if (!load(path, statusSize, error)) {
+        const std::string text = std::string(kUnreadableFile) + "\r\n" +
+                                 text::utf8ToCp932(error, text::Invalid::Replace);
+        ui::messageBox(owner, text, kMessageCaption);
+        return -1;
+    }
+    return run(owner);
+}
+
+bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize, std::string& error) {
+    statusSize_ = statusSize;
+    return readFileImage(path, fileImage_, error, setting_.encoding);
+}
+
+std::intptr_t AnalysisWindow::run(ui::Window owner) {
+    const std::intptr_t result =
+        ui::dialogBox(resources::dialogTemplate(resources::kAnalysisDialogId), owner,
+                      [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
+                          return procedure(w, m, wp, lp);
+                      });
+    close(); // a loop that ended without a close (the program quits) releases too
+    window_ = ui::kNoWindow;
+    return result;
+}
+
+std::intptr_t AnalysisWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                                        ui::LParam lParam) {
+    // Every message restarts the blink timer, so it ticks only after 777 ms
+    // without any message.
+    if (timerId_ != 0) {
+        ui::killTimer(window, kBlinkTimer);
+    }
+    timerId_ = ui::setTimer(window, kBlinkTimer, kBlinkPeriodMs);
+    switch (message) {
+    case ui::WM_INITDIALOG:
+        initialise(window);
+        return 1;
+    case ui::WM_PAINT:
+        paint();
+        break;
+    case ui::WM_SIZE:
+    case ui::WM_ACTIVATEAPP:
+        viewState_.paintScope = kPaintEverything;
+        requestPaint();
+        break;
+    case ui::WM_HELP:
+        showHelpPicture();
+        break;
+    case ui::WM_CLOSE:
+    case ui::WM_DESTROY:
+        close();
+        break;
+    case ui::WM_TIMER:
+        ++timerTicks_;
+        blinkCaret();
+        break;
+    case ui::WM_IME_COMPOSITION:
+        insertComposition();
+        break;
+    case ui::WM_MOUSEMOVE:
+        onMouseMove(lParam);
+        break;
+    case ui::WM_LBUTTONDOWN:
+        onButtonDown(lParam);
+        break;
+    case ui::WM_LBUTTONUP:
+        onButtonUp(lParam);
+        break;
+    case ui::WM_MOUSEWHEEL:
+        onWheel(wParam);
+        break;
+    case ui::WM_GETDLGCODE:
+        onKey(static_cast<unsigned>(wParam));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void AnalysisWindow::initialise(ui::Window window) {
+    window_ = window;
+    closed_ = false;
+    corpus_ = Corpus{};
+    search_ = SearchState{};
+    ui::setClassIcon(window, ui::IconSize::Large, resources::icon(resources::kAnalysisIconId, 32));
+    textBuffer_.format("%s%s", std::string(setting_.analyzer.label()).c_str(), kTitleRest);
+    ui::setWindowText(window, textBuffer_.c_str());
+    gfx::Rect client = ui::getClientRect(window);
+    if (client.width() < kLeastClientWidth) {
+        ui::setClientSize(window, kLeastClientWidth, client.height());
+        client = ui::getClientRect(window);
+    }
+    viewState_ = initialViewState(client.height());
+}
+
+gfx::Size AnalysisWindow::clientSize() const {
+    const gfx::Rect r = ui::getClientRect(window_);
+    return {r.width(), r.height()};
+}
+
+void AnalysisWindow::requestPaint() {
+    ui::postMessage(window_, ui::WM_PAINT, 0, 0);
+}
+
+void AnalysisWindow::paint() {
+    if (closed_) {
+        return;
+    }
+    if (!corpus_.built) {
+        try {
+            buildCorpusWithOverlay();
+        } catch (const std::bad_alloc&) {
+            corpus_ = Corpus{};
+            ui::messageBox(window_, kOutOfMemory, kMessageCaption);
+            close();
+            return;
+        }
+        // The overlay covered the whole client area: whatever the pointer
+        // chose meanwhile (a move before the first paint sets a pane's
+        // scope), everything is painted again.
+        viewState_.paintScope = kPaintEverything;
+    }
+    ui::WindowDC dc = ui::getDC(window_);
+    if (dc) {
+        paintStaged(*dc, setting_.theme, viewState_, corpus_, search_, clientSize());
+    }
+}
+
+void AnalysisWindow::buildCorpusWithOverlay() {
+    ui::WindowDC dc = ui::getDC(window_);
+    const gfx::Size client = clientSize();
+    const BuildProgressBar bar(fileImage_.size, static_cast<long long>(statusSize_));
+    int drawnLength = -1;
+    auto progress = [&](BuildPhase phase, double fraction) {
+        if (!dc) {
+            return;
+        }
+        if (phase == BuildPhase::Sorting) {
+            showProgress(*dc, setting_.theme, client, progressRect_, 2, 0, kSortingText);
+        } else if (fraction == 0.0) {
+            showProgress(*dc, setting_.theme, client, progressRect_, 0, 0, kSplittingText);
+        } else if (const int length = bar.lengthAt(fraction); length > drawnLength) {
+            showProgress(*dc, setting_.theme, client, progressRect_, 1, length, {});
+            drawnLength = length;
+        }
+        // Presents when a frame interval has passed since the last present.
+        dc->flush();
+    };
+    setting_.analyzer.buildCorpus(corpus_, fileImage_, static_cast<long long>(statusSize_),
+                                  progress);
+    // A file without a single sentence is built (and so analysed) once all
+    // the same.
+    corpus_.built = true;
+}
+
+void AnalysisWindow::showHelpPicture() {
+    if (setting_.eggShown) {
+        return;
+    }
+    ui::messageBox(window_, kHelpText, kHelpCaption);
+    // The name plate goes across the bowl, its mask across the mask, in the
+    // logo itself: it stays for the rest of the run.
+    using namespace resources;
+    gfx::DeviceContext& logo = *setting_.theme.logoDC;
+    logo.bitBlt(0, kLogoPlateOverRow, kLogoWidth, kLogoPlateRows, logo, 0, kLogoPlateTop,
+                gfx::RasterOp::Copy);
+    logo.bitBlt(0, kLogoMaskTop + kLogoPlateOverRow, kLogoWidth, kLogoPlateRows, logo, 0,
+                kLogoPlateMaskTop, gfx::RasterOp::Copy);
+    viewState_.paintScope = kPaintLogo;
+    requestPaint();
+    setting_.eggShown = true;
+}
+
+void AnalysisWindow::close() {
+    if (closed_) {
+        return; // released already: WM_DESTROY follows every close
+    }
+    closed_ = true;
+    corpus_ = Corpus{};
+    fileImage_ = FileImage{};
+    search_ = SearchState{};
+    viewState_.searchText = std::string();
+    // Give the freed corpus back to the system, not only to the allocator.
+    malloc_trim(0);
+    if (window_ != ui::kNoWindow) {
+        ui::endDialog(window_, 0);
+    }
+}
+
+std::intptr_t openAnalysisWindow(ui::Window owner, const AnalysisWindowSetting& setting,
+                                 const std::string& path, std::uint64_t statusSize) {
+    AnalysisWindow window(setting);
+    return window.open(owner, path, statusSize);
+}
+
+} // namespace qelvon

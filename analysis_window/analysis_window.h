@@ -1,0 +1,127 @@
+// The analysis window: a modal dialog that the counter window opens on its
+// watched file. It reads the file whole, builds the corpus at its first
+// paint under the progress overlay, and shows the term lists on the left
+// and the standard or the search view on the right, all drawn by hand. It
+// owns its view state, the file image, the corpus and the search data from
+// its opening to its closing; the Theme, the analyzer and the flag of the
+// help picture text are lent to it by the program.
+#pragma once
+
+#include "analysis/analyzer_binding.h"
+#include "analysis/corpus.h"
+#include "analysis/file_image.h"
+#include "analysis/search.h"
+#include "analysis_window/analysis_view_state.h"
+#include "common/text_buffer.h"
+#include "common/theme.h"
+#include "platform/text/encoding.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace qelvon {
+
+// What the program lends the window.
+struct AnalysisWindowSetting {
+    Theme& theme; // the logo gets its name plate after the help picture text
+    const AnalyzerBinding& analyzer;
+    bool& eggShown; // set once the help picture text was shown, for the whole run
+    // S: the spectrum window of the piece lengths, modal over owner. Empty:
+    // S does nothing.
+    std::function<void(ui::Window owner, std::span<const std::int32_t> pieceLengths)> openSpectrum;
+    // What the file is read in: found out from its bytes by default.
+    text::EncodingChoice encoding = text::EncodingChoice::Auto;
+};
+
+class AnalysisWindow {
+public:
+    explicit AnalysisWindow(const AnalysisWindowSetting& setting);
+    AnalysisWindow(const AnalysisWindow&) = delete;
+    AnalysisWindow& operator=(const AnalysisWindow&) = delete;
+
+    // Reads path whole and runs the window modally over owner until it
+    // closes; statusSize is the file size the counting run recorded, which
+    // paces the progress bar. When the file cannot be read, a message box
+    // owned by owner names it and the reason, and no window opens. Returns
+    // the dialog's result: 0 after a close, -1 when it did not open.
+    std::intptr_t open(ui::Window owner, const std::string& path, std::uint64_t statusSize);
+
+    // open in its two halves: reads the file (false, with the reason in
+    // error, when it cannot be read), then runs the window on it.
+    bool load(const std::string& path, std::uint64_t statusSize, std::string& error);
+    std::intptr_t run(ui::Window owner);
+
+    // Shows what the selection chooses, as the hover, the sort bar, the
+    // keys and the wheel would have chosen it, with a full repaint.
+    void select(const AnalysisSelection& selection);
+
+    // The dialog procedure.
+    std::intptr_t procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                            ui::LParam lParam);
+
+    ui::Window window() const { return window_; }
+    AnalysisViewState& viewState() { return viewState_; }
+    const Corpus& corpus() const { return corpus_; }
+    const FileImage& fileImage() const { return fileImage_; }
+    const SearchState& search() const { return search_; }
+    // Every timer start of the window stores its result here.
+    std::uintptr_t timerId() const { return timerId_; }
+    // The ticks of the blink timer so far: one after every 777 ms without
+    // a message.
+    std::uint32_t timerTicks() const { return timerTicks_; }
+
+private:
+    void initialise(ui::Window window);
+    void paint();
+    void buildCorpusWithOverlay();
+    void showHelpPicture();
+    void close();
+    void requestPaint();
+    gfx::Size clientSize() const;
+
+    // Input (analysis_input.cpp): each changes the state and asks for a
+    // repaint; only the sort overlay, the pressed button and the control
+    // outlines are drawn at once.
+    void onMouseMove(ui::LParam lParam);
+    void onButtonDown(ui::LParam lParam);
+    void onButtonUp(ui::LParam lParam);
+    void onWheel(ui::WParam wParam);
+    void onKey(unsigned keyCode);
+    void sortLists(std::uint8_t byTerm);
+    void searchAndShowResults();
+    void hoverControls(int x, int y);
+    void switchView();
+
+    // The edit box's own operations (caret, deletions, input-method text)
+    // and its caret blink.
+    void placeCaret(int dx);
+    void deleteBeforeCaret();
+    void deleteAtCaret();
+    void moveCaret(int direction);
+    void insertComposition();
+    void blinkCaret();
+
+    const AnalysisWindowSetting& setting_;
+    ui::Window window_ = ui::kNoWindow;
+    std::uint64_t statusSize_ = 0;
+    std::uintptr_t timerId_ = 0;
+    std::uint32_t timerTicks_ = 0;
+    bool closed_ = false;
+
+    AnalysisViewState viewState_;
+    FileImage fileImage_;
+    Corpus corpus_;
+    SearchState search_;
+    gfx::Rect progressRect_; // the progress bar's inside, between its modes 0 and 1
+    TextBuffer textBuffer_;  // the window's scratch for texts it formats once
+};
+
+// Opens the analysis window as the counter window's Space does.
+std::intptr_t openAnalysisWindow(ui::Window owner, const AnalysisWindowSetting& setting,
+                                 const std::string& path, std::uint64_t statusSize);
+
+} // namespace qelvon

@@ -1,0 +1,81 @@
+// The panes of the analysis window. Each is a painter of (device context,
+// Theme, view state[, corpus]) that only draws: what a paint changes in the
+// state (the drawn-tab marks, the clamped scroll positions, the sort bar's
+// place) it returns, and the renderer stores it. Each leaves the context's
+// state as it found it.
+//
+// The regions, in client pixels of a client area W x H:
+//   logo            (0, 0) to (64, 42)
+//   list tab strip  the band (0, 40) to (128, 65), tabs at y 48 to 64
+//   view tab strip  tabs at (128, 48) to (192, 64), outline running to W - 2
+//   left pane       (0, 65) to (129, H)
+//   right pane      x from 129 to W: the standard view or the search view
+#pragma once
+
+#include "analysis/corpus.h"
+#include "analysis/search.h"
+#include "analysis_window/analysis_view_state.h"
+#include "common/theme.h"
+#include "platform/gfx/device_context.h"
+
+#include <cstdint>
+
+namespace qelvon {
+
+// The labels of the three term lists, as their tabs and the search view's
+// field toggles show them: 形態, 品詞, 活用.
+inline constexpr char kTermListLabels[3][5] = {"\x8c\x60\x91\xd4", "\x95\x69\x8e\x8c",
+                                               "\x8a\x88\x97\x70"};
+
+// Colours of the panes besides the Theme's.
+inline constexpr gfx::ColorRef kNumberColor = 0x00202020;   // heading, numbers, divider
+inline constexpr gfx::ColorRef kActiveColor = 0x004040FF;   // the order in force, marks
+inline constexpr gfx::ColorRef kInactiveColor = 0x00808080; // the other order
+
+// The logo: the bowl's masked copy at (0, 0).
+void paintLogo(gfx::DeviceContext& dc, const Theme& theme);
+
+// The list tab strip 形態 / 品詞 / 活用 with the selected tab open towards
+// the list, and the indicator "N" (counts) or "%" (percentages).
+void paintListTabStrip(gfx::DeviceContext& dc, const Theme& theme, const AnalysisViewState& state);
+
+// The view tab strip 標準 / 検索, after clearing the whole right pane and
+// the space between the logo and the tabs.
+void paintViewTabStrip(gfx::DeviceContext& dc, const Theme& theme, const AnalysisViewState& state,
+                       gfx::Size client);
+
+// What a left-pane paint found.
+struct TermListPaint {
+    std::int32_t listScroll; // the selected list's scroll, clamped to 0 ... entries
+    gfx::Rect sortBarRect;   // where the sort bar was drawn
+};
+
+// The selected term list from its scroll position: heading, one row per
+// entry (term and count or share) from y 81 every 13 pixels while rows fit,
+// the sort bar at the foot.
+TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
+                                const AnalysisViewState& state, const Corpus& corpus,
+                                gfx::Size client);
+
+// The standard view: the previous, current and next sentence with the
+// counter, the current sentence's tokens in the grid. Returns the current
+// sentence as the view clamps it (to 1 ... sentenceCount, 0 for an empty
+// corpus).
+std::int32_t paintStandardView(gfx::DeviceContext& dc, const Theme& theme,
+                               const AnalysisViewState& state, const Corpus& corpus,
+                               gfx::Size client);
+
+// The search view: the edit box, the search button and the three toggles,
+// then the result list. Returns the hit scroll position as the list clamps
+// it.
+std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
+                             const AnalysisViewState& state, const SearchState& search,
+                             gfx::Size client);
+
+// The result list of the last search under the search view's controls.
+// Returns the hit scroll position as the list clamps it.
+std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
+                                const AnalysisViewState& state, const SearchState& search,
+                                gfx::Size client);
+
+} // namespace qelvon

@@ -1,0 +1,108 @@
+// The left pane: the selected term list with its heading, its count or
+// percentage column and the sort bar at its foot.
+#include "analysis_window/panes.h"
+
+#include "common/text_buffer.h"
+
+#include <algorithm>
+
+namespace qelvon {
+
+namespace {
+
+constexpr char kHeading[] = " %d \x8d\x80\x96\xda %d \x8c\xc2"; // " %d 項目 %d 個"
+constexpr char kByTermLabel[] = "\x8d\x80\x96\xda\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 項目でソート
+constexpr char kByCountLabel[] = "\x8c\xc2\x90\x94\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 個数でソート
+constexpr int kNumberRight = 126;
+constexpr int kFirstRow = 81;
+constexpr int kRowStep = 13;
+constexpr int kRowHeight = 10;
+constexpr int kSortBarCentre = 63;
+
+const TermList& listOf(const Corpus& corpus, int tab) {
+    switch (tab) {
+    case 1:
+        return corpus.posList;
+    case 2:
+        return corpus.conjList;
+    default:
+        return corpus.formList;
+    }
+}
+
+// "%d." for a count, or the share of the total with one decimal and a
+// percent sign, at least 0.1.
+const char* formatNumber(TextBuffer& text, const TermEntry& entry, std::int32_t total,
+                         bool showCounts) {
+    if (showCounts) {
+        return text.format("%d.", entry.count);
+    }
+    double share = total > 0 ? static_cast<double>(entry.count) / total * 100.0 : 0.0;
+    if (share < 0.1) {
+        share = 0.1;
+    }
+    return text.format("%.1f%%", share);
+}
+
+} // namespace
+
+TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
+                                const AnalysisViewState& state, const Corpus& corpus,
+                                gfx::Size client) {
+    const int h = client.cy;
+    const int level = dc.saveDC();
+    TextBuffer text;
+    dc.fillRect({0, 65, 129, h}, theme.faceBrush);
+    dc.selectFont(theme.smallFont);
+    dc.setTextColor(kNumberColor);
+    dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
+    dc.selectPen(gfx::blackPen());
+    dc.moveTo(128, 64);
+    dc.lineTo(128, h - 2);
+
+    const int tab = state.listTab % 3;
+    const TermList& list = listOf(corpus, tab);
+    const gfx::Font& termFont = tab == 0 ? theme.mainFont : theme.smallFont;
+    dc.setTextAlign(gfx::HorizontalAlign::Right);
+    dc.textOut(kNumberRight, 68, text.format(kHeading, list.distinct, list.total));
+
+    const std::int32_t scroll = std::max(0, state.listScroll[tab]);
+    const std::int32_t entries = static_cast<std::int32_t>(list.entries.size());
+    const std::int32_t passedOver = std::min(scroll, entries);
+    int y = kFirstRow;
+    for (std::int32_t i = passedOver; i < entries; ++i) {
+        const TermEntry& entry = list.entries[static_cast<std::size_t>(i)];
+        dc.selectFont(termFont);
+        dc.setTextColor(theme.textColor);
+        gfx::Rect box{4, y, 110, y + kRowHeight};
+        dc.drawText(box, text.copy(entry.term), gfx::kDrawTextEndEllipsis | gfx::kDrawTextNoClip);
+        dc.selectFont(theme.smallFont);
+        dc.setTextColor(kNumberColor);
+        dc.setTextAlign(gfx::HorizontalAlign::Right);
+        dc.textOut(kNumberRight, y, formatNumber(text, entry, list.total, state.showCounts));
+        y += kRowStep;
+        if (y + kRowHeight > h) {
+            break; // the first visible row is drawn however small the window
+        }
+    }
+
+    const gfx::Rect sortBar{4, h - 18, 122, h - 4};
+    dc.fillRect(sortBar, theme.darkBrush);
+    dc.selectFont(theme.smallFont);
+    dc.setTextColor(kNumberColor);
+    dc.setTextAlign(gfx::HorizontalAlign::Center);
+    dc.textOut(kSortBarCentre, h - 16, "|");
+    dc.setTextColor(state.sortByTerm != 0 ? kActiveColor : kInactiveColor);
+    dc.setTextAlign(gfx::HorizontalAlign::Right);
+    dc.textOut(kSortBarCentre, h - 16, kByTermLabel);
+    dc.setTextColor(state.sortByTerm == 1 ? kInactiveColor : kActiveColor);
+    dc.setTextAlign(gfx::HorizontalAlign::Left);
+    dc.textOut(kSortBarCentre + 2, h - 16, kByCountLabel);
+    dc.restoreDC(level);
+
+    // A negative position comes back to 0, one past the end of the list to
+    // its length.
+    return {passedOver, sortBar};
+}
+
+} // namespace qelvon

@@ -1,0 +1,108 @@
+// The analysis window's paints over a large corpus, at 766 x 382: the full
+// repaint, the left pane's repaint after a hover onto another list tab, the
+// standard view's after a wheel step, and re-sorting all three lists by
+// term. The corpus is built once from the file named by
+// QELVON_BENCH_CORPUS (bench/data/corpus.cp932.txt by default).
+#include "analysis/analyzer_binding.h"
+#include "analysis/term_sort.h"
+#include "analysis_window/analysis_renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace qelvon;
+
+constexpr gfx::Size kClient{766, 382};
+
+struct Fixture {
+    Theme theme;
+    Corpus corpus;
+    SearchState search;
+    gfx::Bitmap canvas{kClient.cx, kClient.cy, gfx::kFaceColor};
+    gfx::DeviceContext dc{canvas};
+    AnalysisViewState state = initialViewState(kClient.cy);
+
+    Fixture() {
+        const char* path = std::getenv("QELVON_BENCH_CORPUS");
+        FileImage image;
+        std::string error;
+        if (!readFileImage(path ? path : "bench/data/corpus.cp932.txt", image, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+        if (!analyzer->loaded()) {
+            std::fputs("no analyzer\n", stderr);
+            std::exit(3);
+        }
+        analyzer->buildCorpus(corpus, image, static_cast<long long>(image.size), {});
+        // A sentence in the middle of the file.
+        state.currentSentence = corpus.sentenceCount / 2;
+        state.paintScope = kPaintEverything;
+        paintStaged(dc, theme, state, corpus, search, kClient);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void FullRepaint(benchmark::State& bench) {
+    Fixture& f = fixture();
+    for (auto _ : bench) {
+        f.state.paintScope = kPaintEverything;
+        paintStaged(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
+    }
+}
+BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
+
+void HoverRepaintOfTheLeftPane(benchmark::State& bench) {
+    Fixture& f = fixture();
+    std::uint8_t tab = 0;
+    for (auto _ : bench) {
+        // The pointer onto the next list tab: the strip and the list.
+        tab = static_cast<std::uint8_t>((tab + 1) % 3);
+        f.state.listTab = tab;
+        f.state.paintScope = kPaintLeftPane;
+        paintAnalysisWindow(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
+    }
+    f.state.listTab = 0;
+}
+BENCHMARK(HoverRepaintOfTheLeftPane)->Unit(benchmark::kMillisecond);
+
+void WheelStepInTheStandardView(benchmark::State& bench) {
+    Fixture& f = fixture();
+    std::int32_t step = 1;
+    for (auto _ : bench) {
+        f.state.currentSentence += step;
+        step = -step;
+        f.state.paintScope = kPaintRightPane;
+        paintAnalysisWindow(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
+    }
+}
+BENCHMARK(WheelStepInTheStandardView)->Unit(benchmark::kMillisecond);
+
+void ResortAllThreeListsByTerm(benchmark::State& bench) {
+    Fixture& f = fixture();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        for (TermList* list : {&f.corpus.formList, &f.corpus.posList, &f.corpus.conjList}) {
+            sortTermList(list->entries, kByCount);
+        }
+        bench.ResumeTiming();
+        for (TermList* list : {&f.corpus.formList, &f.corpus.posList, &f.corpus.conjList}) {
+            sortTermList(list->entries, kByTerm);
+        }
+    }
+}
+BENCHMARK(ResortAllThreeListsByTerm)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
