@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,9 +15,9 @@ extern char** environ;
 namespace process {
 namespace {
 
-// A descriptor above the ones the child's file actions set up (0 to 3), so
-// that no dup2 in those actions has the same descriptor on both sides,
-// which would keep its close-on-exec flag.
+// A descriptor above the ones the child sets up (0 to 3), so that no dup2
+// there has the same descriptor on both sides, which would keep its
+// close-on-exec flag.
 constexpr int kLowestParentDescriptor = 10;
 
 int raised(int fd) {
@@ -118,35 +118,68 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         }
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], kChildSocket);
-    // Signals the parent ignores or blocks (a window system may do either)
-    // are the child's own matter again.
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
+    // Everything the child needs is made before the fork: between fork and
+    // exec a child of a program with threads may only make the calls that
+    // are safe in a signal handler.
+    int report[2] = {-1, -1}; // the child's errno when exec fails
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return fail(errno);
+    }
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        return fail(result);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return fail(error);
+    }
+    if (pid == 0) {
+        // The child dies with the thread that started it, whatever program
+        // it becomes: the signal stays set across exec. A parent gone
+        // before this line is caught by the test after it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        // Signals the parent ignores or blocks (a window system may do
+        // either) are the child's own matter again.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal) {
+            sigaction(signal, &fallback, nullptr);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        int input = open("/dev/null", O_RDONLY);
+        if (input < 0 || dup2(input, 0) < 0 || dup2(pipeEnds[1], 1) < 0 ||
+            dup2(pipeEnds[1], 2) < 0 || dup2(sockets[1], kChildSocket) < 0) {
+            int error = errno;
+            [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
+            _exit(127);
+        }
+        execve(program.c_str(), argv.data(), environ);
+        int error = errno;
+        [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(report[1]);
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof childError)) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return fail(childError);
     }
     close(sockets[1]);
     close(pipeEnds[1]);

@@ -36,9 +36,11 @@ public:
     // parent's environment and working directory, every signal at its
     // default and none blocked, standard input /dev/null, standard output
     // and error into the output pipe, and the socket as descriptor 3;
-    // no other descriptor of the parent reaches it. The parent's ends
-    // are non-blocking and close on exec. Returns false, with errno's
-    // value in errorNumber, when the child cannot be started.
+    // no other descriptor of the parent reaches it. The child is killed
+    // when the calling thread ends (a parent-death signal set before the
+    // exec), whatever the program does. The parent's ends are non-blocking
+    // and close on exec. Returns false, with errno's value in errorNumber,
+    // when the child cannot be started.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
                int& errorNumber);
 
