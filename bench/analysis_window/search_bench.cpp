@@ -3,8 +3,9 @@
 //   analysis_window_search_bench FILE [ROUNDS] [TERM]
 // Builds the corpus of FILE once, timed; then ROUNDS times (5 by default)
 // runs the search for TERM (の by default, CP932) and paints the result list
-// at 766 x 382, as Enter in the search view does. Prints the median of the
-// search with its picture against the build (target: at most 5 %).
+// at 766 x 382, as Enter in the search view does (each search releasing the
+// hits of the one before). Prints the median of the search with its picture
+// against the build (target: at most 5 %).
 #include "analysis/analyzer_binding.h"
 #include "analysis_window/panes.h"
 
@@ -66,8 +67,10 @@ int main(int argc, char** argv) {
     state.searchText = term;
     std::vector<double> searches;
     std::int32_t hits = 0;
+    // One search state for all rounds, as the window keeps it: each search
+    // also releases the hits of the one before.
+    SearchState search;
     for (int round = 0; round < rounds; ++round) {
-        SearchState search;
         const Clock::time_point start = Clock::now();
         runSearch(search, corpus, state.searchText);
         state.hitScroll = 0;
