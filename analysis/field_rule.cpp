@@ -63,15 +63,7 @@ bool fieldMatches(std::string_view compared, int s, std::string_view term) {
 }
 
 bool isClosingLine(std::string_view line) {
-    // The surface form is the line up to its first tab; nearly every one is
-    // shorter than "EOS" or holds no 'E'.
-    std::size_t surface = 0;
-    bool hasE = false;
-    while (surface < line.size() && line[surface] != '\t') {
-        hasE = hasE || line[surface] == 'E';
-        ++surface;
-    }
-    return hasE && surface >= 3 && line.substr(0, surface).find("EOS") != std::string_view::npos;
+    return line == "EOS";
 }
 
 } // namespace qelvon

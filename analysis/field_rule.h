@@ -23,8 +23,9 @@ std::string_view comparedField(std::string_view line, int s, std::string& scratc
 // with (so the empty term matches every one).
 bool fieldMatches(std::string_view compared, int s, std::string_view term);
 
-// Whether the line is the analyzer's closing line: its surface form (up to
-// its first tab) holds "EOS" anywhere.
+// Whether the line is the analyzer's closing line: "EOS" alone, with no
+// tab. A token line whose surface form is or holds "EOS" (the word in the
+// text) is a token like any other.
 bool isClosingLine(std::string_view line);
 
 } // namespace qelvon

@@ -26,6 +26,12 @@ struct SearchState {
     std::int32_t hitCount = 0;      // hitList.size()
 };
 
+// The analyzer's output of a hit's sentence. The result list reads it
+// through this, whatever holds it.
+inline std::string_view hitAnalysis(const Corpus&, const SearchHit& hit) {
+    return hit.analysis;
+}
+
 // Empties the hits; for a non-empty searchText, stores its searchTerms and
 // makes one hit for every sentence with a token line (closing lines
 // excepted) whose compared field matches one of the terms. An empty text

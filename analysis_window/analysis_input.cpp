@@ -10,6 +10,7 @@
 #include "analysis_window/progress_overlay.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_loop.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ void AnalysisWindow::searchAndShowResults() {
     if (viewState_.viewMode == 1) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             viewState_.hitScroll =
-                paintSearchResults(*dc, setting_.theme, viewState_, search_, clientSize());
+                paintSearchResults(*dc, setting_.theme, viewState_, search_, corpus_, clientSize());
         }
     }
 }
@@ -154,7 +155,7 @@ void AnalysisWindow::onButtonDown(ui::LParam lParam) {
         searchAndShowResults();
     }
     if (strictlyInside(s.editBoxRect, x, y)) {
-        placeCaret(x - s.editBoxRect.left);
+        clickInEditBox(x - s.editBoxRect.left);
     }
 }
 
@@ -197,6 +198,11 @@ void AnalysisWindow::switchView() {
 
 void AnalysisWindow::onKey(unsigned keyCode) {
     AnalysisViewState& s = viewState_;
+    if (keyCode == ui::VK_CONTROL || keyCode == ui::VK_SHIFT) {
+        // A modifier is no command: counted by the guard, it would swallow
+        // the V of a brisk Ctrl+V.
+        return;
+    }
     const std::uint32_t now = ui::tickCount();
     if (now - s.lastKeyTime < kKeyInterval) {
         return; // a held key acts at most ten times a second
@@ -204,7 +210,7 @@ void AnalysisWindow::onKey(unsigned keyCode) {
     s.lastKeyTime = now;
     switch (keyCode) {
     case ui::VK_BACK:
-        deleteBeforeCaret();
+        backspaceKey();
         break;
     case ui::VK_TAB:
         switchView();
@@ -216,13 +222,13 @@ void AnalysisWindow::onKey(unsigned keyCode) {
         close();
         break;
     case ui::VK_LEFT:
-        moveCaret(-1);
+        arrowKey(-1);
         break;
     case ui::VK_RIGHT:
-        moveCaret(1);
+        arrowKey(1);
         break;
     case ui::VK_DELETE:
-        deleteAtCaret();
+        deleteKey();
         break;
     case '5':
         s.showCounts = false;
@@ -233,6 +239,13 @@ void AnalysisWindow::onKey(unsigned keyCode) {
         s.showCounts = true;
         s.paintScope = kPaintEverything;
         requestPaint();
+        break;
+    case 'V':
+        // Ctrl+V pastes the clipboard's text as if the input method had
+        // committed it; V alone is no command.
+        if (ui::isKeyDown(ui::VK_CONTROL)) {
+            pasteClipboard();
+        }
         break;
     case 'S':
         if (setting_.openSpectrum) {
@@ -260,15 +273,5 @@ void AnalysisWindow::select(const AnalysisSelection& choice) {
     s.paintScope = kPaintEverything;
     requestPaint();
 }
-
-// The edit box's own operations (caret placement and moves, deletions,
-// input-method text) and the caret's blink: the keys and messages that
-// invoke them arrive here, and as yet they change nothing.
-void AnalysisWindow::placeCaret(int) {}
-void AnalysisWindow::deleteBeforeCaret() {}
-void AnalysisWindow::deleteAtCaret() {}
-void AnalysisWindow::moveCaret(int) {}
-void AnalysisWindow::insertComposition() {}
-void AnalysisWindow::blinkCaret() {}
 
 } // namespace qelvon

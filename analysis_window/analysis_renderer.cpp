@@ -27,7 +27,7 @@ void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisVie
         state.sortBarRect = painted.sortBarRect;
     }
     if (state.paintScope == kPaintRightPane && state.viewMode == 1) {
-        state.hitScroll = paintSearchView(dc, theme, state, search, client);
+        state.hitScroll = paintSearchView(dc, theme, state, search, corpus, client);
     }
     if (state.paintScope == kPaintRightPane && state.viewMode == 0) {
         state.currentSentence = paintStandardView(dc, theme, state, corpus, client);

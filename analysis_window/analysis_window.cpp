@@ -6,6 +6,7 @@
 #include "platform/text/cp932.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/input_method.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resources.h"
 
@@ -21,10 +22,10 @@ constexpr unsigned kBlinkPeriodMs = 777;
 // The search button ends at x 559: no client area is made narrower.
 constexpr int kLeastClientWidth = 560;
 
-// " - MorphologicalAnalysis -
-// ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出来ます。"
-constexpr char kTitleRest[] =
-    " - MorphologicalAnalysis - \x83"
+constexpr char kTitleMiddle[] = " - MorphologicalAnalysis - ";
+// "ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出来ます。"
+constexpr char kTitleHint[] =
+    "\x83"
     "E\x83"
     "C\x83\x93\x83h\x83"
     "E\x83T\x83"
@@ -50,6 +51,11 @@ constexpr char kHelpText[] =
     "\xe9"
     "\x82\xcc\x82\xbe\x81"
     "B\r\n";
+// "Shift_JISにない文字は入力できません:", followed by their code points.
+constexpr char kLeftOutNotice[] =
+    "Shift_JIS\x82\xc9\x82\xc8\x82\xa2\x95\xb6\x8e\x9a\x82\xcd\x93\xfc\x97\xcd\x82\xc5\x82\xab"
+    "\x82\xdc\x82\xb9\x82\xf1:";
+constexpr std::size_t kLeftOutNamed = 8;
 constexpr char kMessageCaption[] = "Qelvon";
 // "ファイルを読めないため、解析ウインドウを開けません。"
 constexpr char kUnreadableFile[] =
@@ -162,14 +168,20 @@ void AnalysisWindow::initialise(ui::Window window) {
     corpus_ = Corpus{};
     search_ = SearchState{};
     ui::setClassIcon(window, ui::IconSize::Large, resources::icon(resources::kAnalysisIconId, 32));
-    textBuffer_.format("%s%s", std::string(setting_.analyzer.label()).c_str(), kTitleRest);
-    ui::setWindowText(window, textBuffer_.c_str());
+    textBuffer_.format("%s%s%s", std::string(setting_.analyzer.label()).c_str(), kTitleMiddle,
+                       kTitleHint);
+    title_ = textBuffer_.c_str();
+    noticeInTitle_ = false;
+    ui::setWindowText(window, title_.c_str());
     gfx::Rect client = ui::getClientRect(window);
     if (client.width() < kLeastClientWidth) {
         ui::setClientSize(window, kLeastClientWidth, client.height());
         client = ui::getClientRect(window);
     }
     viewState_ = initialViewState(client.height());
+    // The input method composes at the edit box's caret, in either view.
+    ui::immEnableTextInput(window, true);
+    tellInputMethod();
 }
 
 gfx::Size AnalysisWindow::clientSize() const {
@@ -248,6 +260,28 @@ void AnalysisWindow::showHelpPicture() {
     viewState_.paintScope = kPaintLogo;
     requestPaint();
     setting_.eggShown = true;
+}
+
+void AnalysisWindow::showLeftOutNotice(const std::vector<char32_t>& leftOut) {
+    if (leftOut.empty()) {
+        if (noticeInTitle_) {
+            noticeInTitle_ = false;
+            ui::setWindowText(window_, title_.c_str());
+        }
+        return;
+    }
+    // The notice takes the place of the hint, and goes at the next change
+    // of the text. The characters themselves cannot be shown in a CP932
+    // title: their code points are.
+    std::string title = std::string(setting_.analyzer.label()) + kTitleMiddle + kLeftOutNotice;
+    for (std::size_t i = 0; i < leftOut.size() && i < kLeftOutNamed; ++i) {
+        title += textBuffer_.format(" U+%04X", static_cast<unsigned>(leftOut[i]));
+    }
+    if (leftOut.size() > kLeftOutNamed) {
+        title += " ...";
+    }
+    noticeInTitle_ = true;
+    ui::setWindowText(window_, title.c_str());
 }
 
 void AnalysisWindow::close() {

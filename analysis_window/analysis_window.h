@@ -22,6 +22,8 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qelvon {
 
@@ -96,14 +98,21 @@ private:
     void hoverControls(int x, int y);
     void switchView();
 
-    // The edit box's own operations (caret, deletions, input-method text)
-    // and its caret blink.
-    void placeCaret(int dx);
-    void deleteBeforeCaret();
-    void deleteAtCaret();
-    void moveCaret(int direction);
+    // The edit box (edit_box_input.cpp): text from the input method and
+    // the clipboard, the editing keys, a click, the caret's blink.
+    void clickInEditBox(int dx);
+    void backspaceKey();
+    void deleteKey();
+    void arrowKey(int direction);
     void insertComposition();
+    void pasteClipboard();
     void blinkCaret();
+    void enterText(std::string_view cp932, const std::vector<char32_t>& leftOut);
+    void refreshEditBox();
+    void caretMoved();
+    void tellInputMethod();
+    int textWidth(gfx::DeviceContext* dc, std::string_view text) const;
+    void showLeftOutNotice(const std::vector<char32_t>& leftOut);
 
     const AnalysisWindowSetting& setting_;
     ui::Window window_ = ui::kNoWindow;
@@ -116,8 +125,10 @@ private:
     FileImage fileImage_;
     Corpus corpus_;
     SearchState search_;
-    gfx::Rect progressRect_; // the progress bar's inside, between its modes 0 and 1
-    TextBuffer textBuffer_;  // the window's scratch for texts it formats once
+    gfx::Rect progressRect_;     // the progress bar's inside, between its modes 0 and 1
+    TextBuffer textBuffer_;      // the window's scratch for texts it formats once
+    std::string title_;          // the title the window was given (CP932)
+    bool noticeInTitle_ = false; // the title says what the last entry left out
 };
 
 // Opens the analysis window as the counter window's Space does.

@@ -70,12 +70,23 @@ std::int32_t paintStandardView(gfx::DeviceContext& dc, const Theme& theme,
 // it.
 std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
                              const AnalysisViewState& state, const SearchState& search,
-                             gfx::Size client);
+                             const Corpus& corpus, gfx::Size client);
 
-// The result list of the last search under the search view's controls.
-// Returns the hit scroll position as the list clamps it.
+// The result list of the last search under the search view's controls:
+// nothing before the first search; else the headings "解析行" and
+// "当該文字列" at y 78, from y 92 one row every 14 pixels for each hit from
+// hitScroll on (while the row before began no lower than H): the
+// sentence's tokens one after another from x 170, those that match a term
+// in the colour of the first such term, and its number on a dark block at
+// (138, y, 168, y + 12); a rule at x 168 beside the rows, and
+// "検索結果: N" 28 pixels below the last row. Returns the hit scroll
+// position clamped to the number of hits.
 std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const SearchState& search,
-                                gfx::Size client);
+                                const Corpus& corpus, gfx::Size client);
+
+// The colour of the tokens that match term t of termCount terms: hues
+// spread evenly round the circle from red, saturation 0.8, value 1.0.
+gfx::ColorRef termColor(std::size_t t, std::size_t termCount);
 
 } // namespace qelvon

@@ -1,5 +1,5 @@
-// The search view: its controls at the top of the right pane and the list
-// of the last search's hits below them.
+// The search view: its controls at the top of the right pane, then the list
+// of the last search's hits below them (search_results.cpp).
 #include "analysis_window/control_painters.h"
 #include "analysis_window/panes.h"
 
@@ -7,7 +7,7 @@ namespace qelvon {
 
 std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
                              const AnalysisViewState& state, const SearchState& search,
-                             gfx::Size client) {
+                             const Corpus& corpus, gfx::Size client) {
     // Nothing is cleared here: the right pane was cleared when the view tab
     // strip was drawn, and each control paints its own background.
     drawEditBox(dc, theme, state.editBoxRect, state.searchText, true, state.textOrigin);
@@ -16,15 +16,7 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
         drawToggle(dc, theme, state.fieldToggleRects[k], kTermListLabels[k],
                    state.fieldToggleOn[k]);
     }
-    return paintSearchResults(dc, theme, state, search, client);
-}
-
-std::int32_t paintSearchResults(gfx::DeviceContext&, const Theme&, const AnalysisViewState& state,
-                                const SearchState&, gfx::Size) {
-    // The result list (the rows of hits, coloured by term, and the footer)
-    // is drawn here; until it is, the area below the controls stays as the
-    // view tab strip cleared it.
-    return state.hitScroll;
+    return paintSearchResults(dc, theme, state, search, corpus, client);
 }
 
 } // namespace qelvon

@@ -24,17 +24,20 @@ std::size_t cutAtCharacter(std::string_view text, std::size_t limit) {
     }
     std::size_t i = 0;
     while (i < limit) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t length = isLeadByte(b) && i + 1 < text.size() &&
-                                           isTrailByte(static_cast<unsigned char>(text[i + 1]))
-                                       ? 2
-                                       : 1;
+        const std::size_t length = characterLength(text, i);
         if (i + length > limit) {
             break;
         }
         i += length;
     }
     return i;
+}
+
+std::size_t characterLength(std::string_view text, std::size_t i) {
+    return isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                   isTrailByte(static_cast<unsigned char>(text[i + 1]))
+               ? 2
+               : 1;
 }
 
 void TextBuffer::clear() {

@@ -15,6 +15,10 @@ namespace qelvon {
 // is walked from its start, so a trail byte is never taken for a lead.
 std::size_t cutAtCharacter(std::string_view text, std::size_t limit);
 
+// The length, 1 or 2, of the character that starts at byte i (< size) by
+// the same rule.
+std::size_t characterLength(std::string_view text, std::size_t i);
+
 class TextBuffer {
 public:
     static constexpr std::size_t kSize = 1024;

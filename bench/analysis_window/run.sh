@@ -10,7 +10,9 @@
 #      view (at most 2 ms), re-sorting all three lists by term (at most
 #      100 ms);
 #   3. the resident size after the third close against the first (target:
-#      at most 10 % more).
+#      at most 10 % more);
+#   4. a search for の with the first picture of its results against the
+#      corpus build (target: at most 5 %).
 # usage: bench/analysis_window/run.sh [ROUNDS]   (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,7 +21,8 @@ rounds=${1:-5}
 data=bench/data
 corpus=$data/corpus.cp932.txt
 [[ -f $corpus ]] || python3 bench/analysis/make_corpus.py "$data"
-for program in analysis_window_open_bench analysis_window_paint_bench; do
+for program in analysis_window_open_bench analysis_window_paint_bench \
+    analysis_window_search_bench; do
     [[ -x build/$program ]] || {
         echo "build first: cmake -S . -B build && cmake --build build -j4" >&2
         exit 1
@@ -83,3 +86,6 @@ QELVON_BENCH_CORPUS=$corpus timeout 600 build/analysis_window_paint_bench \
 
 echo "3. opening and closing three times"
 timeout 600 build/analysis_window_open_bench memory $corpus 3 || true
+
+echo "4. a search for the particle の and its first results picture"
+timeout 600 build/analysis_window_search_bench $corpus "$rounds" || true

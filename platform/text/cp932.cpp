@@ -148,6 +148,13 @@ int encodeCp932(char32_t codePoint) {
     return codePoint < t.encode.size() ? t.encode[codePoint] : kNoCode;
 }
 
+void appendCp932(std::string& out, int code) {
+    if (code > 0xFF) {
+        out += static_cast<char>(code >> 8);
+    }
+    out += static_cast<char>(code & 0xFF);
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -250,11 +257,8 @@ std::string utf8ToCp932(std::string_view utf8, Invalid invalid) {
             } else {
                 out += '?';
             }
-        } else if (code > 0xFF) {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
         } else {
-            out += static_cast<char>(code);
+            appendCp932(out, code);
         }
         i += c.length;
     }

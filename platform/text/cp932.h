@@ -28,6 +28,8 @@ Cp932Char decodeCp932(const unsigned char* p, std::size_t available);
 // codes (the NEC and IBM duplicates) it is the one iconv's encoder writes.
 constexpr int kNoCode = -1;
 int encodeCp932(char32_t codePoint);
+// Appends a code that encodeCp932 gave (not kNoCode) as its one or two bytes.
+void appendCp932(std::string& out, int code);
 
 // What the conversions do with bytes that the source encoding cannot read or
 // the target encoding cannot write.

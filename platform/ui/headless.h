@@ -42,6 +42,11 @@ void dropFiles(Window window, const std::vector<std::string>& paths);
 // (both UTF-8, as the input method gives them).
 void composeText(Window window, const std::string& utf8);
 void commitText(Window window, const std::string& utf8);
+// What the input method is told: nothing while text input is off, else the
+// area of the composition (client pixels of the active window).
+std::optional<gfx::Rect> textInputArea();
+// The desktop's clipboard, holding this text (UTF-8) from now on.
+void setClipboardText(const std::string& utf8);
 
 // The window manager: a new client size (WM_SIZE, WM_PAINT), the same when
 // the window is maximized (WM_SIZE with SIZE_MAXIMIZED), the close box

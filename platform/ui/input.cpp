@@ -4,6 +4,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/internal/layer.h"
 #include "platform/ui/internal/native_backend.h"
+#include "platform/ui/keyboard.h"
 
 namespace ui::detail {
 
@@ -161,12 +162,14 @@ void focusInput(Window window) {
             if (other.kind == WindowKind::Dialog && other.visible && other.enabled) {
                 state().active = other.handle;
                 state().backend->raise(other);
+                textInputChanged();
                 return;
             }
         }
         return;
     }
     state().active = window;
+    textInputChanged();
 }
 
 void appActivation(bool active) {
@@ -183,3 +186,11 @@ void appActivation(bool active) {
 }
 
 } // namespace ui::detail
+
+namespace ui {
+
+bool isKeyDown(unsigned keyCode) {
+    return detail::hasState() && detail::state().keysDown.count(keyCode) != 0;
+}
+
+} // namespace ui

@@ -2,7 +2,7 @@
 // the clock.
 #include "platform/ui/message_loop.h"
 
-#include "platform/text/cp932.h"
+#include "platform/text/entered_text.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/internal/layer.h"
 #include "platform/ui/internal/native_backend.h"
@@ -105,7 +105,7 @@ Taken takeMessage(Message& msg, bool consumeQuit) {
     State& s = state();
     // The result string of the last composition message is gone.
     for (auto& [handle, window] : s.windows) {
-        window->resultString.reset();
+        window->result.reset();
     }
     while (!s.queue.empty()) {
         QueuedMessage queued = std::move(s.queue.front());
@@ -114,11 +114,18 @@ Taken takeMessage(Message& msg, bool consumeQuit) {
             continue; // its window is gone
         }
         msg = queued.message;
+        // The keyboard's state is that of the message being handled: a
+        // Ctrl+V typed in one go still has Ctrl down at its V.
+        if (msg.message == WM_KEYDOWN) {
+            s.keysDown.insert(static_cast<unsigned>(msg.wParam));
+        } else if (msg.message == WM_KEYUP) {
+            s.keysDown.erase(static_cast<unsigned>(msg.wParam));
+        }
         if (queued.imeResultUtf8) {
             // The result string is readable while this message is handled;
             // it is set when the message is taken and cleared at the next.
             if (WindowRecord* record = findWindow(msg.window)) {
-                record->resultString = text::utf8ToCp932(*queued.imeResultUtf8);
+                record->result = text::enteredTextToCp932(*queued.imeResultUtf8);
             }
         }
         return Taken::Message;

@@ -124,6 +124,7 @@ void destroyWindow(Window window) {
     }
     if (state().active == window) {
         state().active = kNoWindow;
+        detail::textInputChanged();
     }
     if (state().capture == window) {
         state().capture = kNoWindow;
@@ -267,6 +268,7 @@ void setActiveWindow(Window window) {
     }
     state().active = record->handle;
     state().backend->raise(*record);
+    detail::textInputChanged();
 }
 
 void dragAcceptFiles(Window window, bool accept) {

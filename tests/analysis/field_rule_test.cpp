@@ -57,11 +57,14 @@ TEST(FieldRule, SurfaceMatchesByEqualityOthersByBeginning) {
     EXPECT_TRUE(fieldMatches("", kSurfaceField, ""));
 }
 
-TEST(FieldRule, ClosingLine) {
+TEST(FieldRule, OnlyEosAloneIsTheClosingLine) {
     EXPECT_TRUE(isClosingLine("EOS"));
-    EXPECT_TRUE(isClosingLine("xEOSy\tr\tp"));
+    // The word in the text: token lines.
+    EXPECT_FALSE(isClosingLine("EOS\tr\tp\tt\tf "));
+    EXPECT_FALSE(isClosingLine("xEOSy\tr\tp"));
     EXPECT_FALSE(isClosingLine("a\tEOS"));
     EXPECT_FALSE(isClosingLine("EO"));
+    EXPECT_FALSE(isClosingLine("EOSX"));
 }
 
 } // namespace

@@ -84,6 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"NothingFound", "zzz", kSurfaceField, {}}),
     CaseName());
 
+TEST(Search, TheWordEosInTheTextIsATokenLikeAnyOther) {
+    // Only the line "EOS" alone closes a sentence's output.
+    const Corpus corpus =
+        corpusOf({line("EOS") + "EOS\n", line("GEOS", sj("名詞")) + "EOS\n", line("x") + "EOS\n"});
+    EXPECT_EQ(search(corpus, "EOS", kSurfaceField), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(search(corpus, "GEOS", kSurfaceField), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(search(corpus, sj("名詞"), kPartOfSpeechField), (std::vector<std::int32_t>{2}));
+}
+
 TEST(Search, NumbersRunFromTheFilesFirstSentence) {
     std::vector<std::string> analyses(10, line("x") + "EOS\n");
     analyses[0] = line("hit") + "EOS\n";

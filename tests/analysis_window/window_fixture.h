@@ -90,6 +90,21 @@ protected:
         return window_->open(owner_, path, fs::file_size(path));
     }
 
+    // Opens the window on a file of the given bytes with the steps, each
+    // run after the input of the one before was handled, then closes it
+    // with Esc.
+    void runSteps(const std::string& bytes, std::vector<std::function<void()>> steps) {
+        const std::string path = write("steps.txt", bytes);
+        for (auto& step : steps) {
+            then(std::move(step));
+        }
+        then([&] {
+            ui::headless::advanceClock(1000);
+            ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
+        });
+        EXPECT_EQ(open(path), 0);
+    }
+
     // A new window object, as the next press of Space makes.
     void reopenObject() { window_ = std::make_unique<AnalysisWindow>(setting_); }
 

@@ -18,17 +18,7 @@ class Input : public AnalysisWindowTest {
 protected:
     // Runs the window on kFile with the given steps, each after the input
     // of the one before was handled, and closes it at the end.
-    void run(std::vector<std::function<void()>> steps) {
-        const std::string path = write("input.txt", kFile);
-        for (auto& step : steps) {
-            then(std::move(step));
-        }
-        then([&] {
-            ui::headless::advanceClock(1000);
-            ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
-        });
-        EXPECT_EQ(open(path), 0);
-    }
+    void run(std::vector<std::function<void()>> steps) { runSteps(kFile, std::move(steps)); }
 
     std::vector<std::string> formTerms() const {
         std::vector<std::string> terms;
@@ -349,6 +339,17 @@ TEST_F(Input, HoveringAToggleChoosesTheFieldAndSearchesOnceUntilAnotherIsHovered
              EXPECT_EQ(state().fieldToggleOn, (std::array<bool, 3>{false, true, false}));
              EXPECT_EQ(state().searchedToggle, 1);
              EXPECT_EQ(window_->search().hitCount, 5) << "every sentence has a pos/sub token";
+             // The results are listed at once: five rows from y 92, the
+             // count 28 pixels below the last.
+             std::vector<Text> footers;
+             for (const Text& t : textsOf(calls_)) {
+                 if (t.text.starts_with("\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca:")) { // 検索結果:
+                     footers.push_back(t);
+                 }
+             }
+             ASSERT_FALSE(footers.empty());
+             EXPECT_EQ(footers[0].text, "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca:    5 ");
+             EXPECT_EQ(footers[0].y, 92 + 4 * 14 + 28);
              // The outlines: the toggle under the pointer in the accent pen.
              std::vector<Rounded> outlines;
              for (const Rounded& r : roundedOf(calls_)) {

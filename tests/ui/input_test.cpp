@@ -93,6 +93,71 @@ TEST_F(HeadlessTest, ResultStringIsCutAtACharacterBoundary) {
     EXPECT_EQ(result, "\x8a\xbf");
 }
 
+TEST_F(HeadlessTest, CommittedCharactersWithoutACp932CodeAreLeftOutAndListed) {
+    std::string result;
+    std::vector<char32_t> leftOut;
+    Window window = makeWindow(122, 150, [&](Window w, unsigned m, WParam, LParam) {
+        if (m == WM_IME_COMPOSITION) {
+            result = immGetResultString(immGetContext(w));
+            leftOut = immGetResultLeftOut(immGetContext(w));
+        }
+    });
+    headless::commitText(window, "\xe7\x8c\xab\xf0\x9f\x98\xba\xe3\x80\x9c"); // 猫😺〜 (U+301C)
+    headless::runUntilIdle();
+    EXPECT_EQ(result, "\x94\x4c\x81\x60");
+    EXPECT_EQ(leftOut, (std::vector<char32_t>{U'\U0001F63A'}));
+    EXPECT_TRUE(immGetResultLeftOut(immGetContext(window)).empty()) << "gone after its message";
+}
+
+TEST_F(HeadlessTest, TheKeyStateTellsCtrlVFromAPlainV) {
+    std::vector<bool> ctrlAtV;
+    Window window = makeWindow(122, 150, [&](Window, unsigned m, WParam wp, LParam) {
+        if (m == WM_KEYDOWN && wp == 'V') {
+            ctrlAtV.push_back(isKeyDown(VK_CONTROL));
+        }
+    });
+    headless::pressKey(window, VK_CONTROL);
+    headless::pressKey(window, 'V');
+    headless::releaseKey(window, 'V');
+    headless::releaseKey(window, VK_CONTROL);
+    headless::runUntilIdle();
+    headless::pressKey(window, 'V');
+    headless::runUntilIdle();
+    EXPECT_EQ(ctrlAtV, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(isKeyDown('V')) << "pressed and not released";
+    EXPECT_FALSE(isKeyDown(VK_CONTROL));
+}
+
+TEST_F(HeadlessTest, TextInputIsOnOnlyWhileAWindowThatTakesTextIsActive) {
+    Window plain = makeWindow();
+    Window typing = makeWindow(400, 200);
+    EXPECT_EQ(activeWindow(), typing);
+    EXPECT_FALSE(headless::textInputArea()) << "no window takes text yet";
+    immEnableTextInput(typing, true);
+    InputContext context = immGetContext(typing);
+    gfx::FontSpec font;
+    font.height = -12;
+    immSetCompositionFont(context, font);
+    immSetCompositionWindow(context, {258, 10});
+    immReleaseContext(typing, context);
+    EXPECT_EQ(headless::textInputArea(), (gfx::Rect{258, 10, 259, 22}));
+    setActiveWindow(plain);
+    EXPECT_FALSE(headless::textInputArea()) << "keys over the other window are commands";
+    setActiveWindow(typing);
+    EXPECT_EQ(headless::textInputArea(), (gfx::Rect{258, 10, 259, 22}));
+    destroyWindow(typing);
+    EXPECT_FALSE(headless::textInputArea());
+}
+
+TEST_F(HeadlessTest, ClipboardTextComesAsOneLineOfCp932) {
+    makeWindow();
+    EXPECT_EQ(getClipboardText().cp932, "");
+    headless::setClipboardText("\xe7\x8c\xab\r\n\xe7\x8a\xac\xf0\x9f\x98\x80\n"); // 猫 犬😀
+    const text::EnteredText pasted = getClipboardText();
+    EXPECT_EQ(pasted.cp932, "\x94\x4c\x8c\xa2");
+    EXPECT_EQ(pasted.leftOut, (std::vector<char32_t>{U'\U0001F600'}));
+}
+
 TEST_F(HeadlessTest, MousePositionsArePackedWithSignedHalves) {
     Window window = makeWindow();
     headless::pressMouse(window, 10, 10);

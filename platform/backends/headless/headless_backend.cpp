@@ -21,7 +21,9 @@ public:
     void setClientSize(WindowRecord&) override {}
     void raise(WindowRecord&) override {}
     gfx::Point clientOrigin(WindowRecord&) override { return {}; }
-    void setTextInputPoint(WindowRecord&) override {}
+    void updateTextInput() override {}
+    std::string clipboardText() override { return clipboard_; }
+    void setClipboard(std::string utf8) { clipboard_ = std::move(utf8); }
     void present(WindowRecord&) override {}
     void pumpEvents() override {}
 
@@ -38,6 +40,7 @@ public:
 
 private:
     std::uint64_t now_ = 1000000;
+    std::string clipboard_;
 };
 
 } // namespace
@@ -49,6 +52,12 @@ std::unique_ptr<NativeBackend> makeHeadlessBackend() {
 void advanceHeadlessClock(std::uint64_t ms) {
     if (auto* headless = dynamic_cast<HeadlessBackend*>(state().backend.get())) {
         headless->advance(ms);
+    }
+}
+
+void setHeadlessClipboard(std::string utf8) {
+    if (auto* headless = dynamic_cast<HeadlessBackend*>(state().backend.get())) {
+        headless->setClipboard(std::move(utf8));
     }
 }
 

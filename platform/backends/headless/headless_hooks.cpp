@@ -10,6 +10,7 @@
 namespace ui::detail {
 void advanceHeadlessClock(std::uint64_t ms);
 void setHeadlessClock(std::uint64_t ms);
+void setHeadlessClipboard(std::string utf8);
 } // namespace ui::detail
 
 namespace ui::headless {
@@ -49,6 +50,14 @@ void composeText(Window window, const std::string& utf8) {
 }
 void commitText(Window window, const std::string& utf8) {
     detail::commitInput(window, utf8, false);
+}
+
+void setClipboardText(const std::string& utf8) {
+    detail::setHeadlessClipboard(utf8);
+}
+
+std::optional<gfx::Rect> textInputArea() {
+    return detail::textInputArea();
 }
 
 void resize(Window window, int width, int height) {

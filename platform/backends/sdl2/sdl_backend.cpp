@@ -129,7 +129,12 @@ public:
         // The window surface is the X server's own image (shared memory):
         // the back buffer is copied once, without a GL context.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // Show the input method's own composition window.
+        // The input method draws its own composition and candidates at the
+        // composition point (SDL_SetTextInputRect), as the composition
+        // window of the original platform does: the program draws no
+        // composition of its own. (The first hint is the one IBus and Fcitx
+        // read, the second the one for Windows.)
+        SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         // Before SDL2 opens the display: its X11 driver keeps the handler
         // it finds and puts it back as it closes the display, where the
@@ -155,14 +160,19 @@ public:
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
         SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
-        SDL_StartTextInput();
+        // SDL starts with text input on; it is on only while a window that
+        // takes text is active (updateTextInput), so that elsewhere every
+        // key reaches the program as the command it is.
+        SDL_StopTextInput();
         started_ = true;
         return true;
     }
 
     ~SdlBackend() override {
         if (started_) {
-            SDL_StopTextInput();
+            if (textInputOn_) {
+                SDL_StopTextInput();
+            }
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_Quit();
         }
@@ -262,13 +272,38 @@ public:
         return origin;
     }
 
-    void setTextInputPoint(WindowRecord& record) override {
-        if (state().active != record.handle) {
+    void updateTextInput() override {
+        const std::optional<gfx::Rect> area = textInputArea();
+        if (!area) {
+            if (textInputOn_) {
+                SDL_StopTextInput();
+                textInputOn_ = false;
+            }
             return;
         }
-        SDL_Rect rect{record.compositionPoint.x, record.compositionPoint.y, 1,
-                      std::max(-record.compositionFont.height, 12)};
-        SDL_SetTextInputRect(&rect);
+        if (!textInputOn_) {
+            SDL_StartTextInput();
+            textInputOn_ = true;
+            inputArea_.reset();
+        }
+        // Each change goes to the input method over its bus: the caret's
+        // blink asks again and again for the same place.
+        if (inputArea_ != area) {
+            inputArea_ = area;
+            SDL_Rect rect{area->left, area->top, area->width(), area->height()};
+            SDL_SetTextInputRect(&rect);
+        }
+    }
+
+    std::string clipboardText() override {
+        std::string text;
+        if (SDL_HasClipboardText()) {
+            if (char* utf8 = SDL_GetClipboardText()) {
+                text = utf8;
+                SDL_free(utf8);
+            }
+        }
+        return text;
     }
 
     void present(WindowRecord& record) override {
@@ -460,6 +495,8 @@ private:
     bool started_ = false;
     bool focusChanged_ = false;
     bool plainKeyDown_ = false;
+    bool textInputOn_ = false;
+    std::optional<gfx::Rect> inputArea_; // as last told to the input method
     std::optional<SDL_MouseMotionEvent> pendingMotion_;
     std::map<Uint32, Window> byId_;
     std::map<Window, std::vector<std::string>> pendingDrop_;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/internal/state.h"
 
+#include <optional>
 #include <string_view>
 
 namespace ui::detail {
@@ -21,6 +22,13 @@ void presentPending();            // the end of a message
 // what fits), queues WM_SIZE (SIZE_MAXIMIZED when the window was maximized,
 // SIZE_RESTORED otherwise) and asks for a paint.
 void clientSizeChanged(Window window, int width, int height, bool maximized = false);
+
+// The input method. Text input is on while the active window takes text,
+// with its composition in this area (client pixels); nothing otherwise.
+std::optional<gfx::Rect> textInputArea();
+// Tells the backend that the active window, its taking text or its
+// composition point or font may have changed.
+void textInputChanged();
 
 // Dialogs.
 LResult dialogWindowProc(Window window, unsigned message, WParam wParam, LParam lParam);

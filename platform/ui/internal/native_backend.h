@@ -26,7 +26,11 @@ public:
     virtual void setClientSize(WindowRecord& window) = 0;
     virtual void raise(WindowRecord& window) = 0;
     virtual gfx::Point clientOrigin(WindowRecord& window) = 0;
-    virtual void setTextInputPoint(WindowRecord& window) = 0;
+    // Text input on or off, and the input method's composition area, as
+    // textInputArea() (layer.h) says they should now be.
+    virtual void updateTextInput() = 0;
+    // The clipboard's text, UTF-8; empty when it holds none.
+    virtual std::string clipboardText() = 0;
     // Shows the back buffer on the screen.
     virtual void present(WindowRecord& window) = 0;
 

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/device_context.h"
+#include "platform/text/entered_text.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/headless.h"
@@ -78,9 +79,10 @@ struct WindowRecord {
     bool pressed = false;
 
     // Input method.
+    bool takesText = false; // text input is on while this window is active
     gfx::Point compositionPoint;
     gfx::FontSpec compositionFont;
-    std::optional<std::string> resultString; // CP932, set while its message is handled
+    std::optional<text::EnteredText> result; // set while its message is handled
     bool composing = false;
 
     // The backend's own data.
@@ -111,6 +113,9 @@ struct State {
     Window active = kNoWindow;
     Window capture = kNoWindow;
     bool leftButtonDown = false;
+    // Virtual-key codes pressed and not yet released, as of the key
+    // messages taken so far.
+    std::set<unsigned> keysDown;
     bool appActive = false;
     std::vector<headless::ShownMessageBox> shownMessageBoxes;
     // Headless: steps run when a loop finds nothing to do.

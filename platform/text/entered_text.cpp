@@ -1,0 +1,34 @@
+#include "platform/text/entered_text.h"
+
+#include "platform/text/cp932.h"
+#include "platform/text/vocabulary.h"
+
+namespace text {
+
+EnteredText enteredTextToCp932(std::string_view utf8) {
+    EnteredText entered;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const Vocabulary& jisSpellings = eucJpConvertedDictionary();
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const Utf8Char c = decodeUtf8(p + i, utf8.size() - i);
+        if (c.length == 0) {
+            entered.leftOut.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        i += c.length;
+        if (c.codePoint == U'\r' || c.codePoint == U'\n') {
+            continue;
+        }
+        const int code = encodeCp932(jisSpellings.fromText(c.codePoint));
+        if (code == kNoCode) {
+            entered.leftOut.push_back(c.codePoint);
+        } else {
+            appendCp932(entered.cp932, code);
+        }
+    }
+    return entered;
+}
+
+} // namespace text

@@ -1,0 +1,14 @@
+#include "platform/ui/clipboard.h"
+
+#include "platform/ui/internal/native_backend.h"
+
+namespace ui {
+
+text::EnteredText getClipboardText() {
+    if (!detail::hasState() || !detail::state().backend) {
+        return {};
+    }
+    return text::enteredTextToCp932(detail::state().backend->clipboardText());
+}
+
+} // namespace ui

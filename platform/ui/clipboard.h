@@ -1,0 +1,13 @@
+// The desktop's clipboard.
+#pragma once
+
+#include "platform/text/entered_text.h"
+
+namespace ui {
+
+// The clipboard's text as CP932 (converted from the desktop's UTF-8 as
+// input-method text is, line ends dropped), with what CP932 has no code for
+// left out and listed; empty when the clipboard holds no text.
+text::EnteredText getClipboardText();
+
+} // namespace ui

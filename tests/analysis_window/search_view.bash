@@ -1,0 +1,85 @@
+# Sourced by the search view's real-window tests, after
+# tests/support/real_window.bash: reading a screenshot's pixels, opening
+# the search view of a running program, putting text on the clipboard, and
+# closing both windows at the end.
+
+# The search view's colours: the face, the number blocks, and the tokens of
+# the first term (hue 0) and of the second of two (hue 180).
+face="#D4D0C8"
+dark="#C4C0B8"
+first_term="#FF3333"
+second_term="#33FFFF"
+
+# The pixels of a rectangle of a screenshot, one "x y #RRGGBB" line each.
+pixels() { # file x y width height
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+        awk -v ox="$2" -v oy="$3" 'NR > 1 { split($1, p, /[,:]/); print p[1] + ox, p[2] + oy, $3 }'
+}
+count_colour() { # file colour x y width height
+    pixels "$1" "$3" "$4" "$5" "$6" | awk -v c="$2" '$3 == c { n++ } END { print n + 0 }'
+}
+pixel() { pixels "$1" "$2" "$3" 1 1 | awk '{ print $3 }'; }
+# The edit box's inside right of the caret's first place (x 257, 258) is
+# all white: 248 x 12 pixels.
+box_empty() { [[ "$(count_colour "$1" "#FFFFFF" 260 10 248 12)" == 2976 ]]; }
+box_has_text() { ! box_empty "$1"; }
+
+# open_search_view QELVON FILE: starts the program on FILE, opens the
+# analysis window with Space over the counter window and shows the search
+# view by hovering its tab; $app_pid, $counter and $analysis are set, the
+# search view's screenshot is $test_dir/view.png.
+open_search_view() {
+    start_process "$1" "$2" > "$test_dir/out" 2>&1
+    app_pid=$started_pid
+    _counter_shown() {
+        is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
+        wait_for_window 1 '^Qelvon$' 122 150
+    }
+    wait_until 30 _counter_shown || fail "no counter window appeared within 30 s"
+    counter="$window_id"
+    focus_window "$counter"
+    bounded "$TOOL_LIMIT" xdotool key space
+    _analysis_shown() {
+        is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
+        wait_for_window 1 'MorphologicalAnalysis'
+    }
+    wait_until 30 _analysis_shown || fail "Space opened no analysis window within 30 s"
+    analysis="$window_id"
+    # The corpus is built and the standard view drawn: the grid's light strip.
+    _standard_view() { [[ "$(pixel "$1" 140 70)" == "#E4E0D8" ]]; }
+    wait_for_picture 30 "$analysis" "$test_dir/standard.png" _standard_view ||
+        fail "the analysis window showed no standard view within 30 s"
+    # Hovering the tab 検索: the edit box empty and white inside, the
+    # button's face, the toggle 形態 on (white inside).
+    bounded "$TOOL_LIMIT" xdotool mousemove --window "$analysis" 170 55
+    _search_view() {
+        box_empty "$1" && [[ "$(pixel "$1" 529 21)" == "$face" &&
+            "$(pixel "$1" 259 37)" == "#FFFFFF" ]]
+    }
+    wait_for_picture 30 "$analysis" "$test_dir/view.png" _search_view ||
+        fail "hovering the tab 検索 did not show the empty search view"
+}
+
+# serve_clipboard TEXT: a real X client (xclip) holds TEXT (UTF-8) on the
+# clipboard until the test ends.
+serve_clipboard() {
+    printf '%s' "$1" > "$test_dir/clipboard"
+    start_process xclip -quiet -selection clipboard -i "$test_dir/clipboard" > /dev/null 2>&1
+    # (Both sides as $(...) gives them: without a trailing line end.)
+    _served() { [[ "$(bounded 5 xclip -o -selection clipboard 2> /dev/null)" == "$(printf '%s' "$1")" ]]; }
+    wait_until 20 _served "$1" || fail "xclip did not take the clipboard"
+}
+
+# close_both: Esc closes the analysis window, Esc in the counter window ends
+# the program, which must exit with 0.
+close_both() {
+    focus_window "$analysis"
+    bounded "$TOOL_LIMIT" xdotool key Escape
+    _closed() { [[ -z "$(find_windows 'MorphologicalAnalysis')" ]]; }
+    wait_until 30 _closed || fail "Esc did not close the analysis window"
+    focus_window "$counter"
+    bounded "$TOOL_LIMIT" xdotool key Escape
+    wait_for_exit 30 "$app_pid" || fail "Esc in the counter window did not end the program"
+    [[ "$exit_status" == 0 ]] ||
+        fail "the program ended with status $exit_status: $(cat "$test_dir/out")"
+}
