@@ -352,13 +352,12 @@ TEST_F(CounterWindowTest, PaintShowsTheLastResult) {
 // move down one step), and a line under the breakdown names the encoding.
 TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
     start();
-    CharTally t;
-    t.doubleByteCount = 20;
-    t.asciiCount = 3;
-    t.hiraganaCount = 12;
-    t.level1Count = 5;
-    t.nonKanjiCount = 15;
-    t.unmappedCount = 2;
+    CharTally t{.doubleByteCount = 20,
+                .asciiCount = 3,
+                .hiraganaCount = 12,
+                .level1Count = 5,
+                .nonKanjiCount = 15,
+                .unmappedCount = 2};
     auto& calls = record();
     showResult(t, text::Encoding::Utf8);
     EXPECT_EQ(textsOf(calls),
@@ -412,12 +411,7 @@ TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
 // the text colour, every number and the encoding turn grey.
 TEST_F(CounterPictures, StaleCountsAreDrawnGrey) {
     start();
-    CharTally t;
-    t.doubleByteCount = 1000;
-    t.asciiCount = 345;
-    t.hiraganaCount = 400;
-    t.nonKanjiCount = 400;
-    t.unmappedCount = 9;
+    const CharTally t{.doubleByteCount = 1000, .asciiCount = 345, .unmappedCount = 9};
     for (bool stale : {false, true}) {
         showResult(t, text::Encoding::Utf8, stale);
         const gfx::Bitmap& b = pixels();
