@@ -203,13 +203,20 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
     ui::registerClass({kClassName, ui::defWindowProc,
                        resources::icon(resources::kCounterIconId, 32),
                        resources::icon(resources::kCounterIconId, 16), ui::Cursor::Arrow});
-    const gfx::Size client = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
+    // The frame's client area, widened from the start when the idle
+    // picture needs more in this font, so that a count run before the first
+    // paint shows in the window that paint keeps.
+    const gfx::Size frame = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
+    gfx::Bitmap scratch(1, 1);
+    gfx::DeviceContext measure(scratch);
+    measure.selectFont(theme_.mainFont);
+    const gfx::Size idle = idleSize(measure);
     ui::CreateWindowParams params;
     params.className = kClassName;
     params.title = kTitle;
     params.style = ui::kStyleSysMenu;
-    params.clientWidth = client.cx;
-    params.clientHeight = client.cy;
+    params.clientWidth = std::max(frame.cx, idle.cx);
+    params.clientHeight = std::max(frame.cy, idle.cy);
     state_.counterWindow =
         ui::createWindow(params, [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
             return procedure(w, m, wp, lp);
@@ -227,9 +234,6 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
         state_.counterDC->setTextColor(theme_.textColor);
         state_.counterDC->setBackgroundMode(gfx::BackgroundMode::Opaque);
         state_.counterDC->setBackgroundColor(gfx::kFaceColor);
-        // As wide as the idle picture from the start, so that a count run
-        // before the first paint shows in the window the paint keeps.
-        fitClientArea(idleSize(*state_.counterDC));
     }
 
     if (!path.empty()) {
