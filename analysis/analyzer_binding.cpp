@@ -35,8 +35,9 @@ std::string_view AnalyzerBinding::label() const {
     return analyzerLabelOf(kind());
 }
 
-bool AnalyzerBinding::buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                                  const ProgressCallback& progress) const {
+BuildOutcome AnalyzerBinding::buildCorpus(Corpus& corpus, const FileImage& image,
+                                          long long statusSize,
+                                          const ProgressCallback& progress) const {
     if (ownsLibrary_) {
         return qelvon::buildCorpus(corpus, image, statusSize, progress);
     }

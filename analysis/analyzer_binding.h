@@ -31,9 +31,12 @@ public:
     // "茶筌v2.1" or "茶筌v2.3" (CP932); empty without an analyzer.
     std::string_view label() const;
 
-    // buildCorpus with this analyzer.
-    bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                     const ProgressCallback& progress) const;
+    // buildCorpus with this analyzer: the library's runs in its worker
+    // processes. The outcome says when the analyzer could not start (with
+    // why, for the window to show) or memory ran out; the corpus's
+    // unanalysedCount, how many sentences the analyzer failed on.
+    BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                             const ProgressCallback& progress) const;
 
 private:
     AnalyzerBinding() = default;

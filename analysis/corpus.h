@@ -3,6 +3,8 @@
 // output, and the byte count of every piece for the spectrum.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,9 +18,10 @@ struct Sentence {
     std::string analysis; // token lines and a closing "EOS" line
 };
 
-// The byte count of one piece, as the scan counts it.
+// The byte count of one piece, as the scan counts it: 64 bits, as a piece
+// (a file without a line end) can be longer than 2 GiB.
 struct SentenceLength {
-    std::int32_t length;
+    std::int64_t length;
 };
 
 struct TermEntry {
@@ -39,6 +42,9 @@ struct Corpus {
     // first sentence of the file is number 1, the last one sentenceCount.)
     std::vector<Sentence> sentenceList;
     std::int32_t sentenceCount = 0;
+    // Of those, the sentences that the analyzer failed on twice: they are
+    // kept with an empty analysis.
+    std::int32_t unanalysedCount = 0;
     // One record for every piece cut, empty pieces included, in cut order.
     std::vector<SentenceLength> lengthList;
     TermList formList; // surface forms (形態)
@@ -69,12 +75,18 @@ inline std::string_view sentenceAnalysis(const Corpus& corpus, std::int32_t n) {
     return sentenceAt(corpus, n).analysis;
 }
 
+// A recorded length as the spectrum takes it: 32 bits. The spectrum counts
+// every length above 255 as 255, so a longer one is given as the largest.
+inline std::int32_t spectrumLength(std::int64_t length) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX));
+}
+
 // The recorded lengths of all pieces, for the spectrum.
 inline std::vector<std::int32_t> pieceLengths(const Corpus& corpus) {
     std::vector<std::int32_t> lengths;
     lengths.reserve(corpus.lengthList.size());
     for (const SentenceLength& record : corpus.lengthList) {
-        lengths.push_back(record.length);
+        lengths.push_back(spectrumLength(record.length));
     }
     return lengths;
 }

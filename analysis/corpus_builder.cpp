@@ -11,27 +11,13 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
-#include <variant>
 #include <vector>
 
 namespace qelvon {
 namespace {
-
-// The analyzer's output for one piece: ready CP932 text, or the binding's
-// output still to be converted, which the recording thread finishes.
-using DeferredOutput = std::variant<std::string, PendingAnalysis>;
-
-// The analyzer as the pass calls it, on the calling thread and in piece
-// order: nothing for a piece without output.
-using StartFunction = std::function<std::optional<DeferredOutput>(std::string_view piece)>;
-
-std::string finishOutput(DeferredOutput& output) {
-    if (auto* pending = std::get_if<PendingAnalysis>(&output)) {
-        return std::move(*pending).finish();
-    }
-    return std::move(std::get<std::string>(output));
-}
 
 // Turns the analyzer's outputs into sentences and term counts on a thread
 // of its own, in the order the pieces were cut, while the calling thread
@@ -44,7 +30,11 @@ public:
     SentenceRecorder(Corpus& corpus, bool ownThread)
         : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList) {
         if (ownThread) {
-            thread_ = std::thread([this] { run(); });
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                // No thread to be had (memory is short): record on this one.
+            }
         }
     }
 
@@ -53,7 +43,7 @@ public:
     // Queues one piece. Pieces are handed over in batches, so that the two
     // threads meet once per batch, not once per piece; the calling thread
     // waits while too many batches wait.
-    void add(std::string_view text, DeferredOutput output) {
+    void add(std::string_view text, std::string output) {
         if (!thread_.joinable()) {
             Job job{text, std::move(output)};
             record(job);
@@ -78,12 +68,12 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatchSize = 64;
+    static constexpr std::size_t kBatchSize = 256;
     static constexpr std::size_t kBatchLimit = 8;
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
-        DeferredOutput output;
+        std::string output;
     };
 
     void handOver() {
@@ -147,9 +137,8 @@ private:
     }
 
     void record(Job& job) {
-        std::string output = finishOutput(job.output);
-        readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
-        corpus_.sentenceList.push_back(Sentence{std::string(job.text), std::move(output)});
+        readOutputIntoTerms(job.output, TermCounters{form_, pos_, conj_}, scratch_);
+        corpus_.sentenceList.push_back(Sentence{std::string(job.text), std::move(job.output)});
         corpus_.sentenceList.back().analysis.shrink_to_fit();
         ++corpus_.sentenceCount;
     }
@@ -168,66 +157,215 @@ private:
     std::thread thread_;         // last: starts once everything above exists
 };
 
-class CorpusSink : public PieceSink {
+// The scan's progress, held back until the pieces cut before each of its
+// steps are analysed: the report follows the analysis, which is the slow
+// part, in the steps of the scan.
+class PacedProgress {
 public:
-    CorpusSink(Corpus& corpus, const ProgressCallback& progress, const StartFunction& start,
-               SentenceRecorder& recorder, long long step, std::size_t positions)
-        : corpus_(corpus), progress_(progress), start_(start), recorder_(recorder), step_(step),
-          positions_(positions) {}
+    PacedProgress(const ProgressCallback& progress, long long step, std::size_t positions)
+        : progress_(progress), step_(step), positions_(positions) {}
 
-    // The scan ticks once every step + 1 positions; its k-th tick (counting
-    // from 0) comes with bar length 2k at position (k + 1)(step + 1).
-    void progress(int barLength) override {
+    // The scan ticks with barLength after `submitted` pieces went to the
+    // analyzer.
+    void set(std::uint64_t submitted, int barLength) {
         if (!progress_) {
             return;
         }
-        const double position =
-            (static_cast<double>(barLength / 2) + 1.0) * static_cast<double>(step_ + 1);
-        progress_(BuildPhase::Analysing, std::min(1.0, position / static_cast<double>(positions_)));
+        if (waiting_.empty() && submitted <= delivered_) {
+            showUpTo(barLength);
+        } else if (!waiting_.empty() && waiting_.back().submitted == submitted) {
+            waiting_.back().barLength = barLength;
+        } else {
+            waiting_.push_back({submitted, barLength});
+        }
     }
 
-    bool piece(std::string_view bytes, std::int32_t recordedLength) override {
+    void delivered(std::uint64_t count) {
+        delivered_ = count;
+        while (!waiting_.empty() && waiting_.front().submitted <= delivered_) {
+            showUpTo(waiting_.front().barLength);
+            waiting_.pop_front();
+        }
+    }
+
+    void finish() { delivered(~std::uint64_t{0}); }
+
+private:
+    // The ticks come in steps of 2; a run of them waits as one.
+    struct Waiting {
+        std::uint64_t submitted;
+        int barLength;
+    };
+    // The scan ticks once every step + 1 positions; its k-th tick (counting
+    // from 0) comes with bar length 2k at position (k + 1)(step + 1).
+    void showUpTo(int barLength) {
+        for (int b = shown_ + 2; b <= barLength; b += 2) {
+            const double position =
+                (static_cast<double>(b / 2) + 1.0) * static_cast<double>(step_ + 1);
+            progress_(BuildPhase::Analysing,
+                      std::min(1.0, position / static_cast<double>(positions_)));
+        }
+        shown_ = std::max(shown_, barLength);
+    }
+
+    const ProgressCallback& progress_;
+    long long step_;
+    std::size_t positions_;
+    std::deque<Waiting> waiting_;
+    std::uint64_t delivered_ = 0;
+    int shown_ = -2;
+};
+
+// Where the pieces are analysed: in this process by a function (tests), or
+// by the worker pool. Results come back through deliver(), in piece order.
+class PieceAnalyzer {
+public:
+    virtual ~PieceAnalyzer() = default;
+    virtual bool submit(std::string_view piece) = 0;
+    virtual bool finish() = 0;
+};
+
+class FunctionAnalyzer : public PieceAnalyzer {
+public:
+    FunctionAnalyzer(const AnalyzeFunction& analyze, const AnalyzerPool::Delivery& deliver)
+        : analyze_(analyze), deliver_(deliver) {}
+    bool submit(std::string_view piece) override {
+        std::optional<std::string> output = analyze_(piece);
+        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output)}
+                               : PieceResult{PieceStatus::NoOutput, {}});
+        return true;
+    }
+    bool finish() override { return true; }
+
+private:
+    const AnalyzeFunction& analyze_;
+    const AnalyzerPool::Delivery& deliver_;
+};
+
+class PoolAnalyzer : public PieceAnalyzer {
+public:
+    explicit PoolAnalyzer(AnalyzerPool& pool) : pool_(pool) {}
+    bool submit(std::string_view piece) override { return pool_.submit(piece); }
+    bool finish() override { return pool_.finish(); }
+
+private:
+    AnalyzerPool& pool_;
+};
+
+class CorpusSink : public PieceSink {
+public:
+    CorpusSink(Corpus& corpus, PacedProgress& progress, PieceAnalyzer* analyzer)
+        : corpus_(corpus), progress_(progress), analyzer_(analyzer) {}
+
+    void progress(int barLength) override { progress_.set(submitted_, barLength); }
+
+    bool piece(std::string_view bytes, std::int64_t recordedLength) override {
         corpus_.lengthList.push_back(SentenceLength{recordedLength});
         std::string_view text = bytes.substr(0, bytes.find('\0'));
         if (text.empty()) {
             return true;
         }
-        if (!start_) {
+        if (analyzer_ == nullptr) {
             return false; // no analyzer: the scan ends at the first piece to analyse
         }
-        std::optional<DeferredOutput> output = start_(text);
-        if (output) {
-            recorder_.add(text, std::move(*output));
+        ++submitted_;
+        if (!analyzer_->submit(text)) {
+            stopped_ = true;
+            return false;
         }
         return true;
     }
 
+    bool stopped() const { return stopped_; }
+
 private:
     Corpus& corpus_;
-    const ProgressCallback& progress_;
-    const StartFunction& start_;
-    SentenceRecorder& recorder_;
-    long long step_;
-    std::size_t positions_;
+    PacedProgress& progress_;
+    PieceAnalyzer* analyzer_;
+    std::uint64_t submitted_ = 0;
+    bool stopped_ = false;
 };
 
 // From this file size on the outputs are recorded on a thread of their own.
 constexpr std::size_t kOwnThreadFrom = 64 * 1024;
 
-bool build(Corpus& corpus, const FileImage& image, long long statusSize,
-           const ProgressCallback& progress, const StartFunction& start) {
+// Where the pass takes its analyses from: a function in this process, or
+// the workers of the analyzer found at start-up; neither means no analyzer.
+struct AnalyzerSource {
+    const AnalyzeFunction* function = nullptr;
+    AnalyzerKind kind = AnalyzerKind::None;
+    const AnalyzerPoolOptions* options = nullptr;
+};
+
+void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
+    outcome.status = pool.outOfMemory() ? BuildStatus::OutOfMemory
+                     : started          ? BuildStatus::AnalyzerStopped
+                                        : BuildStatus::AnalyzerFailed;
+    outcome.analyzerError = pool.error();
+}
+
+BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
+                   const ProgressCallback& progress, const AnalyzerSource& source) {
+    BuildOutcome outcome;
     if (corpus.built) {
-        return true;
+        return outcome;
     }
-    if (progress) {
-        progress(BuildPhase::Analysing, 0.0);
-    }
-    long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
-    {
+    try {
+        if (progress) {
+            progress(BuildPhase::Analysing, 0.0);
+        }
+        long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
+        PacedProgress paced(progress, step, image.size + 2);
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
-        CorpusSink sink(corpus, progress, start, recorder, step, image.size + 2);
+        std::uint64_t delivered = 0;
+        const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
+            switch (result.status) {
+            case PieceStatus::Analysed:
+                recorder.add(piece, std::move(result.output));
+                break;
+            case PieceStatus::NoOutput:
+                break; // no text, no sentence
+            case PieceStatus::Failed:
+                // The analyzer failed on it twice: the piece stays, without tokens.
+                recorder.add(piece, std::string());
+                ++corpus.unanalysedCount;
+                break;
+            case PieceStatus::OutOfMemory:
+                throw std::bad_alloc();
+            }
+            paced.delivered(++delivered);
+        };
+
+        std::unique_ptr<AnalyzerPool> pool;
+        std::unique_ptr<PieceAnalyzer> analyzer;
+        if (source.function != nullptr && *source.function) {
+            analyzer = std::make_unique<FunctionAnalyzer>(*source.function, deliver);
+        } else if (source.function == nullptr && source.kind != AnalyzerKind::None) {
+            pool = std::make_unique<AnalyzerPool>(source.kind, *source.options, deliver);
+            if (!pool->start(image.size)) {
+                takeFailure(*pool, false, outcome);
+                return outcome;
+            }
+            analyzer = std::make_unique<PoolAnalyzer>(*pool);
+        }
+        CorpusSink sink(corpus, paced, analyzer.get());
         scanPieces(image, step, sink);
+        if (analyzer && !analyzer->finish()) {
+            takeFailure(*pool, true, outcome);
+        }
         recorder.finish();
+        if (pool) {
+            outcome.report = pool->report();
+        }
+        if (outcome.status != BuildStatus::Built) {
+            corpus = Corpus();
+            return outcome;
+        }
+        paced.finish();
+    } catch (const std::bad_alloc&) {
+        corpus = Corpus(); // what was built goes, so that the memory is there again
+        outcome.status = BuildStatus::OutOfMemory;
+        return outcome;
     }
     if (progress) {
         progress(BuildPhase::Sorting, 0.0);
@@ -236,39 +374,33 @@ bool build(Corpus& corpus, const FileImage& image, long long statusSize,
     sortTermList(corpus.posList.entries, kByCount);
     sortTermList(corpus.conjList.entries, kByCount);
     corpus.built = true;
-    return true;
+    return outcome;
 }
 
 } // namespace
 
-bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                 const ProgressCallback& progress, const AnalyzeFunction& analyze) {
-    StartFunction start;
-    if (analyze) {
-        start = [&analyze](std::string_view piece) -> std::optional<DeferredOutput> {
-            std::optional<std::string> output = analyze(piece);
-            if (!output) {
-                return std::nullopt;
-            }
-            return DeferredOutput(std::move(*output));
-        };
+AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs) {
+    AnalyzerPoolOptions options;
+    if (!jobs || *jobs < 1) {
+        jobs = jobsFromEnvironment();
     }
-    return build(corpus, image, statusSize, progress, start);
+    options.jobs = jobs && *jobs >= 1 ? *jobs : defaultJobCount();
+    return options;
 }
 
-bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                 const ProgressCallback& progress) {
-    StartFunction start;
-    if (analyzerLoaded()) {
-        start = [](std::string_view piece) -> std::optional<DeferredOutput> {
-            std::optional<PendingAnalysis> pending = startAnalysis(piece);
-            if (!pending) {
-                return std::nullopt;
-            }
-            return DeferredOutput(std::move(*pending));
-        };
-    }
-    return build(corpus, image, statusSize, progress, start);
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze) {
+    AnalyzerSource source;
+    source.function = &analyze;
+    return build(corpus, image, statusSize, progress, source);
+}
+
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzerPoolOptions& options) {
+    AnalyzerSource source;
+    source.kind = analyzerKind();
+    source.options = &options;
+    return build(corpus, image, statusSize, progress, source);
 }
 
 } // namespace qelvon

@@ -1,6 +1,7 @@
 // Building the corpus from the file image in one pass.
 #pragma once
 
+#include "analysis/analyzer_pool.h"
 #include "analysis/corpus.h"
 #include "analysis/file_image.h"
 
@@ -19,32 +20,61 @@ enum class BuildPhase {
 
 // The pass's progress: its phase and how far the phase has come, from 0 to
 // 1. Each phase is reported first with 0. While analysing, the fraction is
-// the positions of the image scanned so far over all size + 2 of them,
-// reported once every statusSize / 100 + 1 positions (at every position
-// for a statusSize under 100); sorting is reported only as it starts. What
-// the user is shown of it is the caller's affair.
+// the positions of the image scanned so far over all size + 2 of them, in
+// steps of statusSize / 100 + 1 positions (every position for a statusSize
+// under 100), each step reported once the pieces cut before it have been
+// analysed; sorting is reported only as it starts. What the user is shown
+// of it is the caller's affair.
 using ProgressCallback = std::function<void(BuildPhase phase, double fraction)>;
 
 // The analyzer as the pass sees it: CP932 piece in, CP932 output or nothing
 // out. An empty function stands for "no analyzer loaded".
 using AnalyzeFunction = std::function<std::optional<std::string>(std::string_view piece)>;
 
+// The workers' options when nothing else is asked: as many as QELVON_JOBS
+// says, or else as the cores the process may use (at most 16).
+AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs = std::nullopt);
+
+enum class BuildStatus {
+    Built,
+    AnalyzerFailed,  // the analyzer could not start (its set-up fails, say)
+    AnalyzerStopped, // it failed on piece after piece and was given up
+    OutOfMemory,     // the corpus did not fit; it is left empty
+};
+
+struct BuildOutcome {
+    BuildStatus status = BuildStatus::Built;
+    // For AnalyzerFailed and AnalyzerStopped: why, in the system's words
+    // and, when it said something, the library's own (UTF-8, as printed).
+    std::string analyzerError;
+    // Workers that failed on the way and what became of their pieces.
+    PoolReport report;
+};
+
 // Cuts the image into pieces, records every piece's length, analyses every
 // piece that is not empty up to its first NUL, keeps it with its output as
-// a Sentence (a piece for which the analyzer gives no text is none), reads
-// the output into the three term lists and sorts them by count. statusSize
-// is the file size of the last counting run, which paces the progress bar.
-// A corpus that is already built is left as it is. Returns true.
+// a Sentence (a piece for which the analyzer gives no text is none; one on
+// which it failed is kept with an empty output and counted in
+// unanalysedCount), reads the output into the three term lists and sorts
+// them by count. statusSize is the file size of the last counting run,
+// which paces the progress reports; they follow the pieces analysed (the
+// fraction of the image whose pieces are analysed). A corpus that is
+// already built is left as it is.
 //
 // The progress callback and the analyzer are called on the calling thread,
 // in the order above. For a large file the outputs are read into the corpus
 // on a second thread meanwhile, so the callback must not read the corpus
-// before the pass returns.
-bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                 const ProgressCallback& progress, const AnalyzeFunction& analyze);
+// before the pass returns. When memory runs out the corpus is emptied and
+// the outcome says so.
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze);
 
-// The same with the loaded analyzer binding.
-bool buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                 const ProgressCallback& progress);
+// The same with the analyzer found at start-up (analyzer.h), run in worker
+// processes. When none was found the scan stops at the first piece to
+// analyse. An analyzer that cannot start leaves the corpus unbuilt, with
+// the reason in the outcome.
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress,
+                         const AnalyzerPoolOptions& options = analysisPoolOptions());
 
 } // namespace qelvon

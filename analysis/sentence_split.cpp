@@ -1,5 +1,7 @@
 #include "analysis/sentence_split.h"
 
+#include "analysis/corpus.h"
+
 namespace qelvon {
 namespace {
 
@@ -44,10 +46,13 @@ bool endsPieceAt(const char* b, std::size_t p) {
 }
 
 void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
-    const char* b = image.bytes.data();
-    std::size_t last = image.size + 2;
+    scanPieces(image.bytes.data(), image.size, step, sink);
+}
+
+void scanPieces(const char* b, std::size_t size, long long step, PieceSink& sink) {
+    std::size_t last = size + 2;
     std::size_t pieceStart = 0;
-    std::int32_t pieceCount = 0;
+    std::int64_t pieceCount = 0;
     long long stepCount = 0;
     int barLength = 0;
     for (std::size_t p = 1; p <= last; ++p) {
@@ -62,7 +67,7 @@ void scanPieces(const FileImage& image, long long step, PieceSink& sink) {
         if (!endsPieceAt(b, p)) {
             continue;
         }
-        std::int32_t recorded = pieceCount;
+        std::int64_t recorded = pieceCount;
         pieceCount = 0;
         std::string_view bytes(b + pieceStart, p - pieceStart + 1);
         pieceStart = p + 1;
@@ -76,8 +81,8 @@ std::vector<std::int32_t> cutPieceLengths(const FileImage& image) {
     struct LengthSink : PieceSink {
         std::vector<std::int32_t> lengths;
         void progress(int) override {}
-        bool piece(std::string_view, std::int32_t recordedLength) override {
-            lengths.push_back(recordedLength);
+        bool piece(std::string_view, std::int64_t recordedLength) override {
+            lengths.push_back(spectrumLength(recordedLength));
             return true;
         }
     } sink;

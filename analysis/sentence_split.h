@@ -37,15 +37,20 @@ public:
     // recorded length (the positions examined since the previous cut, one
     // short of its byte count for the first piece). Returns false to end
     // the scan.
-    virtual bool piece(std::string_view bytes, std::int32_t recordedLength) = 0;
+    virtual bool piece(std::string_view bytes, std::int64_t recordedLength) = 0;
 };
 
 // Scans positions 1 ... size + 2 of the image. step is the counter's
 // recorded file size divided by 100, truncated.
 void scanPieces(const FileImage& image, long long step, PieceSink& sink);
 
-// The recorded length of every piece, in cut order: the lengthList that a
-// build records, found without analysing anything.
+// The same on an image's bytes: size bytes of text and the 8 bytes after
+// them as FileImage lays them out.
+void scanPieces(const char* image, std::size_t size, long long step, PieceSink& sink);
+
+// The recorded length of every piece, in cut order, as the spectrum takes
+// them (spectrumLength): the lengthList that a build records, found
+// without analysing anything.
 std::vector<std::int32_t> cutPieceLengths(const FileImage& image);
 
 } // namespace qelvon

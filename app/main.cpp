@@ -10,9 +10,9 @@ namespace {
 constexpr char kUsage[] =
     "usage: qelvon [--headless] [--encoding E] [FILE]\n"
     "       qelvon count [--encoding E] [--json] FILE...\n"
-    "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--json] "
-    "FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--json] TERMS FILE\n"
+    "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
+    "                      [--json] FILE\n"
+    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
     "       qelvon snapshot --demo OUT.png\n"
     "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
@@ -53,12 +53,16 @@ constexpr char kHelp[] =
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the ChaSen analyzer.\n";
+    "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
+    "that cannot start (its set-up cannot be read, say); 1 also when memory runs out.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace qelvon;
+    // The analyzer runs in copies of this program started for it; such a
+    // copy has become a worker before main (analyzer_worker.h) and is not
+    // here.
     Args args(argv + 1, argv + argc);
     static const std::map<std::string, int (*)(const Args&)> commands = {
         {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},

@@ -12,7 +12,7 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] = "qelvon analyze [--list form|pos|conj] [--order count|term] "
-                          "[--encoding E] [--json] FILE";
+                          "[--encoding E] [--jobs N] [--json] FILE";
 
 std::string jsonList(const TermList& list) {
     std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
@@ -28,21 +28,13 @@ std::string jsonList(const TermList& list) {
     return out;
 }
 
-} // namespace
-
-int runAnalyzeCommand(const Args& args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args,
-                   {{"--list", {"form", "pos", "conj"}},
-                    {"--order", {"count", "term"}},
-                    {"--encoding", kEncodingNames}},
-                   {"--json"}, 1, kUsage, parsed)) {
-        return kExitUsage;
-    }
+int analyzeFile(ParsedArgs& parsed) {
     const std::string& path = parsed.positional[0];
     Corpus corpus;
     FileImage image;
-    if (int status = buildCorpusOfFile(path, encodingChoice(parsed), corpus, image); status != 0) {
+    if (int status =
+            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+        status != 0) {
         return status;
     }
 
@@ -57,6 +49,7 @@ int runAnalyzeCommand(const Args& args) {
                           ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
+                          ", \"unanalysed\": " + std::to_string(corpus.unanalysedCount) +
                           ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
                           ", \"pos\": " + jsonList(corpus.posList) +
                           ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";
@@ -77,6 +70,21 @@ int runAnalyzeCommand(const Args& args) {
     }
     unloadAnalyzer();
     return written ? 0 : kExitFileError;
+}
+
+} // namespace
+
+int runAnalyzeCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args,
+                   {{"--list", {"form", "pos", "conj"}},
+                    {"--order", {"count", "term"}},
+                    {"--encoding", kEncodingNames},
+                    {kJobsOption, jobsValues()}},
+                   {"--json"}, 1, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(parsed); });
 }
 
 } // namespace qelvon

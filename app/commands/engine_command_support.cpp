@@ -1,6 +1,7 @@
 #include "app/commands/engine_command_support.h"
 
 #include "analysis/analyzer.h"
+#include "analysis/analyzer_pool.h"
 #include "analysis/corpus_builder.h"
 #include "analysis_window/build_progress.h"
 #include "platform/text/cp932.h"
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <unistd.h>
 
 namespace qelvon {
@@ -97,8 +100,63 @@ bool requireAnalyzer() {
     return false;
 }
 
+const std::vector<std::string>& jobsValues() {
+    static const std::vector<std::string> values = [] {
+        std::vector<std::string> v;
+        for (int n = 1; n <= kMaxJobs; ++n) {
+            v.push_back(std::to_string(n));
+        }
+        return v;
+    }();
+    return values;
+}
+
+std::optional<int> jobsAsked(const ParsedArgs& parsed) {
+    auto found = parsed.values.find(kJobsOption);
+    if (found == parsed.values.end()) {
+        return std::nullopt;
+    }
+    return std::stoi(found->second);
+}
+
+namespace {
+
+// What became of the pieces of workers that failed, when any did.
+void reportWorkerFailures(const std::string& path, const Corpus& corpus,
+                          const BuildOutcome& outcome) {
+    const PoolReport& report = outcome.report;
+    if (report.workerFailures == 0) {
+        return;
+    }
+    const std::string shown = displayPath(path);
+    std::fprintf(stderr,
+                 "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
+                 "analysed again (last: %s)\n",
+                 shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
+                 report.workerFailures == 1 ? "was" : "were",
+                 static_cast<long long>(report.retriedPieces),
+                 report.retriedPieces == 1 ? " was" : "s were", report.lastFailure.c_str());
+    if (corpus.unanalysedCount == 1) {
+        std::fprintf(stderr,
+                     "qelvon: %s: the analyzer failed twice on 1 piece; it is kept as a sentence "
+                     "without tokens\n",
+                     shown.c_str());
+    } else if (corpus.unanalysedCount > 1) {
+        std::fprintf(stderr,
+                     "qelvon: %s: the analyzer failed twice on %d pieces; they are kept as "
+                     "sentences without tokens\n",
+                     shown.c_str(), corpus.unanalysedCount);
+    }
+}
+
+} // namespace
+
 int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image) {
+                      FileImage& image, std::optional<int> jobs) {
+    if (!jobs && jobsFromEnvironment() == 0) {
+        std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
+        return kExitUsage;
+    }
     if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
@@ -120,11 +178,47 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
             std::fflush(stderr);
         };
     }
-    buildCorpus(corpus, image, static_cast<long long>(image.size), progress);
+    BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
+                                       analysisPoolOptions(jobs));
     if (progress) {
         std::fputs("\r\033[K", stderr);
     }
-    return 0;
+    switch (outcome.status) {
+    case BuildStatus::Built:
+        reportWorkerFailures(path, corpus, outcome);
+        return 0;
+    case BuildStatus::AnalyzerFailed:
+        std::fprintf(stderr, "qelvon: the ChaSen analyzer could not start: %s\n",
+                     outcome.analyzerError.c_str());
+        return kExitNoAnalyzer;
+    case BuildStatus::AnalyzerStopped:
+        std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
+                     displayPath(path).c_str(), outcome.analyzerError.c_str());
+        return kExitNoAnalyzer;
+    case BuildStatus::OutOfMemory:
+        break;
+    }
+    return outOfMemory(path);
+}
+
+int outOfMemory(const std::string& path) {
+    std::fprintf(stderr, "qelvon: not enough memory for %s\n", displayPath(path).c_str());
+    return kExitFileError;
+}
+
+int withMemoryGuard(const std::string& path, const std::function<int()>& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(path);
+    } catch (const std::system_error& e) {
+        // A thread that cannot be had for want of memory.
+        if (e.code() == std::errc::resource_unavailable_try_again ||
+            e.code() == std::errc::not_enough_memory) {
+            return outOfMemory(path);
+        }
+        throw;
+    }
 }
 
 std::string toUtf8(std::string_view cp932) {

@@ -7,14 +7,16 @@
 #include "analysis/file_image.h"
 #include "app/commands.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qelvon {
 
-inline constexpr int kExitFileError = 1;
+inline constexpr int kExitFileError = 1; // also: not enough memory
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoAnalyzer = 3;
 
@@ -44,12 +46,29 @@ bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& i
 // Loads the analyzer; without one prints what to install and returns false.
 bool requireAnalyzer();
 
-// Reads the file, loads the analyzer and builds the corpus, drawing a
-// progress bar on stderr when it is a terminal. Returns 0, or the exit
-// status after a message: kExitFileError or kExitNoAnalyzer.
-// image receives the file image the corpus was built from.
+// The --jobs option of the commands that analyse: its values and the
+// number it asks for (nothing when it is not given).
+inline constexpr char kJobsOption[] = "--jobs";
+const std::vector<std::string>& jobsValues();
+std::optional<int> jobsAsked(const ParsedArgs& parsed);
+
+// Reads the file, finds the analyzer and builds the corpus in `jobs`
+// worker processes (nothing: as QELVON_JOBS says, else one for each core),
+// drawing a progress bar on stderr when it is a terminal. Says on stderr
+// what became of pieces on which the analyzer failed. Returns 0, or the
+// exit status after a message: kExitFileError (also when memory runs out),
+// kExitUsage (QELVON_JOBS is not a worker count) or kExitNoAnalyzer (also
+// when the analyzer cannot start). image receives the file image the
+// corpus was built from.
 int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image);
+                      FileImage& image, std::optional<int> jobs = std::nullopt);
+
+// Says "qelvon: not enough memory for FILE"; returns kExitFileError.
+int outOfMemory(const std::string& path);
+
+// Runs a command's work on the file; when memory runs out anywhere in it,
+// says so (outOfMemory) instead of aborting.
+int withMemoryGuard(const std::string& path, const std::function<int()>& work);
 
 // A file name for text output, as a terminal should show it: as it is,
 // unless it holds a control character (an escape sequence would act on the

@@ -16,7 +16,7 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] =
-    "qelvon search [--field form|pos|conj] [--encoding E] [--json] TERMS FILE";
+    "qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE";
 constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索結果:
 
 // The sentence's text without its line end.
@@ -49,18 +49,7 @@ void warnAboutIgnoredTerms(std::string_view searchText) {
     }
 }
 
-} // namespace
-
-int runSearchCommand(const Args& args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, {{"--field", {"form", "pos", "conj"}}, {"--encoding", kEncodingNames}},
-                   {"--json"}, 2, kUsage, parsed)) {
-        return kExitUsage;
-    }
-    if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", kUsage);
-        return kExitUsage;
-    }
+int searchFile(ParsedArgs& parsed) {
     // The terms come from a UTF-8 command line; bytes that are not UTF-8
     // are taken as CP932 bytes as they are.
     std::string searchText = text::utf8ToCp932(parsed.positional[0], text::Invalid::PassThrough);
@@ -68,7 +57,9 @@ int runSearchCommand(const Args& args) {
     const std::string& path = parsed.positional[1];
     Corpus corpus;
     FileImage image;
-    if (int status = buildCorpusOfFile(path, encodingChoice(parsed), corpus, image); status != 0) {
+    if (int status =
+            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+        status != 0) {
         return status;
     }
 
@@ -106,6 +97,24 @@ int runSearchCommand(const Args& args) {
     bool written = writeOut(out);
     unloadAnalyzer();
     return written ? 0 : kExitFileError;
+}
+
+} // namespace
+
+int runSearchCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args,
+                   {{"--field", {"form", "pos", "conj"}},
+                    {"--encoding", kEncodingNames},
+                    {kJobsOption, jobsValues()}},
+                   {"--json"}, 2, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    if (parsed.positional[0].empty()) {
+        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", kUsage);
+        return kExitUsage;
+    }
+    return withMemoryGuard(parsed.positional[1], [&] { return searchFile(parsed); });
 }
 
 } // namespace qelvon

@@ -26,13 +26,7 @@ std::string number(double value, bool json) {
     return buffer;
 }
 
-} // namespace
-
-int runSpectrumCommand(const Args& args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, {{"--encoding", kEncodingNames}}, {"--json"}, 1, kUsage, parsed)) {
-        return kExitUsage;
-    }
+int spectrumOfFile(ParsedArgs& parsed) {
     FileImage image;
     if (!loadFile(parsed.positional[0], encodingChoice(parsed), image)) {
         return kExitFileError;
@@ -60,6 +54,16 @@ int runSpectrumCommand(const Args& args) {
         out += "]}\n";
     }
     return writeOut(out) ? 0 : kExitFileError;
+}
+
+} // namespace
+
+int runSpectrumCommand(const Args& args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args, {{"--encoding", kEncodingNames}}, {"--json"}, 1, kUsage, parsed)) {
+        return kExitUsage;
+    }
+    return withMemoryGuard(parsed.positional[0], [&] { return spectrumOfFile(parsed); });
 }
 
 } // namespace qelvon

@@ -1,7 +1,7 @@
 // Times the phases of one corpus build over a CP932 file and prints them as
-// "name value" lines for bench/analysis/run.sh: the whole build, sorting
-// all three lists by term and back by count, and a three-term search in
-// each field.
+// "name value" lines for bench/analysis/run.sh: the whole build (with the
+// given number of analyzer workers), sorting all three lists by term and
+// back by count, and a three-term search in each field.
 #include "analysis/analyzer.h"
 #include "analysis/corpus_builder.h"
 #include "analysis/field_rule.h"
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 
@@ -18,9 +19,9 @@ namespace {
 
 // User and system time of the process so far: unlike the wall clock, it
 // does not count the time other processes on the machine take.
-double cpuSeconds() {
+double cpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -33,9 +34,13 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     using namespace qelvon;
-    if (argc != 2) {
-        std::fputs("usage: analysis_bench CP932_FILE\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: analysis_bench CP932_FILE [JOBS]\n", stderr);
         return 2;
+    }
+    std::optional<int> jobs;
+    if (argc == 3) {
+        jobs = std::atoi(argv[2]);
     }
     FileImage image;
     std::string error;
@@ -51,9 +56,18 @@ int main(int argc, char** argv) {
     Corpus corpus;
     auto start = std::chrono::steady_clock::now();
     double cpuStart = cpuSeconds();
-    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr);
+    double workersStart = cpuSeconds(RUSAGE_CHILDREN);
+    AnalyzerPoolOptions options = analysisPoolOptions(jobs);
+    BuildOutcome outcome =
+        buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, options);
     double build = secondsSince(start);
+    if (outcome.status != BuildStatus::Built) {
+        std::fprintf(stderr, "build failed: %s\n", outcome.analyzerError.c_str());
+        return 3;
+    }
     double buildCpu = cpuSeconds() - cpuStart;
+    // The workers have all ended by now, so their time is counted.
+    double workersCpu = cpuSeconds(RUSAGE_CHILDREN) - workersStart;
 
     start = std::chrono::steady_clock::now();
     for (unsigned char order : {kByTerm, kByCount}) {
@@ -75,7 +89,8 @@ int main(int argc, char** argv) {
          "\x8c\x60\x97\x65\x8e\x8c"},
         {"conj", kConjugationField, "\x8c\xdc\x92\x69/,\x88\xea\x92\x69,\x83\x54\x95\xcf"},
     };
-    std::printf("build_seconds %.3f\nbuild_cpu_seconds %.3f\n", build, buildCpu);
+    std::printf("jobs %d\nbuild_seconds %.3f\nbuild_cpu_seconds %.3f\nworkers_cpu_seconds %.3f\n",
+                options.jobs, build, buildCpu, workersCpu);
     std::printf("sort_seconds %.4f\n", sort);
     for (const auto& s : searches) {
         // The best of three runs: one search is short enough for the

@@ -2,12 +2,16 @@
 # The analysis engine's benchmark. Builds an 8 MB CP932 corpus from the
 # installed Japanese documentation (bench/data/, not in git), then, in the
 # same run and alternating, times Debian's chasen command over the same
-# text in UTF-8 and the whole corpus build, and prints:
-#   1. the build against chasen alone (target: at most 1.25)
-#   2. sorting all lists by term and back, and a three-term search in each
+# text in UTF-8 and the whole corpus build with 1, 2, 4, 8 and all analyzer
+# workers, and prints:
+#   1. each build against chasen alone (targets: all workers at most 0.3,
+#      two workers at most 0.6)
+#   2. the build time per MB of an 8 MB and a 64 MB corpus with all workers
+#      (target: linear, the same per MB)
+#   3. sorting all lists by term and back, and a three-term search in each
 #      field, as shares of the build (targets: under 2 % and under 5 %)
-#   3. peak memory of `qelvon analyze` against the analyzer's output text
-#      (target: at most 3 times)
+#   4. peak memory of `qelvon analyze` over 20 MB of prose, the program and
+#      all its workers together (target: at most 160 MB)
 # usage: bench/analysis/run.sh [ROUNDS]   (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,30 +23,66 @@ data=bench/data
     echo "build first: cmake -S . -B build && cmake --build build -j4" >&2
     exit 1
 }
+# The larger texts repeat the 8 MB corpus: the documentation holds no more.
+if [[ ! -f $data/corpus64.cp932.txt ]]; then
+    for _ in 1 2 3 4 5 6 7 8; do cat $data/corpus.cp932.txt; done >$data/corpus64.cp932.txt
+fi
+if [[ ! -f $data/prose20.cp932.txt ]]; then
+    cat $data/corpus.cp932.txt $data/corpus.cp932.txt $data/corpus.cp932.txt |
+        head -c 20000000 >$data/prose20.cp932.txt
+fi
+all=$(nproc) # the cores this process may use, as the workers follow them
+all=$(( all > 16 ? 16 : all ))
 format='%m\t%y1\t%U(%P/)\t%T\t%F \n'
-printf 'corpus: %s bytes CP932, %s bytes UTF-8\n' \
-    "$(stat -c %s $data/corpus.cp932.txt)" "$(stat -c %s $data/corpus.utf8.txt)"
+printf 'corpus: %s bytes CP932, %s bytes UTF-8; all workers: %s\n' \
+    "$(stat -c %s $data/corpus.cp932.txt)" "$(stat -c %s $data/corpus.utf8.txt)" "$all"
 
 now() { date +%s.%N; }
-ratios=()
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+jobs_list=(1 2 4 8 "$all")
+declare -A ratios
 for ((i = 1; i <= rounds; i++)); do
     start=$(now)
     chasen -F "$format" <$data/corpus.utf8.txt >/dev/null
     chasen_s=$(echo "$(now) - $start" | bc)
-    build/analysis_bench $data/corpus.cp932.txt >$data/bench.txt
-    build_s=$(awk '$1 == "build_seconds" { print $2 }' $data/bench.txt)
-    ratio=$(echo "scale=3; $build_s / $chasen_s" | bc)
-    ratios+=("$ratio")
-    printf 'round %d: chasen %.2f s, build %.2f s, ratio %s\n' "$i" "$chasen_s" "$build_s" "$ratio"
+    line="round $i: chasen $(printf %.2f "$chasen_s") s"
+    for jobs in "${jobs_list[@]}"; do
+        build/analysis_bench $data/corpus.cp932.txt "$jobs" >$data/bench.txt
+        build_s=$(field build_seconds $data/bench.txt)
+        ratios[$jobs]+="$(echo "scale=3; $build_s / $chasen_s" | bc) "
+        line+=", $jobs: $(printf %.2f "$build_s") s"
+    done
+    echo "$line"
 done
-median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-echo "1. build / chasen: median $median (target <= 1.25)"
+echo "1. build / chasen alone, median of $rounds rounds:"
+for jobs in "${jobs_list[@]}"; do
+    target=""
+    [[ $jobs == 2 ]] && target=" (target <= 0.6)"
+    [[ $jobs == "$all" ]] && target=" (target <= 0.3)"
+    printf '   %2s workers: %s%s\n' "$jobs" "$(tr ' ' '\n' <<<"${ratios[$jobs]}" | grep . | median)" "$target"
+done
 
+per_mb() {
+    local file=$1 times=()
+    for ((i = 1; i <= rounds; i++)); do
+        build/analysis_bench "$file" "$all" >$data/bench_size.txt
+        times+=("$(field build_seconds $data/bench_size.txt)")
+    done
+    local t
+    t=$(printf '%s\n' "${times[@]}" | median)
+    echo "scale=4; $t / ($(stat -c %s "$file") / 1000000)" | bc
+}
+mb8=$(per_mb $data/corpus.cp932.txt)
+mb64=$(per_mb $data/corpus64.cp932.txt)
+echo "2. build time per MB with $all workers: 8 MB $mb8 s, 64 MB $mb64 s, ratio $(echo "scale=2; $mb64 / $mb8" | bc) (target: linear, about 1)"
+
+build/analysis_bench $data/corpus.cp932.txt "$all" >$data/bench.txt
 awk '
     { v[$1] = $2 }
     END {
         b = v["build_seconds"]
-        printf "2. sort by term and back: %.4f s = %.2f %% of the build (target < 2 %%)\n", v["sort_seconds"], 100 * v["sort_seconds"] / b
+        printf "3. sort by term and back: %.4f s = %.2f %% of the build (target < 2 %%)\n", v["sort_seconds"], 100 * v["sort_seconds"] / b
         split("form pos conj", f, " ")
         for (i = 1; i <= 3; i++) {
             s = v["search_" f[i] "_seconds"]
@@ -51,6 +91,5 @@ awk '
         printf "   %d sentences, %d tokens, %d distinct forms, analyzer output %d bytes CP932\n", v["sentences"], v["tokens"], v["forms"], v["analysis_bytes"]
     }' $data/bench.txt
 
-output_bytes=$(awk '$1 == "analysis_bytes" { print $2 }' $data/bench.txt)
-peak_kb=$(/usr/bin/time -f %M build/qelvon analyze $data/corpus.cp932.txt 2>&1 >/dev/null | tail -1)
-echo "3. qelvon analyze peak memory: $((peak_kb / 1024)) MB = $(echo "scale=2; $peak_kb * 1024 / $output_bytes" | bc) x the analyzer output (target <= 3)"
+peak_kb=$(python3 bench/analysis/peak_memory.py build/qelvon analyze $data/prose20.cp932.txt)
+echo "4. qelvon analyze of 20 MB of prose, peak memory with all workers: $((peak_kb / 1024)) MB (target <= 160)"

@@ -1,22 +1,22 @@
-// The binding on Debian's real ChaSen: the output of a few pieces, field by
-// field, after the round trip through UTF-8.
-#include "analysis/analyzer.h"
-#include "analysis/corpus_builder.h"
+// The binding on Debian's real ChaSen, opened in this process as a worker
+// opens it: the output of a few pieces, field by field, after the round
+// trip through UTF-8.
+#include "analysis/analyzer_library.h"
 #include "sjis.h"
 
 #include "case_name.h"
 
 #include <gtest/gtest.h>
 
-#include <numeric>
-
 namespace qelvon {
 namespace {
 
 class ChaSen : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadAnalyzer()) << "install chasen and ipadic"; }
-    static void TearDownTestSuite() { unloadAnalyzer(); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(openAnalyzerLibrary(AnalyzerKind::Newer)) << "install chasen and ipadic";
+    }
+    static void TearDownTestSuite() { closeAnalyzerLibrary(); }
 
     static std::string analyse(const std::string& piece) {
         std::optional<std::string> output = analyzeSentence(piece);
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(ChaSen, KindAndLabel) {
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
-    EXPECT_EQ(analyzerLabel(), "\x92\x83\xe2\xa3v2.3"); // 茶筌v2.3
+    EXPECT_EQ(openAnalyzerKind(), AnalyzerKind::Newer);
+    EXPECT_EQ(analyzerLabelOf(AnalyzerKind::Newer), "\x92\x83\xe2\xa3v2.3"); // 茶筌v2.3
 }
 
 std::size_t countOf(const std::string& text, const std::string& what) {
@@ -117,33 +117,6 @@ TEST_F(ChaSen, LongPieceIsAnalysedInChunksUnderOneClosingLine) {
     // Cut after a 、 each time, so every unit gives its five tokens.
     EXPECT_EQ(countOf(output, "\n"), 5u * units + 1u);
     EXPECT_EQ(countOf(output, sj("猫\tネコ\t名詞/一般\t\t \n")), static_cast<std::size_t>(units));
-}
-
-TEST_F(ChaSen, CorpusOfARealText) {
-    FileImage image = makeFileImage(sj("吾輩は猫である。名前はまだ無い。\n猫は走った。\n"));
-    Corpus corpus;
-    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr);
-    ASSERT_EQ(corpus.sentenceCount, 3);
-    EXPECT_EQ(corpus.sentenceList[0].text, sj("吾輩は猫である。"));
-    EXPECT_EQ(corpus.sentenceList[2].text, sj("猫は走った。\n"));
-    EXPECT_TRUE(
-        corpus.sentenceList[0].analysis.starts_with(sj("吾輩\tワガハイ\t名詞/代名詞/一般\t\t \n")));
-    // は and 。 three times each, the most frequent; of the two, 。 was
-    // listed later and comes first.
-    ASSERT_GE(corpus.formList.entries.size(), 3u);
-    EXPECT_EQ(corpus.formList.entries[0].term, sj("。"));
-    EXPECT_EQ(corpus.formList.entries[0].count, 3);
-    EXPECT_EQ(corpus.formList.entries[1].term, sj("は"));
-    EXPECT_EQ(corpus.formList.entries[1].count, 3);
-    EXPECT_EQ(corpus.formList.entries[2].count, 2);
-    for (const TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
-        EXPECT_EQ(list->distinct, static_cast<std::int32_t>(list->entries.size()));
-        EXPECT_EQ(list->total,
-                  std::accumulate(list->entries.begin(), list->entries.end(), 0,
-                                  [](int s, const TermEntry& e) { return s + e.count; }));
-    }
-    // Every token gives one surface form and one conjugation form.
-    EXPECT_EQ(corpus.formTotal(), corpus.conjTotal());
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
 #include "tests/support/child_process.h"
+#include "worker_processes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -184,12 +190,243 @@ TEST(EngineCommands, OutputThatCannotBeWrittenIsStatusOneWithAMessage) {
 TEST(EngineCommands, UsageErrorsAreStatusTwo) {
     for (const char* arguments :
          {"analyze", "analyze --list words x", "analyze --order", "analyze --bogus x", "search x",
-          "search --field all a x", "spectrum a b"}) {
+          "search --field all a x", "spectrum a b", "analyze --jobs 0 x", "analyze --jobs 17 x",
+          "analyze --jobs two x", "search --jobs -1 a x"}) {
         Outcome r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("usage: qelvon"), std::string::npos) << arguments;
     }
 }
+
+TEST(EngineCommands, JobsFromTheEnvironment) {
+    Outcome bad = run(words({"analyze", nekoFile()}), "QELVON_JOBS=0");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "qelvon: QELVON_JOBS must be a number from 1 to 16\n");
+    EXPECT_EQ(run(words({"analyze", nekoFile()}), "QELVON_JOBS=lots").status, 2);
+    EXPECT_EQ(run(words({"analyze --jobs 2", nekoFile()}), "QELVON_JOBS=lots").status, 0)
+        << "the option wins";
+    Outcome good = run(words({"analyze", nekoFile()}), "QELVON_JOBS=3");
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_TRUE(good.out.starts_with("。\t3\n")) << good.out;
+}
+
+// ChaSen ends its process on a configuration it cannot read. The analyzer
+// runs in workers, so the commands that need it say why it could not start
+// and end with status 3, and counting is not touched.
+struct BrokenSetUp {
+    const char* name;
+    std::string environment;
+    std::string libraryWords;
+    friend void PrintTo(const BrokenSetUp& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineCommandsBrokenSetUp : public testing::TestWithParam<BrokenSetUp> {};
+
+TEST_P(EngineCommandsBrokenSetUp, AnalysisEndsWithStatusThreeAndTheLibrarysWords) {
+    const BrokenSetUp& c = GetParam();
+    for (const char* command : {"analyze", "analyze --json --jobs 4", "search a"}) {
+        Outcome r = run(words({command, nekoFile()}), c.environment);
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_EQ(r.err, "qelvon: the ChaSen analyzer could not start: " + c.libraryWords + "\n")
+            << command;
+        EXPECT_EQ(r.out, "");
+    }
+    Outcome count = run(words({"count", nekoFile()}), c.environment);
+    EXPECT_EQ(count.status, 0) << count.err;
+    EXPECT_NE(count.out.find("22"), std::string::npos) << count.out;
+    Outcome spectrum = run(words({"spectrum --json", nekoFile()}), c.environment);
+    EXPECT_EQ(spectrum.status, 0) << spectrum.err;
+}
+
+std::string homeWithMissingGrammar() {
+    std::filesystem::path home = scratchDir() / "home";
+    std::filesystem::create_directories(home);
+    std::ofstream(home / ".chasenrc") << "(GRAMMAR /nonexistent/grammar)\n";
+    return home.string();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EngineCommandsBrokenSetUp,
+    testing::Values(BrokenSetUp{"ChasenrcPointsNowhere", "CHASENRC=/nonexistent/chasenrc",
+                                "chasen: /nonexistent/chasenrc: No such file or directory"},
+                    BrokenSetUp{"HomeChasenrcNamesAMissingGrammar",
+                                "env -u CHASENRC HOME='" + homeWithMissingGrammar() + "'",
+                                "chasen: /nonexistent/grammar/grammar.cha: No such file or "
+                                "directory"}),
+    [](const testing::TestParamInfo<BrokenSetUp>& param) { return std::string(param.param.name); });
+
+// A text with everything the workers must give back unchanged: prose, a
+// line far longer than one call of the library, bytes that are not CP932,
+// NUL bytes inside pieces, CR LF lines; long enough for many workers.
+const std::string& mixedFile() {
+    static const std::string path = [] {
+        std::string text;
+        const std::string prose = text::utf8ToCp932(
+            "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+            "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。\n");
+        for (int block = 0; block < 12; ++block) {
+            for (int i = 0; i < 200; ++i) {
+                text += prose;
+            }
+            std::string longLine;
+            while (longLine.size() < 20000) {
+                longLine += text::utf8ToCp932("猫が走った、犬も走った、");
+            }
+            text += longLine + "\n";
+            text +=
+                text::utf8ToCp932("猫") + "\x80\xa0\xfd\xff" + text::utf8ToCp932("で\x81") + "\n";
+            text += text::utf8ToCp932("前") + std::string(1, '\0') + "after\r\n";
+        }
+        std::filesystem::path file = scratchDir() / "mixed.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        return quoted(file);
+    }();
+    return path;
+}
+
+TEST(AnalyzeCommand, OneWorkerAndAllGiveTheSameOutput) {
+    Outcome one = run(words({"analyze --json --jobs 1", mixedFile()}));
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("\"unanalysed\": 0"), std::string::npos);
+    for (const char* jobs : {"--jobs 16", "--jobs 5", ""}) {
+        Outcome all = run(words({"analyze --json", jobs, mixedFile()}));
+        ASSERT_EQ(all.status, 0) << all.err;
+        EXPECT_EQ(all.out, one.out) << jobs;
+        EXPECT_EQ(all.err, "");
+    }
+    Outcome searchOne = run(words({"search --json --field pos --jobs 1 '名詞'", mixedFile()}));
+    Outcome searchAll = run(words({"search --json --field pos --jobs 16 '名詞'", mixedFile()}));
+    ASSERT_EQ(searchOne.status, 0) << searchOne.err;
+    EXPECT_EQ(searchAll.out, searchOne.out);
+}
+
+TEST(EngineCommands, APieceTheAnalyzerFailsOnTwiceIsReportedAndTheRestKept) {
+    // The stand-in library crashes its process on any text with "crash".
+    std::filesystem::path file = scratchDir() / "crash.txt";
+    std::ofstream(file, std::ios::binary) << "first line\nthis line will crash it\nthird line\n";
+    Outcome r = run(words({"analyze --json", quoted(file)}),
+                    "LD_LIBRARY_PATH='" QELVON_BEHAVIOURS_PATH "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"sentences\": 3, \"pieces\": 4, \"unanalysed\": 1"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"form\": {\"distinct\": 2, \"total\": 2, \"entries\": [[\"third "
+                         "line\", 1], [\"first line\", 1]]}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("2 analyzer processes failed and were replaced"), std::string::npos)
+        << r.err;
+    // How the worker ended: the signal, or the sanitizer's account of it.
+    EXPECT_TRUE(r.err.find("Segmentation fault") != std::string::npos ||
+                r.err.find("SEGV") != std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the analyzer failed twice on 1 piece; it is kept as a sentence without "
+                         "tokens"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    }
+    // About 6 MB of prose: its corpus does not fit in 150 MB of address space.
+    std::string text;
+    const std::string prose =
+        text::utf8ToCp932("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n");
+    while (text.size() < 6'000'000) {
+        text += prose;
+    }
+    std::filesystem::path file = scratchDir() / "large.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    for (const char* command : {"analyze", "search a"}) {
+        Outcome r = run(words({command, quoted(file)}), "ulimit -v 150000;");
+        EXPECT_EQ(r.status, 1) << command << ": " << r.err;
+        EXPECT_EQ(r.err, "qelvon: not enough memory for " + file.string() + "\n") << command;
+    }
+    std::filesystem::remove(file);
+}
+
+template <typename Condition> bool within(std::chrono::milliseconds deadline, Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+enum class Ending { Normal, Interrupt, Terminate };
+struct EndingCase {
+    const char* name;
+    Ending ending;
+    friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineCommandsEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EngineCommandsEnding, LeavesNoWorkerBehind) {
+    // The stand-in library takes 100 ms on each "slow" line and never
+    // returns on the "hangs" line: when the program is ended by a signal,
+    // its worker is inside the library for good, not reading its socket.
+    const Ending ending = GetParam().ending;
+    std::string text = ending == Ending::Normal ? "" : "this line hangs\n";
+    for (int i = 0; i < 15; ++i) {
+        text += "slow line " + std::to_string(i) + "\n";
+    }
+    std::filesystem::path file = scratchDir() / ("ending_" + std::string(GetParam().name));
+    std::ofstream(file, std::ios::binary) << text;
+    // In a process group of its own, as a shell starts a command.
+    test_support::ChildProcess program;
+    test_support::SpawnOptions options;
+    options.setEnvironment = {"LD_LIBRARY_PATH=" QELVON_BEHAVIOURS_PATH};
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    options.stdoutFd = null;
+    options.stderrFd = null;
+    ASSERT_TRUE(program.start({QELVON_PROGRAM, "analyze", "--jobs", "4", file.string()}, options))
+        << program.error();
+    close(null);
+    const pid_t pid = program.pid();
+    std::vector<pid_t> workers;
+    ASSERT_TRUE(within(std::chrono::seconds(10), [&] {
+        workers = analyzerWorkersOf(pid);
+        return !workers.empty();
+    })) << "no worker started";
+    if (ending == Ending::Normal) {
+        EXPECT_TRUE(program.waitFor(std::chrono::seconds(20)));
+        program.stop();
+        EXPECT_EQ(program.exitCode(), 0);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (ending == Ending::Interrupt) {
+            kill(-pid, SIGINT); // Ctrl+C: the whole foreground group
+        } else {
+            kill(pid, SIGTERM); // the program alone
+        }
+        EXPECT_TRUE(program.waitFor(std::chrono::seconds(10)));
+        program.stop();
+        EXPECT_NE(program.signal(), 0);
+        EXPECT_FALSE(program.killed());
+    }
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] {
+        return std::none_of(workers.begin(), workers.end(), processAlive);
+    })) << "a worker outlived the program";
+    for (pid_t worker : workers) {
+        if (processAlive(worker)) {
+            kill(worker, SIGKILL);
+        }
+    }
+    std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EngineCommandsEnding,
+                         testing::Values(EndingCase{"NormalEnd", Ending::Normal},
+                                         EndingCase{"CtrlC", Ending::Interrupt},
+                                         EndingCase{"Sigterm", Ending::Terminate}),
+                         [](const testing::TestParamInfo<EndingCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(SearchCommand, RefusesEmptyTermsAndSaysWhatItIgnores) {
     Outcome empty = run(words({"search ''", nekoFile()}));

@@ -1,0 +1,247 @@
+// Workers that crash, exit, stop answering or cannot start, on a stand-in
+// library whose text chooses how it fails (fixtures/newer_behaviours.c):
+// each failure costs its own pieces only, nothing waits without a deadline
+// and no worker outlives the pool.
+#include "analysis/analyzer_pool.h"
+#include "case_name.h"
+#include "worker_processes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace qelvon {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Delivered {
+    std::string piece;
+    PieceStatus status;
+    std::string output;
+};
+
+struct PoolRun {
+    bool started = false;
+    bool finished = false;
+    std::string error;
+    PoolReport report;
+    std::vector<Delivered> delivered;
+    std::size_t mostWorkers = 0; // seen at once while pieces came back
+};
+
+AnalyzerPoolOptions options(int jobs) {
+    AnalyzerPoolOptions o;
+    o.jobs = jobs;
+    o.program = QELVON_PROGRAM;
+    o.bytesPerWorker = 1;
+    o.answerTimeout = 5s;
+    o.startTimeout = 10s;
+    return o;
+}
+
+PoolRun runPool(const std::vector<std::string>& pieces, AnalyzerPoolOptions o,
+                AnalyzerKind kind = AnalyzerKind::Newer) {
+    PoolRun run;
+    AnalyzerPool pool(kind, o, [&](std::string_view piece, PieceResult&& result) {
+        run.delivered.push_back({std::string(piece), result.status, std::move(result.output)});
+        if (run.delivered.size() % 100 == 1) { // reading /proc takes a while
+            run.mostWorkers = std::max(run.mostWorkers, analyzerWorkersOf(getpid()).size());
+        }
+    });
+    std::size_t total = 0;
+    for (const std::string& piece : pieces) {
+        total += piece.size();
+    }
+    run.started = pool.start(total);
+    if (run.started) {
+        bool submitted = true;
+        for (const std::string& piece : pieces) {
+            if (!pool.submit(piece)) {
+                submitted = false;
+                break;
+            }
+        }
+        run.finished = pool.finish() && submitted;
+    }
+    run.error = pool.error();
+    run.report = pool.report();
+    return run;
+}
+
+std::string echoed(const std::string& piece) {
+    return piece + "\tFIXTURE\tnewer\t\t \nEOS\n";
+}
+
+std::vector<std::string> numbered(int count, const std::string& stem = "piece ") {
+    std::vector<std::string> pieces;
+    for (int i = 0; i < count; ++i) {
+        pieces.push_back(stem + std::to_string(i));
+    }
+    return pieces;
+}
+
+class WorkerFailure : public testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(analyzerWorkersOf(getpid()).empty()) << "a worker outlived its pool";
+        unsetenv("FIXTURE_SETUP_FAILS");
+        unsetenv("FIXTURE_MARKER_DIR");
+    }
+};
+
+TEST_F(WorkerFailure, PiecesComeBackInOrderFromSeveralWorkers) {
+    std::vector<std::string> pieces = numbered(3000);
+    PoolRun run = runPool(pieces, options(4));
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished);
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(run.delivered[i].piece, pieces[i]);
+        EXPECT_EQ(run.delivered[i].status, PieceStatus::Analysed);
+        EXPECT_EQ(run.delivered[i].output, echoed(pieces[i]));
+    }
+    EXPECT_EQ(run.report.workerFailures, 0);
+    EXPECT_GT(run.mostWorkers, 1u);
+    EXPECT_LE(run.mostWorkers, 4u);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* trigger;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailingPiece : public WorkerFailure, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingPiece, CostsItsOwnPieceOnly) {
+    // The piece fails in a worker among others' pieces, then alone in a
+    // fresh one: it comes back failed, every other piece analysed, in order.
+    std::vector<std::string> pieces = numbered(400);
+    pieces[150] = std::string("this piece ") + GetParam().trigger;
+    AnalyzerPoolOptions o = options(3);
+    o.answerTimeout = 400ms;
+    auto begin = std::chrono::steady_clock::now();
+    PoolRun run = runPool(pieces, o);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished) << run.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s);
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(run.delivered[i].piece, pieces[i]);
+        if (i == 150) {
+            EXPECT_EQ(run.delivered[i].status, PieceStatus::Failed);
+            EXPECT_EQ(run.delivered[i].output, "");
+        } else {
+            EXPECT_EQ(run.delivered[i].status, PieceStatus::Analysed) << i;
+            EXPECT_EQ(run.delivered[i].output, echoed(pieces[i]));
+        }
+    }
+    EXPECT_EQ(run.report.workerFailures, 2) << "once among others, once alone";
+    EXPECT_EQ(run.report.failedPieces, 1);
+    EXPECT_GE(run.report.retriedPieces, 1);
+    EXPECT_FALSE(run.report.lastFailure.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailingPiece,
+                         testing::Values(FailureCase{"Crash", "crash"},
+                                         FailureCase{"LibraryEndsTheProcess", "exits"},
+                                         FailureCase{"StopsAnswering", "hangs"}),
+                         CaseName());
+
+TEST_F(WorkerFailure, AWorkerKilledOnceHasItsPiecesAnalysedAgain) {
+    std::filesystem::path markers =
+        std::filesystem::temp_directory_path() / ("qelvon_markers_" + std::to_string(getpid()));
+    std::filesystem::create_directories(markers);
+    setenv("FIXTURE_MARKER_DIR", markers.c_str(), 1);
+    std::vector<std::string> pieces = numbered(400);
+    pieces[200] = "killed once";
+    PoolRun run = runPool(pieces, options(3));
+    std::filesystem::remove_all(markers);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished);
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(run.delivered[i].status, PieceStatus::Analysed) << i;
+        EXPECT_EQ(run.delivered[i].output, echoed(pieces[i])) << i;
+    }
+    EXPECT_EQ(run.report.workerFailures, 1);
+    EXPECT_EQ(run.report.failedPieces, 0);
+    EXPECT_GE(run.report.retriedPieces, 1);
+    EXPECT_NE(run.report.lastFailure.find("signal 9"), std::string::npos) << run.report.lastFailure;
+}
+
+TEST_F(WorkerFailure, ALongPieceIsNotTakenForAWorkerThatStoppedAnswering) {
+    // Fifteen calls of 100 ms each: far longer than the answer timeout, but
+    // the worker says it is alive between them.
+    std::string piece;
+    for (int i = 0; i < 15; ++i) {
+        piece += "slow" + std::string(6995, 'a') + " ";
+    }
+    AnalyzerPoolOptions o = options(1);
+    o.answerTimeout = 800ms;
+    PoolRun run = runPool({piece}, o);
+    ASSERT_TRUE(run.started) << run.error;
+    ASSERT_EQ(run.delivered.size(), 1u);
+    EXPECT_EQ(run.delivered[0].status, PieceStatus::Analysed);
+    EXPECT_EQ(run.report.workerFailures, 0);
+}
+
+TEST_F(WorkerFailure, ASetUpThatEndsTheWorkerIsReportedInTheLibrarysWords) {
+    setenv("FIXTURE_SETUP_FAILS", "fixture: the grammar is not there", 1);
+    auto begin = std::chrono::steady_clock::now();
+    PoolRun run = runPool(numbered(10), options(4));
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.error, "fixture: the grammar is not there");
+    EXPECT_TRUE(run.delivered.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+}
+
+TEST_F(WorkerFailure, AWorkerThatCannotBeStartedIsReported) {
+    AnalyzerPoolOptions o = options(2);
+    o.program = "/nonexistent/qelvon";
+    PoolRun run = runPool(numbered(10), o);
+    EXPECT_FALSE(run.started) << run.error;
+    EXPECT_NE(run.error.find("No such file or directory"), std::string::npos) << run.error;
+}
+
+TEST_F(WorkerFailure, AnAnalyzerThatFailsOnEveryPieceIsGivenUp) {
+    std::vector<std::string> pieces = numbered(200, "crash ");
+    auto begin = std::chrono::steady_clock::now();
+    PoolRun run = runPool(pieces, options(2));
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.finished);
+    EXPECT_NE(run.error.find("times in a row"), std::string::npos) << run.error;
+    EXPECT_LT(run.delivered.size(), pieces.size());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s);
+}
+
+TEST_F(WorkerFailure, NoWorkerOutlivesAPoolDestroyedMidWay) {
+    std::vector<std::string> pieces = numbered(50);
+    pieces[10] = "hangs";
+    {
+        AnalyzerPool pool(AnalyzerKind::Newer, options(2), [](std::string_view, PieceResult&&) {});
+        ASSERT_TRUE(pool.start(1000));
+        for (const std::string& piece : pieces) {
+            pool.submit(piece);
+        }
+        EXPECT_FALSE(analyzerWorkersOf(getpid()).empty());
+        // Destroyed here, without finish, one worker inside the library.
+    }
+    EXPECT_TRUE(analyzerWorkersOf(getpid()).empty());
+}
+
+TEST_F(WorkerFailure, TheOlderGenerationRunsInOneWorker) {
+    std::vector<std::string> pieces = numbered(500);
+    PoolRun run = runPool(pieces, options(8), AnalyzerKind::Older);
+    ASSERT_TRUE(run.started) << run.error;
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    EXPECT_EQ(run.delivered[7].output, "piece 7\tFIXTURE\tolder\t\t \nEOS\n");
+    EXPECT_EQ(run.mostWorkers, 1u);
+}
+
+} // namespace
+} // namespace qelvon

@@ -1,0 +1,176 @@
+// The corpus built in analyzer workers on Debian's real ChaSen: the same,
+// piece by piece, as the analysis in this one process, with one worker or
+// several, on text with long pieces, invalid bytes and NUL bytes.
+#include "analysis/analyzer.h"
+#include "analysis/analyzer_library.h"
+#include "analysis/corpus_builder.h"
+#include "sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numeric>
+
+namespace qelvon {
+namespace {
+
+AnalyzerPoolOptions workers(int jobs) {
+    AnalyzerPoolOptions options;
+    options.jobs = jobs;
+    options.program = QELVON_PROGRAM;
+    options.bytesPerWorker = 1024; // all of them, even for a short text
+    return options;
+}
+
+class WorkerPool : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(loadAnalyzer()) << "install chasen and ipadic";
+        ASSERT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    }
+};
+
+// Text that takes every path of the binding: lines of prose, a line far
+// longer than one call of the library takes (cut into chunks), bytes that
+// are not CP932 (alone, as lead bytes, at a line's end), NUL bytes inside
+// pieces, CR LF, runs of full stops, half-width katakana and a character
+// in its NEC code.
+std::string mixedText() {
+    std::string text;
+    const std::string prose =
+        sj("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n");
+    for (int i = 0; i < 40; ++i) {
+        text += prose;
+    }
+    std::string longLine;
+    while (longLine.size() < 30000) {
+        longLine += sj("猫が走った、犬も走った、");
+    }
+    text += longLine + "\n";
+    text += std::string(9000, 'a') + "\n"; // no place to cut but between letters
+    text += sj("猫") + "\x80" + sj("で") + "\xa0\xfd\xfe\xff" + sj("あ") + "\x81\n";
+    text += sj("前") + std::string(1, '\0') + sj("後ろは切れる。\n");
+    text += std::string(1, '\0') + sj("先頭の NUL。\n");
+    text += sj("改行は CR LF。\r\n");
+    text += sj("はい。。。いいえ。\n");
+    text += sj("ｶﾀｶﾅ") + "\x87\x90" + "\xed\x40\n";
+    for (int i = 0; i < 40; ++i) {
+        text += prose;
+    }
+    return text;
+}
+
+void expectSameCorpus(const Corpus& got, const Corpus& want) {
+    ASSERT_EQ(got.sentenceCount, want.sentenceCount);
+    ASSERT_EQ(got.sentenceList.size(), want.sentenceList.size());
+    for (std::size_t i = 0; i < want.sentenceList.size(); ++i) {
+        EXPECT_EQ(got.sentenceList[i].text, want.sentenceList[i].text) << "sentence " << i + 1;
+        EXPECT_EQ(got.sentenceList[i].analysis, want.sentenceList[i].analysis)
+            << "sentence " << i + 1;
+    }
+    ASSERT_EQ(got.lengthList.size(), want.lengthList.size());
+    for (std::size_t i = 0; i < want.lengthList.size(); ++i) {
+        EXPECT_EQ(got.lengthList[i].length, want.lengthList[i].length);
+    }
+    for (auto list : {&Corpus::formList, &Corpus::posList, &Corpus::conjList}) {
+        const TermList& a = got.*list;
+        const TermList& b = want.*list;
+        EXPECT_EQ(a.distinct, b.distinct);
+        EXPECT_EQ(a.total, b.total);
+        ASSERT_EQ(a.entries.size(), b.entries.size());
+        for (std::size_t i = 0; i < b.entries.size(); ++i) {
+            EXPECT_EQ(a.entries[i].term, b.entries[i].term);
+            EXPECT_EQ(a.entries[i].count, b.entries[i].count);
+        }
+    }
+    EXPECT_EQ(got.unanalysedCount, 0);
+}
+
+TEST_F(WorkerPool, CorpusIsTheOneOfASingleProcessWithOneWorkerOrSeveral) {
+    FileImage image = makeFileImage(mixedText());
+    const auto size = static_cast<long long>(image.size);
+    ASSERT_TRUE(openAnalyzerLibrary(AnalyzerKind::Newer));
+    Corpus reference;
+    buildCorpus(reference, image, size, nullptr,
+                [](std::string_view piece) { return analyzeSentence(piece); });
+    closeAnalyzerLibrary();
+    ASSERT_GT(reference.sentenceCount, 80);
+
+    for (int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        Corpus corpus;
+        BuildOutcome outcome = buildCorpus(corpus, image, size, nullptr, workers(jobs));
+        ASSERT_EQ(outcome.status, BuildStatus::Built) << outcome.analyzerError;
+        EXPECT_EQ(outcome.report.workerFailures, 0);
+        EXPECT_TRUE(corpus.built);
+        expectSameCorpus(corpus, reference);
+    }
+}
+
+TEST_F(WorkerPool, CorpusOfARealText) {
+    FileImage image = makeFileImage(sj("吾輩は猫である。名前はまだ無い。\n猫は走った。\n"));
+    Corpus corpus;
+    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, workers(2));
+    ASSERT_EQ(corpus.sentenceCount, 3);
+    EXPECT_EQ(corpus.sentenceList[0].text, sj("吾輩は猫である。"));
+    EXPECT_EQ(corpus.sentenceList[2].text, sj("猫は走った。\n"));
+    EXPECT_TRUE(
+        corpus.sentenceList[0].analysis.starts_with(sj("吾輩\tワガハイ\t名詞/代名詞/一般\t\t \n")));
+    // は and 。 three times each, the most frequent; of the two, 。 was
+    // listed later and comes first.
+    ASSERT_GE(corpus.formList.entries.size(), 3u);
+    EXPECT_EQ(corpus.formList.entries[0].term, sj("。"));
+    EXPECT_EQ(corpus.formList.entries[0].count, 3);
+    EXPECT_EQ(corpus.formList.entries[1].term, sj("は"));
+    EXPECT_EQ(corpus.formList.entries[1].count, 3);
+    EXPECT_EQ(corpus.formList.entries[2].count, 2);
+    for (const TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+        EXPECT_EQ(list->distinct, static_cast<std::int32_t>(list->entries.size()));
+        EXPECT_EQ(list->total,
+                  std::accumulate(list->entries.begin(), list->entries.end(), 0,
+                                  [](int s, const TermEntry& e) { return s + e.count; }));
+    }
+    // Every token gives one surface form and one conjugation form.
+    EXPECT_EQ(corpus.formTotal(), corpus.conjTotal());
+}
+
+TEST_F(WorkerPool, ProgressTakesTheSameStepsAsInOneProcess) {
+    // The reports follow the pieces analysed, not the cut, which runs
+    // ahead; they are the same, in the same order.
+    FileImage image = makeFileImage(mixedText());
+    const auto size = static_cast<long long>(image.size);
+    auto record = [](std::vector<std::pair<BuildPhase, double>>& calls) {
+        return [&calls](BuildPhase phase, double fraction) { calls.push_back({phase, fraction}); };
+    };
+    std::vector<std::pair<BuildPhase, double>> inProcess;
+    std::vector<std::pair<BuildPhase, double>> inWorkers;
+    Corpus a;
+    buildCorpus(a, image, size, record(inProcess),
+                [](std::string_view) { return std::optional<std::string>("EOS\n"); });
+    Corpus b;
+    buildCorpus(b, image, size, record(inWorkers), workers(4));
+    ASSERT_GT(inProcess.size(), 100u);
+    EXPECT_EQ(inWorkers, inProcess);
+}
+
+TEST_F(WorkerPool, SetUpThatTheLibraryCannotReadIsReportedInItsOwnWords) {
+    // ChaSen ends its process on a configuration file it cannot read: here
+    // that is a worker, and the build says what the library said.
+    FileImage image = makeFileImage(sj("猫。\n"));
+    setenv("CHASENRC", "/nonexistent/chasenrc", 1);
+    Corpus corpus;
+    BuildOutcome outcome = buildCorpus(corpus, image, 5, nullptr, workers(4));
+    unsetenv("CHASENRC");
+    EXPECT_EQ(outcome.status, BuildStatus::AnalyzerFailed);
+    EXPECT_EQ(outcome.analyzerError, "chasen: /nonexistent/chasenrc: No such file or directory");
+    EXPECT_FALSE(corpus.built);
+    EXPECT_EQ(corpus.sentenceCount, 0);
+
+    // The same process builds once the set-up is right again.
+    outcome = buildCorpus(corpus, image, 5, nullptr, workers(4));
+    EXPECT_EQ(outcome.status, BuildStatus::Built);
+    EXPECT_EQ(corpus.sentenceCount, 1);
+}
+
+} // namespace
+} // namespace qelvon

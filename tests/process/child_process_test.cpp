@@ -1,0 +1,89 @@
+// A child on a socket: what it is given, how it ends, and that it does not
+// outlive the thread that started it, whatever program it runs.
+#include "platform/process/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Everything the child printed, until it closes its output or the deadline.
+std::string outputOf(process::ChildProcess& child, std::chrono::milliseconds deadline) {
+    std::string kept;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (child.drainOutput(kept, 1 << 16) && std::chrono::steady_clock::now() < end) {
+        pollfd fd{child.output(), POLLIN, 0};
+        poll(&fd, 1, 50);
+    }
+    return kept;
+}
+
+TEST(ChildProcess, GetsTheSocketAsDescriptorThreeAndItsOutputInOnePipe) {
+    process::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.start("/bin/sh",
+                            {"sh", "-c",
+                             "read line <&3; echo \"got $line\"; echo err >&2; "
+                             "read none && echo \"stdin gave $none\"; exit 4"},
+                            error))
+        << error;
+    ASSERT_EQ(send(child.socket(), "hello\n", 6, MSG_NOSIGNAL), 6);
+    EXPECT_EQ(outputOf(child, 10s), "got hello\nerr\n") << "standard input is /dev/null";
+    process::ExitStatus status = child.stop(5000ms);
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 4);
+    EXPECT_EQ(status.describe(), "exited with status 4");
+}
+
+TEST(ChildProcess, AProgramThatCannotBeRunIsReportedAtOnce) {
+    process::ChildProcess child;
+    int error = 0;
+    EXPECT_FALSE(child.start("/nonexistent/program", {"program"}, error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(child.running());
+}
+
+TEST(ChildProcess, DiesWithTheThreadThatStartedIt) {
+    // A program that knows nothing of its parent: only the parent-death
+    // signal, set before exec, ends it.
+    process::ChildProcess outlived;
+    std::thread([&] {
+        process::ChildProcess child;
+        int error = 0;
+        ASSERT_TRUE(child.start("/bin/sleep", {"sleep", "30"}, error)) << error;
+        outlived = std::move(child);
+    }).join();
+    ASSERT_TRUE(outlived.running());
+    int status = 0;
+    pid_t done = 0;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while ((done = waitpid(outlived.pid(), &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(done, outlived.pid()) << "the child outlived the thread that started it";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(ChildProcess, KillEndsAChildThatIgnoresTheEndOfItsInput) {
+    process::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.start("/bin/sleep", {"sleep", "30"}, error)) << error;
+    auto begin = std::chrono::steady_clock::now();
+    process::ExitStatus status = child.stop(200ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    EXPECT_FALSE(status.exited);
+    EXPECT_EQ(status.signal, SIGKILL);
+    EXPECT_FALSE(child.running());
+}
+
+} // namespace
