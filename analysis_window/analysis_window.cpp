@@ -35,6 +35,8 @@ constexpr char kTitleHint[] =
     "C\x81[\x83\x8b\x82\xc5\x89\xf0\x90\xcd\x8ds\x82\xf0\x95\xcf\x8dX\x8fo\x97\x88\x82\xdc\x82\xb7"
     "\x81"
     "B";
+// " 字を〓に置換"
+constexpr char kReplacedNote[] = " \x8e\x9a\x82\xf0\x81\xac\x82\xc9\x92\x75\x8a\xb7";
 // " 飯を盛る陶磁器 "
 constexpr char kHelpCaption[] = " \x94\xd1\x82\xf0\x90\xb7\x82\xe9\x93\xa9\x8e\xa5\x8a\xed ";
 // いい茶碗だ。だが、何と平凡極まる代物だ。/ 当たり前の物。/ 世にも簡潔なる茶碗。/
@@ -168,8 +170,16 @@ void AnalysisWindow::initialise(ui::Window window) {
     corpus_ = Corpus{};
     search_ = SearchState{};
     ui::setClassIcon(window, ui::IconSize::Large, resources::icon(resources::kAnalysisIconId, 32));
-    textBuffer_.format("%s%s%s", std::string(setting_.analyzer.label()).c_str(), kTitleMiddle,
-                       kTitleHint);
+    const std::string label(setting_.analyzer.label());
+    if (fileImage_.replacedCount > 0) {
+        // How many characters of a file in another encoding CP932 has no
+        // code for: the analysis sees the geta mark in their place.
+        textBuffer_.format("%s - %lld%s%s%s", label.c_str(),
+                           static_cast<long long>(fileImage_.replacedCount), kReplacedNote,
+                           kTitleMiddle, kTitleHint);
+    } else {
+        textBuffer_.format("%s%s%s", label.c_str(), kTitleMiddle, kTitleHint);
+    }
     title_ = textBuffer_.c_str();
     noticeInTitle_ = false;
     ui::setWindowText(window, title_.c_str());

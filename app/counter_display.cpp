@@ -1,30 +1,16 @@
 #include "app/counter_display.h"
 
 #include "app/count_labels.h"
+#include "app/counter_failure.h"
 #include "common/text_buffer.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 namespace qelvon {
 namespace {
 
-constexpr char kDropPrompt1[] = "\x82\xb1\x82\xb1\x82\xc9\x92\xb2\x82\xd7\x82\xbd\x82\xa2\x83\x65"
-                                "\x83\x4c\x83\x58\x83\x67\x82\xf0"; // ここに調べたいテキストを
-constexpr char kDropPrompt2[] = "\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5\x82\xc4\x89\xba\x82\xb3"
-                                "\x82\xa2..."; // ドロップして下さい...
-constexpr char kPlugInLabel[] = "PlugIn:";
-constexpr char kVersionText[] = "Ver1.3";
-constexpr char kAnalysisHeading[] = "- SJIS\x82\xcc\x89\xf0\x90\xcd -"; // - SJISの解析 -
 constexpr char kProgressScale[] = " 0   ...    50   ...  100";
-
-constexpr int kLabelRight = 64;  // result labels end here, numbers start here
-constexpr int kIdleCentre = 63;  // the idle picture's centre line
-constexpr int kMainCountTop = 4; // y of the first main count; then every 14
-constexpr int kMainCountStep = 14;
-constexpr int kBreakdownTop = 88; // y of the first breakdown line; then every 12
-constexpr int kBreakdownStep = 12;
 constexpr gfx::Rect kProgressBar{16, 46, 116, 54};
 constexpr gfx::Rect kProgressInside{17, 47, 116, 53};
 
@@ -34,22 +20,41 @@ void drawText(gfx::DeviceContext& target, gfx::HorizontalAlign align, int x, int
     target.textOut(x, y, text);
 }
 
-void paintIdle(gfx::DeviceContext& target, const CounterPictureSetting& setting) {
-    TextBuffer text;
-    target.fillRect(setting.clientRect, setting.theme.faceBrush);
-    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 16,
-             text.format("%s", kDropPrompt1));
-    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 30,
-             text.format("%s", kDropPrompt2));
-    if (setting.analyzer.loaded()) {
-        drawText(target, gfx::HorizontalAlign::Right, kIdleCentre, 64,
-                 text.format("%s", kPlugInLabel));
-        const std::string label(setting.analyzer.label());
-        drawText(target, gfx::HorizontalAlign::Left, kIdleCentre, 64,
-                 text.format("%s", label.c_str()));
+// Draws a number in the colour its counts call for.
+class NumberInk {
+public:
+    NumberInk(gfx::DeviceContext& target, const CounterPictureSetting& setting, bool stale)
+        : target_(target), colour_(stale ? kStaleTextColor : setting.theme.textColor) {}
+
+    void draw(int y, const std::string& number) {
+        const gfx::ColorRef before = target_.setTextColor(colour_);
+        drawText(target_, gfx::HorizontalAlign::Left, kLabelRight, y, text_.copy(number));
+        target_.setTextColor(before);
     }
-    drawText(target, gfx::HorizontalAlign::Center, kIdleCentre, 110,
-             text.format("%s", kVersionText));
+
+private:
+    gfx::DeviceContext& target_;
+    gfx::ColorRef colour_;
+    TextBuffer text_;
+};
+
+void paintIdle(gfx::DeviceContext& target, const CounterPictureSetting& setting,
+               const CounterPicture& picture) {
+    TextBuffer text;
+    const int centre = idleCentreLine(setting.clientRect.width());
+    target.fillRect(setting.clientRect, setting.theme.faceBrush);
+    drawText(target, gfx::HorizontalAlign::Center, centre, 16, text.copy(kDropPrompt1));
+    drawText(target, gfx::HorizontalAlign::Center, centre, 30, text.copy(kDropPrompt2));
+    if (setting.analyzer.loaded()) {
+        drawText(target, gfx::HorizontalAlign::Right, centre, 64, text.copy(kPlugInLabel));
+        drawText(target, gfx::HorizontalAlign::Left, centre, 64,
+                 text.copy(setting.analyzer.label()));
+    }
+    if (picture.failure != 0) {
+        drawText(target, gfx::HorizontalAlign::Center, centre, kIdleFailureTop,
+                 text.copy(failureTitleText(picture.failure)));
+    }
+    drawText(target, gfx::HorizontalAlign::Center, centre, 110, text.copy(kVersionText));
 }
 
 void paintLabels(gfx::DeviceContext& target, const CounterPictureSetting& setting) {
@@ -57,73 +62,83 @@ void paintLabels(gfx::DeviceContext& target, const CounterPictureSetting& settin
     target.fillRect(setting.clientRect, setting.theme.faceBrush);
     int y = kMainCountTop;
     for (const CountLine& line : kMainCountLines) {
-        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y,
-                 text.format("%s", line.label));
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, text.copy(line.label));
         y += kMainCountStep;
     }
 }
 
-void paintMainCounts(gfx::DeviceContext& target, const CharTally& t) {
-    TextBuffer text;
+void paintMainCounts(gfx::DeviceContext& target, const CounterPictureSetting& setting,
+                     const CounterPicture& picture) {
+    NumberInk ink(target, setting, picture.stale);
     int y = kMainCountTop;
     for (const CountLine& line : kMainCountLines) {
-        drawText(target, gfx::HorizontalAlign::Left, kLabelRight, y,
-                 text.format(" %d      ", shownCount(line.value(t))));
+        ink.draw(y, countText(line.value(picture.tally)));
         y += kMainCountStep;
     }
 }
 
-void paintTotalAndBreakdown(gfx::DeviceContext& target, const CharTally& t) {
+void paintTotalAndBreakdown(gfx::DeviceContext& target, const CounterPictureSetting& setting,
+                            const CounterPicture& picture) {
+    const CharTally& t = picture.tally;
+    const ResultLayout layout = layoutResult(target, picture);
+    const int shift = layout.shift;
     TextBuffer text;
-    target.moveTo(16, 46);
-    target.lineTo(116, 46);
-    drawText(target, gfx::HorizontalAlign::Right, kLabelRight, 50, text.format("%s", kTotalLabel));
-    drawText(target, gfx::HorizontalAlign::Left, kLabelRight, 50,
-             text.format(" %d %s        ", shownCount(t.total()), kCharacterUnit));
-    drawText(target, gfx::HorizontalAlign::Center, kLabelRight, 73,
-             text.format("%s", kAnalysisHeading));
-    int y = kBreakdownTop;
+    NumberInk ink(target, setting, picture.stale);
+    if (layout.unmappedLine) {
+        const int y = kMainCountTop + 3 * kMainCountStep;
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, text.copy(kUnmappedLabel));
+        ink.draw(y, countText(t.unmappedCount));
+    }
+    target.moveTo(16, 46 + shift);
+    target.lineTo(116, 46 + shift);
+    drawText(target, gfx::HorizontalAlign::Right, kLabelRight, 50 + shift, text.copy(kTotalLabel));
+    ink.draw(50 + shift, totalText(t.total()));
+    drawText(target, gfx::HorizontalAlign::Center, kLabelRight, 73 + shift,
+             text.copy(kAnalysisHeading));
+    int y = kBreakdownTop + shift;
     for (const CountLine& line : kBreakdownLines) {
-        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y,
-                 text.format("%s", line.label));
-        drawText(target, gfx::HorizontalAlign::Left, kLabelRight, y,
-                 text.format(" %d      ", shownCount(line.value(t))));
+        drawText(target, gfx::HorizontalAlign::Right, kLabelRight, y, text.copy(line.label));
+        ink.draw(y, countText(line.value(t)));
         y += kBreakdownStep;
+    }
+    if (layout.encodingTop >= 0) {
+        const gfx::ColorRef before =
+            target.setTextColor(picture.stale ? kStaleTextColor : setting.theme.textColor);
+        drawText(target, gfx::HorizontalAlign::Center, kLabelRight, layout.encodingTop,
+                 text.copy(encodingText(picture.encoding)));
+        target.setTextColor(before);
     }
 }
 
 } // namespace
 
-std::int32_t shownCount(std::int64_t count) {
-    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(count > kMost ? kMost : count);
-}
-
 void paintCounterPicture(gfx::DeviceContext& dc, const CounterPictureSetting& setting,
-                         const CharTally& tally, unsigned stage) {
+                         const CounterPicture& picture, unsigned stage) {
+    const gfx::HorizontalAlign align = dc.textAlign();
     switch (stage) {
     case 0:
-        paintIdle(dc, setting);
+        paintIdle(dc, setting, picture);
         break;
     case 1:
         paintLabels(dc, setting);
         break;
     case 2:
-        paintMainCounts(dc, tally);
+        paintMainCounts(dc, setting, picture);
         break;
     case 3:
-        paintTotalAndBreakdown(dc, tally);
+        paintTotalAndBreakdown(dc, setting, picture);
         break;
     default:
         break;
     }
+    dc.setTextAlign(align);
 }
 
 void paintProgressBar(gfx::DeviceContext& dc) {
     TextBuffer text;
     dc.fillRect(kProgressBar, gfx::whiteBrush());
     dc.frameRect(kProgressBar, gfx::blackBrush());
-    drawText(dc, gfx::HorizontalAlign::Left, 16, 54, text.format("%s", kProgressScale));
+    drawText(dc, gfx::HorizontalAlign::Left, 16, 54, text.copy(kProgressScale));
 }
 
 void paintProgressFill(gfx::DeviceContext& dc, int width) {

@@ -2,36 +2,37 @@
 // the result picture of the last counting run in three stages (clear and
 // labels, the three main counts, the total and the breakdown), so that a
 // run can redraw just the numbers while it counts. Also the run's progress
-// bar. The painters only draw, through the device context they are given.
+// bar. The painters only draw, through the device context they are given;
+// where each line goes is counter_layout.h.
 #pragma once
 
 #include "analysis/analyzer_binding.h"
-#include "app/counting.h"
+#include "app/counter_layout.h"
 #include "common/theme.h"
 #include "platform/gfx/device_context.h"
 
-#include <cstdint>
-
 namespace qelvon {
 
-// What the pictures are drawn with besides the counts.
+// What the pictures are drawn with besides what they show.
 struct CounterPictureSetting {
     const Theme& theme;
     const AnalyzerBinding& analyzer; // the idle picture names it
-    gfx::Rect clientRect;            // cleared by stages 0 and 1
+    gfx::Rect clientRect;            // cleared by stages 0 and 1; centres the idle picture
 };
 
-// stage 0: the idle picture; 1: clear and the three labels; 2: the three
-// main counts; 3: the rule, the total and the breakdown. Any other stage
-// draws nothing. The context is expected to hold the window's font and text
-// settings (the 9-point font, opaque on the face colour).
-void paintCounterPicture(gfx::DeviceContext& dc, const CounterPictureSetting& setting,
-                         const CharTally& tally, unsigned stage);
+// The colour of stale counts: the grey of text that no longer applies.
+inline constexpr gfx::ColorRef kStaleTextColor = gfx::rgb(0x80, 0x80, 0x80);
 
-// A count as the window shows it: the window's counters are 32-bit signed,
-// so a count beyond 2147483647 (a file of more than 2 GB) shows as
-// 2147483647; the count command prints the exact value.
-std::int32_t shownCount(std::int64_t count);
+// stage 0: the idle picture (with, under the prompt, what is wrong with the
+// path when it cannot be counted); 1: clear and the three labels; 2: the three
+// main counts; 3: the characters CP932 has no code for (when there are
+// any), the rule, the total, the breakdown and the encoding (for a file
+// not in CP932). Any other stage draws nothing. Stale counts are drawn in
+// kStaleTextColor. The context is expected to hold the window's font and
+// text settings (the 9-point font, opaque on the face colour); they are as
+// found afterwards.
+void paintCounterPicture(gfx::DeviceContext& dc, const CounterPictureSetting& setting,
+                         const CounterPicture& picture, unsigned stage);
 
 // The progress bar: its white inside with a black frame at (16, 46, 116, 54)
 // and the scale under it; then the grey fill of the given width from x 17,

@@ -37,6 +37,14 @@ struct CounterState {
     bool analysisOpen = false;
     std::uintptr_t timerId = 0;
     CharTally tally;
+    // The encoding the counted file was read in.
+    text::Encoding fileEncoding = text::Encoding::Cp932;
+    // Why the watched path could not be counted the last time it was tried
+    // (an errno), or 0. While it is set the title says what is wrong.
+    int failure = 0;
+    // The counts shown are those of the watched file before it went or
+    // could no longer be read: they are drawn greyed.
+    bool stale = false;
 
     // The clock the run paces its frames by, and the bytes it reads at a
     // time; tests set them to see each frame.

@@ -1,10 +1,13 @@
 #include "app/counter_window.h"
 
 #include "app/counter_display.h"
+#include "app/counter_failure.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/drop.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resources.h"
+
+#include <algorithm>
 
 namespace qelvon {
 namespace {
@@ -48,15 +51,71 @@ void CounterWindow::onPaint() {
     }
 }
 
-bool CounterWindow::paintCounter(unsigned stage) {
-    if (stage == 0) {
-        ui::setWindowText(state_.counterWindow, kTitle);
+CounterPicture CounterWindow::picture() const {
+    return {state_.tally, state_.fileEncoding, state_.stale, state_.failure};
+}
+
+void CounterWindow::fitClientArea(gfx::Size size) {
+    const gfx::Rect client = ui::getClientRect(state_.counterWindow);
+    if (client.width() != size.cx || client.height() != size.cy) {
+        ui::setClientSize(state_.counterWindow, size.cx, size.cy);
+        state_.counterClientRect = ui::getClientRect(state_.counterWindow);
     }
-    if (state_.counterDC) {
-        paintCounterPicture(*state_.counterDC, {theme_, analyzer_, state_.counterClientRect},
-                            state_.tally, stage);
+}
+
+gfx::Size CounterWindow::idleSize(const gfx::DeviceContext& dc) const {
+    return idleClientSize(dc, analyzer_.loaded() ? analyzer_.label() : std::string_view(),
+                          state_.failure != 0 ? failureTitleText(state_.failure) : "");
+}
+
+void CounterWindow::fitMainCounts() {
+    if (!state_.counterDC) {
+        return;
+    }
+    const int width = mainCountsWidth(*state_.counterDC, state_.tally);
+    const gfx::Rect client = ui::getClientRect(state_.counterWindow);
+    if (width > client.width()) {
+        fitClientArea({width, client.height()});
+    }
+}
+
+bool CounterWindow::paintCounter(unsigned stage) {
+    gfx::DeviceContext* dc = state_.counterDC.get();
+    if (stage == 0) {
+        if (state_.failure != 0) {
+            showTitle();
+        } else {
+            ui::setWindowText(state_.counterWindow, kTitle);
+        }
+        if (dc) {
+            fitClientArea(idleSize(*dc));
+        }
+    } else if (stage == 1 && !counting_ && dc) {
+        // Never narrower than the idle picture: going from one picture to
+        // the other keeps the width unless a line needs more.
+        const gfx::Size result = layoutResult(*dc, picture()).client;
+        fitClientArea({std::max(result.cx, idleSize(*dc).cx), result.cy});
+    }
+    if (dc) {
+        paintCounterPicture(*dc, {theme_, analyzer_, state_.counterClientRect}, picture(), stage);
     }
     return true;
+}
+
+void CounterWindow::showTitle() {
+    const std::string& path = state_.watchedPath;
+    if (path.empty()) {
+        ui::setWindowText(state_.counterWindow, kTitle);
+        return;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (state_.failure != 0) {
+        const std::string rest = std::string(" - ") + failureTitleText(state_.failure);
+        ui::setWindowTextWithFileName(state_.counterWindow, name, rest);
+    } else {
+        ui::setWindowTextWithFileName(state_.counterWindow, name, kWatchingSuffix);
+    }
 }
 
 void CounterWindow::onSpace() {
@@ -81,15 +140,20 @@ void CounterWindow::onDrop(ui::DropHandle drop) {
     const std::string path = ui::dropFilePath(drop, 0);
     ui::releaseDrop(drop);
     watchNewPath(path);
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    ui::setWindowTextWithFileName(state_.counterWindow, name, kWatchingSuffix);
 }
 
 void CounterWindow::watchNewPath(const std::string& path) {
     state_.watchedPath = path;
     state_.lastStatus.reset();
     state_.interactiveCount = true;
+    // Whatever was shown belongs to the path watched before.
+    state_.tally = {};
+    state_.fileEncoding = text::Encoding::Cp932;
+    state_.failure = 0;
+    state_.stale = false;
+    // Named while it is counted, from a drop or from the command line alike
+    // (a menu entry and "Open with" give the file on the command line).
+    showTitle();
     countFile(state_.watchedPath);
     // The watch starts with the path, not with the next message: a drop may
     // be the last message for a long while (the pointer leaves at once), and
@@ -97,6 +161,7 @@ void CounterWindow::watchNewPath(const std::string& path) {
     if (state_.counterWindow != ui::kNoWindow && !state_.watchedPath.empty()) {
         state_.timerId = ui::setTimer(state_.counterWindow, kWatchTimer, kWatchPeriodMs);
     }
+    showTitle(); // what the count found wrong, if anything
 }
 
 ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
@@ -138,13 +203,20 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
     ui::registerClass({kClassName, ui::defWindowProc,
                        resources::icon(resources::kCounterIconId, 32),
                        resources::icon(resources::kCounterIconId, 16), ui::Cursor::Arrow});
-    const gfx::Size client = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
+    // The frame's client area, widened from the start when the idle
+    // picture needs more in this font, so that a count run before the first
+    // paint shows in the window that paint keeps.
+    const gfx::Size frame = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
+    gfx::Bitmap scratch(1, 1);
+    gfx::DeviceContext measure(scratch);
+    measure.selectFont(theme_.mainFont);
+    const gfx::Size idle = idleSize(measure);
     ui::CreateWindowParams params;
     params.className = kClassName;
     params.title = kTitle;
     params.style = ui::kStyleSysMenu;
-    params.clientWidth = client.cx;
-    params.clientHeight = client.cy;
+    params.clientWidth = std::max(frame.cx, idle.cx);
+    params.clientHeight = std::max(frame.cy, idle.cy);
     state_.counterWindow =
         ui::createWindow(params, [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
             return procedure(w, m, wp, lp);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/analyzer_binding.h"
+#include "app/counter_layout.h"
 #include "app/counter_state.h"
 #include "common/theme.h"
 #include "platform/text/encoding.h"
@@ -52,22 +53,38 @@ public:
                           ui::LParam lParam);
 
     // A new path to watch, from a drop or the command line: counted at once,
-    // with its progress shown, whatever the last run found.
+    // with its progress shown, whatever the last run found; the title names
+    // it, with " - 監視中", or with what is wrong when it cannot be counted
+    // (the counts of the file watched before are not shown for it).
     void watchNewPath(const std::string& path);
 
     // Counts path into the tally when it changed since the last run (size or
-    // modification time) or no run has completed since the path was given.
-    // With interactiveCount set it shows the run's progress, once per frame:
-    // the bar and the three main counts as they stand. At its end it draws
-    // the whole result and clears interactiveCount. Returns false, drawing
-    // nothing and keeping the last counts, when nothing changed or the file
-    // cannot be queried, opened or read as a regular file.
+    // modification time), no run has completed since the path was given, or
+    // the last try failed. With interactiveCount set it shows the run's
+    // progress, once per frame: the bar and the three main counts as they
+    // stand. At every frame, shown or not, it looks for Esc or the close box
+    // waiting for the window, and gives up at once when one is there (the
+    // loop then ends the program on it). At its end it draws the whole
+    // result and clears interactiveCount. Returns false, keeping the last
+    // counts, when nothing changed, the run was given up, or the file cannot
+    // be queried, opened or read as a regular file: the title then says what
+    // is wrong, stderr why (once, until it changes), and the last counts, if
+    // any, are drawn greyed as stale.
     bool countFile(const std::string& path);
 
     // One stage of the window's pictures (see counter_display.h), through
-    // the window's device context; the idle picture also puts the title back
-    // to "Qelvon". Returns true.
+    // the window's device context. The idle picture and the first stage of
+    // the result picture outside a run first make the client area fit the
+    // picture (see counter_layout.h), the result picture never narrower
+    // than the idle one, so that going from one to the other keeps the
+    // window's width unless a line needs more; the idle picture also puts
+    // the title back to "Qelvon" unless it says what is wrong with the
+    // path. Returns true.
     bool paintCounter(unsigned stage);
+
+    // While a run counts: widens the client area when the three main counts
+    // have outgrown it.
+    void fitMainCounts();
 
     void setAnalysisWindowOpener(AnalysisWindowOpener opener);
 
@@ -76,6 +93,19 @@ public:
     const CounterState& state() const { return state_; }
 
 private:
+    enum class CountOutcome { Counted, Unchanged, Failed, GivenUp };
+    CountOutcome runCount(const std::string& path);
+    // path could not be counted for error; drewPartly: a run had drawn
+    // some of its counts first.
+    void fail(const std::string& path, int error, bool drewPartly);
+    // Esc or the close box is waiting for the window.
+    bool endRequested() const;
+    // "<name> - 監視中", "<name> - <what is wrong>", or "Qelvon" with no path.
+    void showTitle();
+    void fitClientArea(gfx::Size size);
+    gfx::Size idleSize(const gfx::DeviceContext& dc) const;
+    CounterPicture picture() const;
+
     void onPaint();
     void onSpace();
     void onDrop(ui::DropHandle drop);
@@ -84,6 +114,7 @@ private:
     const AnalyzerBinding& analyzer_;
     CounterState state_;
     AnalysisWindowOpener openAnalysis_;
+    bool counting_ = false; // a run is reading its file
 };
 
 } // namespace qelvon

@@ -67,6 +67,7 @@ int CountingFile::countWith(Counter& counter, const std::function<void()>& after
     if (blockSize == 0) {
         blockSize = kCountBlockSize;
     }
+    stopped_ = false;
     auto wantsRestart = [&] {
         if constexpr (requires { counter.wantsRestart(); }) {
             return counter.wantsRestart();
@@ -82,6 +83,9 @@ int CountingFile::countWith(Counter& counter, const std::function<void()>& after
                 counter.feed(block.data(), block.size());
                 if (afterBlock) {
                     afterBlock();
+                }
+                if (stopped_) {
+                    return ECANCELED;
                 }
                 if (wantsRestart()) {
                     break;
@@ -104,7 +108,7 @@ int CountingFile::countWith(Counter& counter, const std::function<void()>& after
         if (afterBlock) {
             afterBlock();
         }
-        return readError;
+        return stopped_ ? ECANCELED : readError;
     }
 }
 

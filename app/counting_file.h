@@ -64,6 +64,10 @@ public:
     // read again; afterBlock then sees the count start over.
     int countInto(EncodedCharCounter& counter, const std::function<void()>& afterBlock = {},
                   std::size_t blockSize = kCountBlockSize);
+    // Called from afterBlock: the reading ends there, the counter is left
+    // unfinished and countInto returns ECANCELED. For a reader who must give
+    // up a long count at once (the user asked to quit).
+    void stop() { stopped_ = true; }
 
 private:
     template <class Counter>
@@ -72,6 +76,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool regular_ = false;
+    bool stopped_ = false;
 };
 
 // The counts of one whole file and the encoding it was taken in; error is 0

@@ -218,6 +218,19 @@ bool peekMessage(Message& msg) {
     return detail::takeMessage(msg) != detail::Taken::Nothing;
 }
 
+bool isMessageWaiting(Window window, const std::function<bool(const Message&)>& match) {
+    if (!detail::hasState()) {
+        return false;
+    }
+    state().backend->pumpEvents();
+    for (const detail::QueuedMessage& queued : state().queue) {
+        if (queued.message.window == window && match(queued.message)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LResult dispatchMessage(const Message& msg) {
     detail::WindowRecord* record = findWindow(msg.window);
     if (!record) {

@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace ui {
 
@@ -28,6 +29,12 @@ struct Message {
 bool getMessage(Message& msg);
 // Takes the next message if one is waiting; never waits.
 bool peekMessage(Message& msg);
+// Whether a queued message for window is one that match accepts. The input
+// the backend holds is queued first; nothing is taken, dispatched or
+// presented, and the queue keeps its order. Long work inside one message
+// looks here for the input that should end it (Esc, the close box) and
+// leaves that input to be handled as usual once it has stopped.
+bool isMessageWaiting(Window window, const std::function<bool(const Message&)>& match);
 // Calls the procedure of msg.window; presents afterwards.
 LResult dispatchMessage(const Message& msg);
 

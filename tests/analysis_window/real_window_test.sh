@@ -125,7 +125,8 @@ wait_change() { # window before after x y width height
     return 1
 }
 
-counter="$(wait_window '^Qelvon$' 122x150)"
+# The counter window names the file it counts; its size follows its lines.
+counter="$(wait_window '^neko.txt - ')"
 timeout 5 xdotool windowmove --sync "$counter" 0 0 2> /dev/null || true
 shoot "$counter" "$work/counter-before.png"
 

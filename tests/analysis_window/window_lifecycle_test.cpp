@@ -48,6 +48,20 @@ TEST_F(AnalysisWindowTest, OpensWithTheAnalyzersLabelInItsTitleAndTheTemplatesSi
     EXPECT_TRUE(ui::isWindowEnabled(owner_));
 }
 
+// A file in another encoding with characters CP932 has no code for: the
+// title says how many the analysis sees as the geta mark.
+TEST_F(AnalysisWindowTest, TheTitleCountsTheCharactersReplacedByTheGetaMark) {
+    const std::string path = write("emoji.txt", "猫😀と𠮷\n"); // an emoji and a JIS X 0213 kanji
+    then([&] {
+        EXPECT_EQ(window_->fileImage().replacedCount, 2);
+        EXPECT_EQ(ui::windowTitleUtf8(dialog()),
+                  "茶筌v2.3 - 2 字を〓に置換 - MorphologicalAnalysis - "
+                  "ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出来ます。");
+        ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
+    });
+    EXPECT_EQ(open(path), 0);
+}
+
 TEST_F(AnalysisWindowTest, TheOlderAnalyzersTitleBeginsWithItsLabel) {
     analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::Older, [](std::string_view piece) {
         return std::optional<std::string>(standInAnalysis(piece));

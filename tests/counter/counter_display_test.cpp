@@ -3,6 +3,8 @@
 #include "app/counter_display.h"
 #include "tests/counter/counter_fixture.h"
 
+#include <map>
+
 namespace qelvon::testing {
 namespace {
 
@@ -45,19 +47,94 @@ int rightmostInk(const gfx::Bitmap& b, int top, int before) {
     return -1;
 }
 
+// The darkest channel value of the ink in a rectangle: the text colour
+// where a glyph covers a pixel whole.
+int darkestInk(const gfx::Bitmap& b, int left, int right, int top) {
+    int darkest = 255;
+    for (int y = top; y < top + 12 && y < b.height(); ++y) {
+        for (int x = left; x < right && x < b.width(); ++x) {
+            if (!isFace(b.at(x, y))) {
+                darkest = std::min(darkest, static_cast<int>(gfx::redOf(b.at(x, y))));
+            }
+        }
+    }
+    return darkest;
+}
+
 class CounterPictures : public CounterWindowTest {
 protected:
-    void showResult(const CharTally& tally) {
+    void showResult(const CharTally& tally, text::Encoding encoding = text::Encoding::Cp932,
+                    bool stale = false) {
         counterState().tally = tally;
+        counterState().fileEncoding = encoding;
+        counterState().stale = stale;
         paintCounter(1);
         paintCounter(2);
         paintCounter(3);
     }
+
+    // The ink a text has when drawn by itself, far from any edge, with the
+    // window's font and settings: what the window must show of it.
+    int inkAlone(const std::string& text) {
+        gfx::Bitmap bitmap(1000, 13, gfx::kFaceColor);
+        gfx::DeviceContext dc(bitmap);
+        dc.selectFont(theme_.mainFont);
+        dc.setTextColor(theme_.textColor);
+        dc.setBackgroundMode(gfx::BackgroundMode::Opaque);
+        dc.setBackgroundColor(gfx::kFaceColor);
+        dc.textOut(100, 0, text);
+        return inkIn(bitmap, 0, bitmap.width(), 0);
+    }
+
+    // Every text the recorder saw is shown whole: the ink of each line's
+    // twelve rows equals the ink of its texts drawn alone. A cut glyph or a
+    // digit past the edge shows as missing ink. (A line 12 below another
+    // covers the other's thirteenth row, which has no ink in these texts.)
+    void expectEveryTextWhole(const std::vector<gfx::DrawCall>& calls) {
+        std::map<int, int> expected;
+        std::map<int, std::string> what;
+        for (const DrawnText& t : textsOf(calls)) {
+            expected[t.y] += inkAlone(t.text);
+            what[t.y] += "[" + t.text + "]";
+        }
+        const gfx::Bitmap& b = pixels();
+        for (const auto& [y, ink] : expected) {
+            const int shown = inkIn(b, 0, b.width(), y);
+            EXPECT_EQ(shown, ink) << "row at y " << y << ": " << what[y];
+        }
+    }
 };
 
-TEST_F(CounterWindowTest, TheWindowHasTheClientAreaThePicturesAreMadeFor) {
+// The drop prompt's first line is wider than the 122 pixels the pictures
+// were laid out in: the idle window is widened equally on both sides until
+// every line is whole, its centre line moving with it.
+TEST_F(CounterPictures, TheIdlePictureIsWholeInAWindowWidenedAroundItsCentre) {
     start();
-    EXPECT_EQ(ui::getClientRect(window_), (gfx::Rect{0, 0, 122, 150}));
+    auto& calls = record();
+    paintCounter(0);
+    const gfx::Rect client = ui::getClientRect(window_);
+    EXPECT_EQ(client.height(), 150);
+    EXPECT_GT(client.width(), 122) << "the prompt does not fit in 122 pixels with this font";
+    EXPECT_EQ((client.width() - 122) % 2, 0);
+    const int centre = 63 + (client.width() - 122) / 2;
+    for (const DrawnText& t : textsOf(calls)) {
+        EXPECT_EQ(t.x, centre) << t.text;
+    }
+    expectEveryTextWhole(calls);
+    // No wider than it takes: the prompt's first line comes close to both
+    // edges, without touching them.
+    const gfx::Bitmap& b = pixels();
+    int left = b.width(), right = -1;
+    for (int x = 0; x < b.width(); ++x) {
+        if (inkIn(b, x, x + 1, 16) > 0) {
+            left = std::min(left, x);
+            right = x;
+        }
+    }
+    EXPECT_GE(left, 1);
+    EXPECT_LE(left, 10);
+    EXPECT_LE(right, b.width() - 2);
+    EXPECT_GE(right, b.width() - 10);
     EXPECT_EQ(ui::windowTitleUtf8(window_), "Qelvon");
 }
 
@@ -66,13 +143,15 @@ TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
     start();
     auto& calls = record();
     paintCounter(0);
+    const gfx::Rect client = ui::getClientRect(window_);
+    const int centre = 63 + (client.width() - 122) / 2;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].op, gfx::DrawCall::Op::FillRect);
-    EXPECT_EQ(calls[0].rect, (gfx::Rect{0, 0, 122, 150}));
+    EXPECT_EQ(calls[0].rect, client);
     EXPECT_EQ(calls[0].color, gfx::kFaceColor);
-    EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, 63, 16, kPrompt1},
-                                                      {kCentre, 63, 30, kPrompt2},
-                                                      {kCentre, 63, 110, "Ver1.3"}}));
+    EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, centre, 16, kPrompt1},
+                                                      {kCentre, centre, 30, kPrompt2},
+                                                      {kCentre, centre, 110, "Ver1.3"}}));
     // Drawn opaque on the face colour, in the text colour, with the 9-point font.
     for (const gfx::DrawCall& call : only(calls, gfx::DrawCall::Op::TextOut)) {
         EXPECT_EQ(call.backgroundMode, gfx::BackgroundMode::Opaque);
@@ -80,8 +159,8 @@ TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
         EXPECT_EQ(call.color, 0x00404040u);
         EXPECT_EQ(call.fontHeight, -12);
     }
-    EXPECT_EQ(inkIn(pixels(), 0, 122, 60), 0) << "no PlugIn line";
-    EXPECT_GT(inkIn(pixels(), 0, 122, 16), 0);
+    EXPECT_EQ(inkIn(pixels(), 0, client.width(), 60), 0) << "no PlugIn line";
+    EXPECT_GT(inkIn(pixels(), 0, client.width(), 16), 0);
 }
 
 TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
@@ -90,15 +169,16 @@ TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
     ASSERT_EQ(analyzer_->kind(), AnalyzerKind::Newer);
     auto& calls = record();
     paintCounter(0);
-    EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, 63, 16, kPrompt1},
-                                                      {kCentre, 63, 30, kPrompt2},
-                                                      {kRight, 63, 64, "PlugIn:"},
-                                                      {kLeft, 63, 64, "\x92\x83\xe2\xa3v2.3"},
-                                                      {kCentre, 63, 110, "Ver1.3"}}))
+    const int centre = 63 + (ui::getClientRect(window_).width() - 122) / 2;
+    EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, centre, 16, kPrompt1},
+                                                      {kCentre, centre, 30, kPrompt2},
+                                                      {kRight, centre, 64, "PlugIn:"},
+                                                      {kLeft, centre, 64, "\x92\x83\xe2\xa3v2.3"},
+                                                      {kCentre, centre, 110, "Ver1.3"}}))
         << "茶筌v2.3";
-    const int plugInEnd = rightmostInk(pixels(), 64, 63);
-    EXPECT_GE(plugInEnd, 55);
-    EXPECT_GT(inkIn(pixels(), 63, 122, 64), 0) << "the label starts at x 63";
+    const int plugInEnd = rightmostInk(pixels(), 64, centre);
+    EXPECT_GE(plugInEnd, centre - 8);
+    EXPECT_GT(inkIn(pixels(), centre, centre + 60, 64), 0) << "the label starts at the centre";
 }
 
 TEST_F(CounterPictures, ResultPictureLabelsEndAtX64AndNumbersStartThere) {
@@ -165,19 +245,68 @@ TEST_F(CounterPictures, TheRuleIsBlackFrom16To116AndOnePixelHigh) {
     EXPECT_TRUE(isFace(b.at(116, 46)));
 }
 
-TEST_F(CounterWindowTest, CountsBeyondTheWindowsCountersShowTheirLimit) {
+// " 12345      ": a count as drawn, every digit of it.
+std::string numberText(std::int64_t n) {
+    std::string text(" ");
+    text.append(std::to_string(n));
+    text.append(6, ' ');
+    return text;
+}
+
+// No count is ever cut or capped: past the 32-bit limit (a file over 4 GB)
+// it is shown exactly, and the window widens to the right to show every
+// digit and the 字 after the total, its labels and numbers staying at x 64.
+TEST_F(CounterPictures, EveryCountIsShownExactlyAndWhole) {
+    struct Case {
+        const char* what;
+        CharTally tally;
+        const char* total;
+    };
+    CharTally eightDigits;
+    eightDigits.asciiCount = 12'345'678;
+    CharTally novel; // 吾輩は猫である, as counted
+    novel.doubleByteCount = 365'000;
+    novel.asciiCount = 6'771;
+    novel.hiraganaCount = 200'000;
+    novel.level1Count = 100'000;
+    novel.nonKanjiCount = 260'000;
+    CharTally limit;
+    limit.asciiCount = 4'294'967'295;
+    CharTally beyond;
+    beyond.asciiCount = 3'000'000'000;
+    beyond.doubleByteCount = 1'500'000'000;
+    beyond.kanaCount = 7;
+    beyond.hiraganaCount = 1'234'567'890'123;
+    const Case cases[] = {
+        {"eight digits", eightDigits, " 12345678 \x8e\x9a        "},
+        {"six digits", novel, " 371771 \x8e\x9a        "},
+        {"the 32-bit limit", limit, " 4294967295 \x8e\x9a        "},
+        {"past it", beyond, " 4500000007 \x8e\x9a        "},
+    };
     start();
-    auto& calls = record();
-    CharTally t;
-    t.asciiCount = 3'000'000'000;
-    t.doubleByteCount = 1'500'000'000;
-    counterState().tally = t;
-    paintCounter(2);
-    paintCounter(3);
-    const auto texts = textsOf(calls);
-    EXPECT_EQ(texts[1].text, " 1500000000      ");
-    EXPECT_EQ(texts[2].text, " 2147483647      ");
-    EXPECT_EQ(texts[4].text, " 2147483647 \x8e\x9a        ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& calls = record();
+        showResult(c.tally);
+        const std::vector<DrawnText> texts = textsOf(calls);
+        ASSERT_EQ(texts.size(), 19u);
+        EXPECT_EQ(texts[3].text, numberText(c.tally.kanaCount));
+        EXPECT_EQ(texts[4].text, numberText(c.tally.doubleByteCount));
+        EXPECT_EQ(texts[5].text, numberText(c.tally.asciiCount));
+        EXPECT_EQ(texts[7], (DrawnText{kLeft, 64, 50, c.total}));
+        EXPECT_EQ(texts[10].text, numberText(c.tally.hiraganaCount));
+        for (const DrawnText& t : texts) {
+            EXPECT_TRUE(t.x == 64) << "at x " << t.x << ": " << t.text;
+        }
+        expectEveryTextWhole(calls);
+        EXPECT_EQ(ui::getClientRect(window_).height(), 150);
+    }
+    // The window narrows again for smaller counts, but never below the idle
+    // picture's width.
+    showResult({1, 0, 0, 0, 0, 0, 0, 0});
+    const int resultWidth = ui::getClientRect(window_).width();
+    paintCounter(0);
+    EXPECT_EQ(ui::getClientRect(window_).width(), resultWidth);
 }
 
 TEST_F(CounterWindowTest, OtherStagesDrawNothing) {
@@ -198,7 +327,8 @@ TEST_F(CounterWindowTest, AFileOfControlBytesShowsTheIdlePictureAtTheNextPaint) 
     ui::sendMessage(window_, ui::WM_PAINT, 0, 0);
     const auto texts = textsOf(calls);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0], (DrawnText{kCentre, 63, 16, kPrompt1}));
+    EXPECT_EQ(texts[0], (DrawnText{kCentre, 63 + (ui::getClientRect(window_).width() - 122) / 2, 16,
+                                   kPrompt1}));
     EXPECT_EQ(ui::windowTitleUtf8(window_), "Qelvon");
 }
 
@@ -214,6 +344,89 @@ TEST_F(CounterWindowTest, PaintShowsTheLastResult) {
     EXPECT_EQ(texts[4], (DrawnText{kLeft, 64, 18, " 1      "}));
     EXPECT_EQ(texts[7], (DrawnText{kLeft, 64, 50, " 2 \x8e\x9a        "}));
     EXPECT_EQ(texts[18], (DrawnText{kLeft, 64, 136, " 0      "}));
+}
+
+// A file not in CP932 is counted by the CP932 codes of its characters; the
+// characters CP932 has none for are in the total, so they get a line of
+// their own among the counts the total adds up (the rule and what follows
+// move down one step), and a line under the breakdown names the encoding.
+TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
+    start();
+    CharTally t{.doubleByteCount = 20,
+                .asciiCount = 3,
+                .hiraganaCount = 12,
+                .level1Count = 5,
+                .nonKanjiCount = 15,
+                .unmappedCount = 2};
+    auto& calls = record();
+    showResult(t, text::Encoding::Utf8);
+    EXPECT_EQ(textsOf(calls),
+              (std::vector<DrawnText>{
+                  {kRight, 64, 4, "\x94\xbc\x8a\x70\xb6\xc5 :"},
+                  {kRight, 64, 18, "SJIS :"},
+                  {kRight, 64, 32, "ASCII :"},
+                  {kLeft, 64, 4, " 0      "},
+                  {kLeft, 64, 18, " 20      "},
+                  {kLeft, 64, 32, " 3      "},
+                  {kRight, 64, 46, "\x82\xbb\x82\xcc\x91\xbc :"}, // その他 :
+                  {kLeft, 64, 46, " 2      "},
+                  {kRight, 64, 64, "\x8d\x87\x8c\x76 :"},
+                  {kLeft, 64, 64, " 25 \x8e\x9a        "}, // 0 + 20 + 3 + 2
+                  {kCentre, 64, 87, "- SJIS\x82\xcc\x89\xf0\x90\xcd -"},
+                  {kRight, 64, 102, "\x82\xd0\x82\xe7\x82\xaa\x82\xc8 :"},
+                  {kLeft, 64, 102, " 12      "},
+                  {kRight, 64, 114, "\x91\xe6\x88\xea\x90\x85\x8f\x80 :"},
+                  {kLeft, 64, 114, " 5      "},
+                  {kRight, 64, 126, "\x91\xe6\x93\xf1\x90\x85\x8f\x80 :"},
+                  {kLeft, 64, 126, " 0      "},
+                  {kRight, 64, 138, "\x83\x4a\x83\x5e\x83\x4a\x83\x69 :"},
+                  {kLeft, 64, 138, " 0      "},
+                  {kRight, 64, 150, "\x89\x70\x90\x94\x8b\x4c\x8d\x86 :"},
+                  {kLeft, 64, 150, " 3      "},
+                  {kCentre, 64, 164, "UTF-8 \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}, // UTF-8 から変換
+              }));
+    const auto lines = only(calls, gfx::DrawCall::Op::LineTo);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from, (gfx::Point{16, 60}));
+    EXPECT_EQ(ui::getClientRect(window_).height(), 178) << "the last line whole";
+    expectEveryTextWhole(calls);
+
+    // Without unmapped characters only the encoding line is added, under the
+    // breakdown at its own place; a CP932 file has neither.
+    t.unmappedCount = 0;
+    auto& utf16 = record();
+    showResult(t, text::Encoding::Utf16Be);
+    EXPECT_EQ(only(utf16, gfx::DrawCall::Op::LineTo)[0].from, (gfx::Point{16, 46}));
+    EXPECT_EQ(textsOf(utf16).back(),
+              (DrawnText{kCentre, 64, 150, "UTF-16BE \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}));
+    EXPECT_EQ(ui::getClientRect(window_).height(), 164);
+    expectEveryTextWhole(utf16);
+    auto& cp932 = record();
+    showResult(t);
+    EXPECT_EQ(textsOf(cp932).size(), 19u);
+    EXPECT_EQ(ui::getClientRect(window_).height(), 150);
+}
+
+// Counts whose file has gone are kept but drawn grey: the labels stay in
+// the text colour, every number and the encoding turn grey.
+TEST_F(CounterPictures, StaleCountsAreDrawnGrey) {
+    start();
+    const CharTally t{.doubleByteCount = 1000, .asciiCount = 345, .unmappedCount = 9};
+    for (bool stale : {false, true}) {
+        showResult(t, text::Encoding::Utf8, stale);
+        const gfx::Bitmap& b = pixels();
+        // Glyphs are smoothed: the darkest pixel of a text is its colour or
+        // a little lighter.
+        auto inColour = [](int darkest, int colour) {
+            return darkest >= colour && darkest < colour + 0x10;
+        };
+        const int numbers = stale ? 0x80 : 0x40;
+        for (int y : {18, 32, 46, 64, 102}) {
+            EXPECT_PRED2(inColour, darkestInk(b, 64, b.width(), y), numbers) << "number at y " << y;
+            EXPECT_PRED2(inColour, darkestInk(b, 0, 64, y), 0x40) << "label at y " << y;
+        }
+        EXPECT_PRED2(inColour, darkestInk(b, 0, b.width(), 164), numbers) << "the encoding";
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The counter window's messages and counting runs, on the headless backend
 // with its test-driven clock.
+#include "app/counter_layout.h"
 #include "app/counter_progress.h"
+#include "platform/text/cp932.h"
 #include "tests/counter/counter_fixture.h"
 
 #include <fcntl.h>
@@ -24,7 +26,9 @@ TEST_F(CounterWindowTest, APathGivenAtStartIsCountedAtOnceWithItsProgress) {
     EXPECT_EQ(counterState().tally.doubleByteCount, 1);
     EXPECT_EQ(counterState().tally.asciiCount, 3);
     EXPECT_FALSE(counterState().interactiveCount);
-    EXPECT_EQ(ui::windowTitleUtf8(window_), "Qelvon") << "the title changes only on a drop";
+    // A menu entry or "Open with" gives the file on the command line: it is
+    // named as a dropped file is.
+    EXPECT_EQ(ui::windowTitleUtf8(window_), "start.txt - 監視中");
 }
 
 TEST_F(CounterWindowTest, APathWithSpacesIsTakenWhole) {
@@ -159,32 +163,118 @@ TEST_F(CounterWindowTest, AnUnchangedFileGivesNoRunAndNoDrawingAtATick) {
     EXPECT_FALSE(countFile(path));
 }
 
-TEST_F(CounterWindowTest, AFileThatCannotBeQueriedKeepsTheLastResultAndDrawsNothing) {
-    const std::string path = write("watched.txt", "abc");
-    start(path);
-    std::filesystem::remove(path);
-    auto& calls = record();
-    ui::headless::runFor(3000);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(counterState().tally.asciiCount, 3);
-    EXPECT_FALSE(countFile(path));
-    // Back again, it is counted at the next tick.
-    write("watched.txt", "abcdef");
-    ui::headless::runFor(3000);
-    EXPECT_EQ(counterState().tally.asciiCount, 6);
+// The darkest channel value among the numbers' pixels (right of x 64) in
+// the rows of the line at y: the text colour 0x40, or the grey 0x80 of
+// stale counts (smoothing makes it a little lighter at most).
+int darkestNumberInk(const gfx::Bitmap& b, int y) {
+    int darkest = 255;
+    for (int row = y; row < y + 12; ++row) {
+        for (int x = 64; x < b.width(); ++x) {
+            if (b.at(x, row) != gfx::kFaceColor) {
+                darkest = std::min(darkest, static_cast<int>(gfx::redOf(b.at(x, row))));
+            }
+        }
+    }
+    return darkest;
 }
 
-TEST_F(CounterWindowTest, ADroppedDirectoryIsNotCountedButNamed) {
+// A watched file that goes keeps its last counts, drawn grey as stale; the
+// title says it is missing and stderr why, once, however many ticks find
+// it gone. Back again (even with the stamp it had), it is counted and shown
+// as usual.
+TEST_F(CounterWindowTest, AWatchedFileThatGoesKeepsItsCountsGreyedAndSaysSo) {
     const std::string path = write("watched.txt", "abc");
+    setModified(path, 1700000000, 0);
     start(path);
+    ASSERT_LT(darkestNumberInk(pixels(), 32), 0x50);
+    std::filesystem::remove(path);
+    auto& calls = record();
+    ::testing::internal::CaptureStderr();
+    ui::headless::runFor(3000);
+    ui::headless::runFor(3000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "qelvon: " + path +
+                        ": No such file or directory; its last counts stay in the window, "
+                        "greyed\n");
+    EXPECT_EQ(counterState().tally.asciiCount, 3);
+    EXPECT_TRUE(counterState().stale);
+    EXPECT_EQ(ui::windowTitleUtf8(window_), "watched.txt - 見つかりません");
+    EXPECT_GE(darkestNumberInk(pixels(), 32), 0x80) << "the ASCII count is not grey";
+    EXPECT_GE(darkestNumberInk(pixels(), 50), 0x80) << "the total is not grey";
+    const std::size_t drawn = calls.size();
+    ui::headless::runFor(3000);
+    EXPECT_EQ(calls.size(), drawn) << "a tick that finds it still gone draws nothing";
+    EXPECT_FALSE(countFile(path));
+
+    write("watched.txt", "abc");
+    setModified(path, 1700000000, 0); // as it was
+    ui::headless::runFor(3000);
+    EXPECT_FALSE(counterState().stale);
+    EXPECT_EQ(counterState().tally.asciiCount, 3);
+    EXPECT_EQ(ui::windowTitleUtf8(window_), "watched.txt - 監視中");
+    EXPECT_LT(darkestNumberInk(pixels(), 32), 0x50);
+}
+
+// A path that cannot be counted, given on the command line or dropped: the
+// title names it with what is wrong, stderr says why, and the window shows
+// no counts (none of the file watched before, which are not this one's).
+TEST_F(CounterWindowTest, APathThatCannotBeCountedIsNamedWithWhatIsWrong) {
     const fs::path folder = dir_ / "folder";
     fs::create_directories(folder);
-    auto& calls = record();
-    ui::headless::dropFiles(window_, {folder.string()});
-    ui::headless::runUntilIdle();
-    EXPECT_TRUE(only(calls, Op::TextOut).empty());
-    EXPECT_EQ(counterState().tally.asciiCount, 3);
-    EXPECT_EQ(ui::windowTitleUtf8(window_), "folder - 監視中");
+    const std::string fifo = (dir_ / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* title;
+        const char* words; // CP932, under the prompt
+        const char* reason;
+    };
+    const Case cases[] = {
+        {(dir_ / "missing.txt").string(), "missing.txt - 見つかりません",
+         "\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1", "No such file or directory"},
+        {folder.string(), "folder - フォルダです",
+         "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc5\x82\xb7", "Is a directory"},
+        {fifo, "pipe - ファイルではありません",
+         "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",
+         "not a regular file"},
+        // Opens as a regular file; its first read fails.
+        {"/proc/self/mem", "mem - 読めません", "\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1",
+         "Input/output error"},
+    };
+    const std::string other = write("other.txt", "abc");
+    for (bool dropped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path + (dropped ? ", dropped" : ", on the command line"));
+            ::testing::internal::CaptureStderr();
+            if (dropped) {
+                ui::headless::dropFiles(window_, {other});
+                ui::headless::runUntilIdle();
+                ASSERT_EQ(counterState().tally.asciiCount, 3);
+                ui::headless::dropFiles(window_, {c.path});
+                ui::headless::runUntilIdle();
+            } else {
+                counter_.reset();
+                start(c.path);
+            }
+            record();
+            ui::sendMessage(window_, ui::WM_PAINT, 0, 0);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            // A paint keeps the title saying what is wrong.
+            EXPECT_EQ(ui::windowTitleUtf8(window_), c.title);
+            EXPECT_EQ(said.rfind("qelvon: " + c.path + ": ", 0), 0u) << said;
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+            EXPECT_EQ(counterState().tally, CharTally{});
+            EXPECT_FALSE(counterState().stale);
+            const auto texts = textsOf(calls_);
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts[0].text, kDropPrompt1) << "the idle picture";
+            const int centre = idleCentreLine(ui::getClientRect(window_).width());
+            EXPECT_NE(std::find(texts.begin(), texts.end(),
+                                DrawnText{gfx::HorizontalAlign::Center, centre, 88, c.words}),
+                      texts.end())
+                << "what is wrong, under the prompt";
+        }
+    }
 }
 
 TEST_F(CounterWindowTest, APipeIsNotWaitedFor) {
@@ -421,6 +511,146 @@ TEST_F(InteractiveRun, ASilentRunDrawsOnlyTheResult) {
     EXPECT_TRUE(barFillWidths(calls).empty());
     EXPECT_TRUE(only(calls, Op::FrameRect).empty());
     EXPECT_EQ(textsOf(calls).size(), 19u);
+}
+
+// Esc or the close box while a long count runs: the count stops at the
+// frame that finds it waiting, the last whole counts stay, and the loop
+// then ends the program on it. Any other key waits for the count's end.
+TEST_F(InteractiveRun, EscOrTheCloseBoxEndsALongCountAndTheProgram) {
+    struct Case {
+        const char* what;
+        bool silent; // a re-count at a tick rather than a drop
+        std::function<void(ui::Window)> give;
+    };
+    const Case cases[] = {
+        {"Esc during a drop's count", false,
+         [](ui::Window w) { ui::headless::pressKey(w, ui::VK_ESCAPE); }},
+        {"the close box during a drop's count", false,
+         [](ui::Window w) { ui::headless::closeBox(w); }},
+        {"Esc during a tick's re-count", true,
+         [](ui::Window w) { ui::headless::pressKey(w, ui::VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string small = write("small.txt", "abc");
+        // The window of the case before goes; its end posts a quit.
+        counter_.reset();
+        ui::Message rest;
+        while (ui::getMessage(rest)) {
+        }
+        start(c.silent ? small : "");
+        const std::string path = c.silent ? small : write("long.txt", "");
+        write(c.silent ? "small.txt" : "long.txt", std::string(100 * 1000, 'a'));
+        counterState().readBlockSize = 1000;
+        int frame = 0;
+        int framesAfter = 0;
+        counterState().frameClock = [&] {
+            ++frame;
+            if (frame == 6) {
+                c.give(window_);
+            } else if (frame > 6) {
+                ++framesAfter;
+            }
+            ui::headless::advanceClock(ui::kFrameIntervalMs);
+            return ui::tickCount();
+        };
+        bool later = false;
+        if (c.silent) {
+            ui::headless::whenIdle([] { ui::headless::advanceClock(3000); });
+        } else {
+            ui::headless::whenIdle([&] { ui::headless::dropFiles(window_, {path}); });
+        }
+        ui::headless::whenIdle([&] { later = true; });
+        EXPECT_EQ(runCounterLoop(), 0);
+        EXPECT_FALSE(later) << "the loop ended on the input, not for want of it";
+        EXPECT_GE(frame, 6) << "the input came during the count";
+        EXPECT_LE(framesAfter, 2) << "the count went on after the input";
+        EXPECT_EQ(counterState().tally.asciiCount, c.silent ? 3 : 0) << "no counts of part of it";
+        // The step left over runs while what it sets is alive.
+        while (ui::headless::pendingSteps() > 0) {
+            while (ui::getMessage(rest)) {
+            }
+        }
+    }
+}
+
+TEST_F(InteractiveRun, AnotherKeyDuringACountWaitsForItsEnd) {
+    start();
+    const std::string path = write("long.txt", std::string(100 * 1000, 'a'));
+    counterState().readBlockSize = 1000;
+    int frame = 0;
+    counterState().frameClock = [&] {
+        if (++frame == 6) {
+            ui::headless::pressKey(window_, 'N');
+            ui::headless::pressKey(window_, ui::VK_SPACE);
+            ui::headless::moveMouse(window_, 5, 5);
+        }
+        ui::headless::advanceClock(ui::kFrameIntervalMs);
+        return ui::tickCount();
+    };
+    ui::headless::dropFiles(window_, {path});
+    ui::headless::runUntilIdle();
+    EXPECT_EQ(counterState().tally.asciiCount, 100000);
+    EXPECT_TRUE(ui::isWindow(window_));
+}
+
+// The same text in CP932 and in UTF-8 shows the same counts; the UTF-8
+// file's picture adds the line that says what it was read from.
+TEST_F(CounterWindowTest, AUtf8FileShowsTheCountsOfTheSameTextInCp932) {
+    const std::string cp932 =
+        "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42\r\n" // 吾輩は猫である。
+        "\xb1\xb2\xb3 abc \xe9\x85\xe9\x86\r\n"; // ｱｲｳ abc 薔薇
+    start();
+    ui::headless::dropFiles(window_, {write("neko.sjis", cp932)});
+    ui::headless::runUntilIdle();
+    auto& asCp932 = record();
+    ui::sendMessage(window_, ui::WM_PAINT, 0, 0);
+    const auto cp932Texts = textsOf(asCp932);
+
+    ui::headless::dropFiles(window_, {write("neko-utf8.txt", text::cp932ToUtf8(cp932))});
+    ui::headless::runUntilIdle();
+    EXPECT_EQ(counterState().fileEncoding, text::Encoding::Utf8);
+    auto& asUtf8 = record();
+    ui::sendMessage(window_, ui::WM_PAINT, 0, 0);
+    auto utf8Texts = textsOf(asUtf8);
+    ASSERT_EQ(utf8Texts.size(), cp932Texts.size() + 1);
+    EXPECT_EQ(utf8Texts.back(), (DrawnText{gfx::HorizontalAlign::Center, 64, 150,
+                                           "UTF-8 \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}));
+    utf8Texts.pop_back();
+    EXPECT_EQ(utf8Texts, cp932Texts);
+    EXPECT_EQ(counterState().tally.doubleByteCount, 10);
+}
+
+// A long count widens the window before a frame shows a count that would
+// not fit, and its result shows every digit.
+TEST_F(InteractiveRun, ACountOfEightDigitsWidensTheWindowAsItGrows) {
+    start();
+    const int idleWidth = ui::getClientRect(window_).width();
+    // From the pictures' own width, where seven digits do not fit already
+    // (a run keeps the width it starts with until a count needs more).
+    ui::setClientSize(window_, 122, 150);
+    counterState().readBlockSize = 1 << 20;
+    int frames = 0;
+    int cutFrames = 0;
+    counterState().frameClock = [&] {
+        // What the frame before this one drew fits the window it drew in.
+        const int needed = mainCountsWidth(*counterState().counterDC, counterState().tally);
+        cutFrames += needed > ui::getClientRect(window_).width() ? 1 : 0;
+        ++frames;
+        ui::headless::advanceClock(ui::kFrameIntervalMs);
+        return ui::tickCount();
+    };
+    ui::headless::dropFiles(window_, {write("eight.txt", std::string(12'345'678, 'a'))});
+    ui::headless::runUntilIdle();
+    EXPECT_GT(frames, 20);
+    EXPECT_EQ(cutFrames, 0);
+    EXPECT_EQ(counterState().tally.asciiCount, 12'345'678);
+    const int width = ui::getClientRect(window_).width();
+    EXPECT_GT(width, idleWidth);
+    CounterPicture shown;
+    shown.tally = counterState().tally;
+    EXPECT_EQ(width, layoutResult(*counterState().counterDC, shown).client.cx)
+        << "as wide as the total's line needs";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -46,6 +47,31 @@ TEST(CountingFile, CountsTheSameInBlocksOfAnySizeAsInOne) {
         EXPECT_EQ(counter.reads(), bytes.size() + 1);
         EXPECT_EQ(blocks, (bytes.size() + blockSize - 1) / blockSize + 1) << "and the end";
     }
+    std::filesystem::remove(path);
+}
+
+// A reader that gives up stops the reading at the block it is at: nothing
+// more is read, the counter is not finished, and the caller is told.
+TEST(CountingFile, StoppingEndsTheReadingAtOnce) {
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("qelvon-counting-stop-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << std::string(100000, 'a');
+    CountingFile file(path.c_str());
+    ASSERT_TRUE(file.isOpen());
+    EncodedCharCounter counter;
+    int blocks = 0;
+    EXPECT_EQ(file.countInto(
+                  counter,
+                  [&] {
+                      if (++blocks == 3) {
+                          file.stop();
+                      }
+                  },
+                  1000),
+              ECANCELED);
+    EXPECT_EQ(blocks, 3);
+    EXPECT_EQ(counter.bytesRead(), 3000u);
+    EXPECT_EQ(counter.reads(), 3000u) << "no end of the file was read";
     std::filesystem::remove(path);
 }
 

@@ -123,5 +123,41 @@ TEST_F(HeadlessTest, LoopWithoutInputLeftEndsInsteadOfWaitingForever) {
     EXPECT_EQ(msg.message, WM_QUIT);
 }
 
+// Work inside one message looks for the input that should end it: the
+// input is seen where it waits, for its own window only, and stays queued,
+// in its place, for the loop to deliver once.
+TEST_F(HeadlessTest, AWaitingMessageIsSeenWithoutBeingTaken) {
+    Window window = makeWindow();
+    Window other = makeWindow();
+    headless::runUntilIdle();
+    received.clear();
+    auto isEsc = [](const Message& m) { return m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE; };
+    auto isClose = [](const Message& m) { return m.message == WM_CLOSE; };
+    EXPECT_FALSE(isMessageWaiting(window, isEsc));
+
+    postMessage(window, WM_USER, 0, 0);
+    headless::pressKey(other, VK_ESCAPE);
+    EXPECT_FALSE(isMessageWaiting(window, isEsc)) << "another window's key";
+    headless::pressKey(window, 'N');
+    headless::pressKey(window, VK_ESCAPE);
+    headless::closeBox(window);
+    EXPECT_TRUE(isMessageWaiting(window, isEsc));
+    EXPECT_TRUE(isMessageWaiting(window, isClose));
+    EXPECT_TRUE(isMessageWaiting(window, isEsc)) << "looking takes nothing";
+    EXPECT_TRUE(received.empty()) << "nothing was delivered";
+
+    headless::runUntilIdle();
+    std::vector<std::pair<unsigned, WParam>> delivered;
+    for (const testing::Received& r : received) {
+        if (r.window == window && r.message != WM_DESTROY) {
+            delivered.emplace_back(r.message, r.wParam);
+        }
+    }
+    EXPECT_EQ(delivered,
+              (std::vector<std::pair<unsigned, WParam>>{
+                  {WM_USER, 0}, {WM_KEYDOWN, 'N'}, {WM_KEYDOWN, VK_ESCAPE}, {WM_CLOSE, 0}}));
+    EXPECT_FALSE(isMessageWaiting(window, isEsc));
+}
+
 } // namespace
 } // namespace ui

@@ -186,6 +186,37 @@ TEST_F(SdlWindowTest, PointerAndKeyFromTheServerReachTheProcedure) {
     EXPECT_FALSE(got(WM_IME_COMPOSITION));
 }
 
+// A key from the server is seen waiting while nothing is dispatched (as
+// long work inside one message looks for Esc), and reaches the procedure
+// afterwards, once.
+TEST_F(SdlWindowTest, AKeyFromTheServerIsSeenWaitingBeforeItIsDispatched) {
+    Window window = makePatternWindow(60, 50);
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
+    gfx::Point origin = clientOriginOnScreen(window);
+    std::string move =
+        "xdotool mousemove " + std::to_string(origin.x + 20) + " " + std::to_string(origin.y + 20);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), move), 0);
+    ASSERT_EQ(test_support::runWithDisplay(server_.display(), "xdotool key Escape"), 0);
+    received.clear();
+    auto isEsc = [](const Message& m) { return m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE; };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < end) {
+        seen = isMessageWaiting(window, isEsc);
+        if (!seen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(seen) << "the key never showed as waiting";
+    EXPECT_TRUE(received.empty()) << "looking dispatched something";
+    ASSERT_TRUE(pumpUntil([&] { return got(WM_KEYDOWN); }));
+    int downs = 0;
+    for (const Received& r : received) {
+        downs += r.message == WM_KEYDOWN && r.wParam == VK_ESCAPE;
+    }
+    EXPECT_EQ(downs, 1);
+}
+
 TEST_F(SdlWindowTest, DragAboveTheWindowGivesNegativeYWhileTheButtonIsHeld) {
     Window window = makePatternWindow(80, 100);
     ASSERT_TRUE(pumpUntil([&] { return got(WM_PAINT); }));
