@@ -31,9 +31,12 @@ box_has_text() { ! box_empty "$1"; }
 open_search_view() {
     start_process "$1" "$2" > "$test_dir/out" 2>&1
     app_pid=$started_pid
+    counted_name="$(basename "$2")"
     _counter_shown() {
         is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
-        wait_for_window 1 '^Qelvon$' 122 150
+        # The counter window's title names the file it counts; its size
+        # follows its lines.
+        wait_for_window 1 "^$counted_name - "
     }
     wait_until 30 _counter_shown || fail "no counter window appeared within 30 s"
     counter="$window_id"
