@@ -234,6 +234,30 @@ TEST_F(WorkerFailure, NoWorkerOutlivesAPoolDestroyedMidWay) {
     EXPECT_TRUE(analyzerWorkersOf(getpid()).empty());
 }
 
+TEST_F(WorkerFailure, AProcessStartedAsAWorkerStartsNoWorkers) {
+    setenv("QELVON_ANALYZER_WORKER", "1", 1);
+    PoolRun run = runPool(numbered(10), options(2));
+    unsetenv("QELVON_ANALYZER_WORKER");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.error, "this process was started as an analyzer process "
+                         "(QELVON_ANALYZER_WORKER is set) and starts none of its own");
+    EXPECT_TRUE(run.delivered.empty());
+}
+
+TEST_F(WorkerFailure, AWorkerThatRunsAProgramStartingWorkersEndsTheChainAtOnce) {
+    // The "worker" runs a program whose main starts workers from the same
+    // script: that program is refused in the first worker, and its words
+    // are the reason the pool could not start.
+    setenv("FIXTURE_POOL_STARTER", QELVON_POOL_STARTER, 1);
+    AnalyzerPoolOptions o = options(1);
+    o.program = QELVON_NOT_A_WORKER;
+    PoolRun run = runPool(numbered(10), o);
+    unsetenv("FIXTURE_POOL_STARTER");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.error, "this process was started as an analyzer process "
+                         "(QELVON_ANALYZER_WORKER is set) and starts none of its own");
+}
+
 TEST_F(WorkerFailure, TheOlderGenerationRunsInOneWorker) {
     std::vector<std::string> pieces = numbered(500);
     PoolRun run = runPool(pieces, options(8), AnalyzerKind::Older);
