@@ -79,7 +79,12 @@ public:
 private:
     void initialise(ui::Window window);
     void paint();
-    void buildCorpusWithOverlay();
+    // Builds the corpus under the progress overlay; the outcome says why
+    // when it could not be built.
+    BuildOutcome buildCorpusWithOverlay();
+    // Sets the title: the analyzer's label, what became of characters and
+    // pieces the analysis could not take as they are, then the hint.
+    void showTitle();
     void showHelpPicture();
     void close();
     void requestPaint();
