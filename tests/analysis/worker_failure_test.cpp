@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sched.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qelvon {
 namespace {
@@ -265,6 +267,30 @@ TEST_F(WorkerFailure, TheOlderGenerationRunsInOneWorker) {
     ASSERT_EQ(run.delivered.size(), pieces.size());
     EXPECT_EQ(run.delivered[7].output, "piece 7\tFIXTURE\tolder\t\t \nEOS\n");
     EXPECT_EQ(run.mostWorkers, 1u);
+}
+
+TEST(WorkerCount, FollowsTheCoresThisProcessMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cores;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            cores.push_back(cpu);
+        }
+    }
+    for (std::size_t count : {std::size_t{1}, std::size_t{2}, cores.size()}) {
+        if (count > cores.size()) {
+            continue;
+        }
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < count; ++i) {
+            CPU_SET(cores[i], &some);
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(defaultJobCount(), std::min<int>(static_cast<int>(count), kMaxJobs)) << count;
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 } // namespace

@@ -19,24 +19,12 @@ require_tools xdotool xwininfo import convert compare
 start_xvfb 1024x768
 file="$test_dir/neko.txt"
 cp "$fixture" "$file"
-CHASENRC=/nonexistent/chasenrc start_process "$qelvon" "$file" > "$test_dir/out" 2>&1
-app_pid=$started_pid
-_counter_shown() {
-    is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
-    wait_for_window 1 '^neko.txt - '
-}
-wait_until 30 _counter_shown || fail "no counter window appeared within 30 s"
-counter="$window_id"
+export CHASENRC=/nonexistent/chasenrc
+start_counter "$qelvon" "$file"
 wait_for_picture 30 "$counter" "$test_dir/counter-before.png" ||
     fail "the counter window's picture did not settle"
 
-focus_window "$counter"
-bounded "$TOOL_LIMIT" xdotool key space
-_box_shown() {
-    is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
-    wait_for_window 1 '^Qelvon$'
-}
-wait_until 30 _box_shown || fail "Space showed no message box within 30 s"
+space_over_counter '^Qelvon$'
 box="$window_id"
 [[ -n "$(find_windows 'MorphologicalAnalysis')" ]] || fail "the box came without the analysis window"
 # Ink in two text lines: the reason, then the library's words, which are
