@@ -200,6 +200,7 @@ void AnalysisWindow::initialise(ui::Window window) {
     window_ = window;
     closed_ = false;
     corpus_ = Corpus{};
+    buildOutcome_ = BuildOutcome{};
     search_ = SearchState{};
     ui::setClassIcon(window, ui::IconSize::Large, resources::icon(resources::kAnalysisIconId, 32));
     noticeInTitle_ = false;
@@ -249,12 +250,13 @@ void AnalysisWindow::paint() {
         return;
     }
     if (!corpus_.built) {
-        std::string failure;
         try {
-            failure = buildFailureText(buildCorpusWithOverlay());
+            buildOutcome_ = buildCorpusWithOverlay();
         } catch (const std::bad_alloc&) {
-            failure = kOutOfMemory;
+            buildOutcome_ = BuildOutcome{};
+            buildOutcome_.status = BuildStatus::OutOfMemory;
         }
+        const std::string failure = buildFailureText(buildOutcome_);
         if (!failure.empty()) {
             // Nothing to show: the user is told why, and the window goes.
             corpus_ = Corpus{};

@@ -70,6 +70,8 @@ public:
     const Corpus& corpus() const { return corpus_; }
     const FileImage& fileImage() const { return fileImage_; }
     const SearchState& search() const { return search_; }
+    // What the last build gave: Built, or why there is no corpus.
+    const BuildOutcome& buildOutcome() const { return buildOutcome_; }
     // Every timer start of the window stores its result here.
     std::uintptr_t timerId() const { return timerId_; }
     // The ticks of the blink timer so far: one after every 777 ms without
@@ -129,6 +131,7 @@ private:
     AnalysisViewState viewState_;
     FileImage fileImage_;
     Corpus corpus_;
+    BuildOutcome buildOutcome_;
     SearchState search_;
     gfx::Rect progressRect_;     // the progress bar's inside, between its modes 0 and 1
     TextBuffer textBuffer_;      // the window's scratch for texts it formats once

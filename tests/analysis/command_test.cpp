@@ -232,6 +232,14 @@ TEST_P(EngineCommandsBrokenSetUp, AnalysisEndsWithStatusThreeAndTheLibrarysWords
             << command;
         EXPECT_EQ(r.out, "");
     }
+    // The window's picture is not taken over the box that says why.
+    const std::filesystem::path png = scratchDir() / (std::string(c.name) + ".png");
+    Outcome snapshot =
+        run(words({"snapshot --window analysis", nekoFile(), quoted(png)}), c.environment);
+    EXPECT_EQ(snapshot.status, 3);
+    EXPECT_EQ(snapshot.err,
+              "qelvon: the ChaSen analyzer could not start: " + c.libraryWords + "\n");
+    EXPECT_FALSE(std::filesystem::exists(png));
     Outcome count = run(words({"count", nekoFile()}), c.environment);
     EXPECT_EQ(count.status, 0) << count.err;
     EXPECT_NE(count.out.find("22"), std::string::npos) << count.out;
