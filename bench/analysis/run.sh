@@ -30,7 +30,9 @@ if [[ ! -f $data/corpus64.cp932.txt ]]; then
     for _ in 1 2 3 4 5 6 7 8; do cat $data/corpus.cp932.txt; done >$data/corpus64.cp932.txt
 fi
 if [[ ! -f $data/prose20.cp932.txt ]]; then
-    cat $data/corpus.cp932.txt $data/corpus.cp932.txt $data/corpus.cp932.txt |
+    # head stops reading at 20 MB: cat's broken pipe is expected, and under
+    # pipefail it ended the whole run on its first day.
+    { cat $data/corpus.cp932.txt $data/corpus.cp932.txt $data/corpus.cp932.txt || true; } |
         head -c 20000000 >$data/prose20.cp932.txt
 fi
 all=$(nproc) # the cores this process may use, as the workers follow them

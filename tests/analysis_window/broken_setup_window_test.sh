@@ -20,7 +20,7 @@ start_xvfb 1024x768
 file="$test_dir/neko.txt"
 cp "$fixture" "$file"
 export CHASENRC=/nonexistent/chasenrc
-start_counter "$qelvon" "$file"
+start_counting "$qelvon" "$file"
 wait_for_picture 30 "$counter" "$test_dir/counter-before.png" ||
     fail "the counter window's picture did not settle"
 
