@@ -232,10 +232,12 @@ TEST_P(EngineCommandsBrokenSetUp, AnalysisEndsWithStatusThreeAndTheLibrarysWords
             << command;
         EXPECT_EQ(r.out, "");
     }
-    // The window's picture is not taken over the box that says why.
+    // The window's picture is not taken over the box that says why. (The
+    // leak checker of the sanitizer build would list the suppressions the
+    // fonts used after the message.)
     const std::filesystem::path png = scratchDir() / (std::string(c.name) + ".png");
-    Outcome snapshot =
-        run(words({"snapshot --window analysis", nekoFile(), quoted(png)}), c.environment);
+    Outcome snapshot = run(words({"snapshot --window analysis", nekoFile(), quoted(png)}),
+                           c.environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\"");
     EXPECT_EQ(snapshot.status, 3);
     EXPECT_EQ(snapshot.err,
               "qelvon: the ChaSen analyzer could not start: " + c.libraryWords + "\n");
