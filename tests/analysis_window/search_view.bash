@@ -40,17 +40,23 @@ start_counting() {
     counter="$window_id"
 }
 
+# space_over_counter NAME: Space in the counter window, then waits for a
+# window whose name matches NAME; its id is in $window_id.
+space_over_counter() {
+    focus_window "$counter"
+    bounded "$TOOL_LIMIT" xdotool key space
+    _shown_after_space() {
+        is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
+        wait_for_window 1 "$1"
+    }
+    wait_until 30 _shown_after_space "$1" || fail "Space showed no window '$1' within 30 s"
+}
+
 # open_analysis_window: Space over the counter window opens the analysis
 # window, which reads the file as it is then; $analysis is set once its
 # corpus is built and the standard view drawn ($test_dir/standard.png).
 open_analysis_window() {
-    focus_window "$counter"
-    bounded "$TOOL_LIMIT" xdotool key space
-    _analysis_shown() {
-        is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
-        wait_for_window 1 'MorphologicalAnalysis'
-    }
-    wait_until 30 _analysis_shown || fail "Space opened no analysis window within 30 s"
+    space_over_counter 'MorphologicalAnalysis'
     analysis="$window_id"
     # The corpus is built and the standard view drawn: the grid's light strip.
     _standard_view() { [[ "$(pixel "$1" 140 70)" == "#E4E0D8" ]]; }
