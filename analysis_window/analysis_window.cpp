@@ -106,6 +106,9 @@ std::string buildFailureText(const BuildOutcome& outcome) {
     return {};
 }
 
+// The size from which the allocator maps memory of its own for a block.
+constexpr int kLargeBlock = 64 * 1024;
+
 } // namespace
 
 AnalysisWindow::AnalysisWindow(const AnalysisWindowSetting& setting) : setting_(setting) {}
@@ -115,6 +118,12 @@ std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
     // The file is read before the window exists: a file that is gone, has
     // become a directory or cannot be read any more opens no window on a
     // stale or invented image, and the user is told why.
+    // Blocks of 64 KB and more come straight from the system and go back
+    // to it when freed. glibc would otherwise raise this threshold after the
+    // first large block is freed, and from the second opening on the
+    // corpus's large blocks would come from the heap and stay there after
+    // the close.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     std::string error;
     if (!load(path, statusSize, error)) {
         const std::string text = std::string(kUnreadableFile) + "\r\n" +
