@@ -160,7 +160,7 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
 
 std::string PendingAnalysis::finish() && {
     if (outputIsUtf8_) {
-        return roundTrip_.toCp932(output_);
+        return roundTrip_.toCp932InPlace(std::move(output_));
     }
     return std::move(output_);
 }
