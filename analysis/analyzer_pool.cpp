@@ -40,7 +40,8 @@ constexpr int kFailuresInARow = 16;
 constexpr std::size_t kWordsKept = 4096;
 constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 constexpr std::size_t kReadSize = 1u << 18;
-constexpr int kSendParts = 256; // iovec entries per send: two for each piece
+constexpr std::size_t kLongBody = 4 * kReadSize; // received on its own from this size on
+constexpr int kSendParts = 256;                  // iovec entries per send: two for each piece
 
 constexpr std::size_t kHeaderSize = sizeof(WorkerHeader);
 
@@ -64,6 +65,12 @@ struct Worker {
     std::vector<char> in;        // received, not yet taken as messages
     std::size_t inStart = 0;
     std::size_t inEnd = 0;
+    // A long output is received straight into the string that the corpus
+    // is given, not into `in` and then copied: it may be hundreds of MB.
+    WorkerHeader longHeader;
+    std::string longBody;
+    std::size_t longFilled = 0;
+    bool receivingLong = false;
     std::string words; // the first of what it printed
 };
 
@@ -130,7 +137,8 @@ struct AnalyzerPool::State {
     void dispatch();
     bool writeSome(Worker& w);
     void readSome(Worker& w, bool& heard);
-    bool takeMessage(Worker& w, const WorkerHeader& header, const char* body);
+    bool takeMessage(Worker& w, const WorkerHeader& header, const char* body,
+                     std::string* longBody = nullptr);
     void pump(bool wait);
     void stopAll();
     void giveUp(std::string why, bool forMemory);
@@ -325,7 +333,8 @@ bool AnalyzerPool::State::writeSome(Worker& w) {
     return true;
 }
 
-bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, const char* body) {
+bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, const char* body,
+                                      std::string* longBody) {
     const auto type = static_cast<WorkerMessage>(header.type);
     if (type == WorkerMessage::Ready) {
         w.ready = true;
@@ -346,7 +355,11 @@ bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, con
     PieceResult result;
     if (type == WorkerMessage::Output) {
         result.status = PieceStatus::Analysed;
-        result.output.assign(body, static_cast<std::size_t>(header.length));
+        if (longBody != nullptr) {
+            result.output = std::move(*longBody);
+        } else {
+            result.output.assign(body, static_cast<std::size_t>(header.length));
+        }
     } else if (type == WorkerMessage::NoOutput) {
         result.status = PieceStatus::NoOutput;
     } else {
@@ -367,6 +380,32 @@ bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, con
 
 void AnalyzerPool::State::readSome(Worker& w, bool& heard) {
     for (;;) {
+        if (w.receivingLong) {
+            ssize_t n = recv(w.child.socket(), w.longBody.data() + w.longFilled,
+                             w.longBody.size() - w.longFilled, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                fail(w, Ending::Ended);
+                return;
+            }
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return;
+            }
+            heard = true;
+            w.longFilled += static_cast<std::size_t>(n);
+            if (w.longFilled < w.longBody.size()) {
+                continue;
+            }
+            w.receivingLong = false;
+            std::string body = std::move(w.longBody);
+            w.longBody = std::string();
+            if (!takeMessage(w, w.longHeader, nullptr, &body)) {
+                return;
+            }
+            continue;
+        }
         if (w.in.size() - w.inEnd < kReadSize / 2) {
             // Move what is left to the front, or grow for a long message.
             if (w.inStart > 0) {
@@ -399,6 +438,20 @@ void AnalyzerPool::State::readSome(Worker& w, bool& heard) {
             WorkerHeader header;
             std::memcpy(&header, w.in.data() + w.inStart, kHeaderSize);
             const std::size_t available = w.inEnd - w.inStart - kHeaderSize;
+            if (header.length > available && header.length >= kLongBody &&
+                header.type == static_cast<std::uint32_t>(WorkerMessage::Output)) {
+                // The rest of it goes straight into its own string.
+                w.longHeader = header;
+                w.longBody.resize(static_cast<std::size_t>(header.length));
+                std::memcpy(w.longBody.data(), w.in.data() + w.inStart + kHeaderSize, available);
+                w.longFilled = available;
+                w.receivingLong = true;
+                w.inStart = w.inEnd = 0;
+                if (w.in.size() > 4 * kReadSize) {
+                    w.in = std::vector<char>();
+                }
+                break;
+            }
             if (header.length > available) {
                 // A long output: make room for all of it at once.
                 const std::uint64_t whole = kHeaderSize + header.length;

@@ -31,7 +31,8 @@ protected:
 };
 
 // Text that takes every path of the binding: lines of prose, a line far
-// longer than one call of the library takes (cut into chunks), bytes that
+// longer than one call of the library takes (cut into chunks) and with an
+// output of more than 1 MB (received on its own by the pool), bytes that
 // are not CP932 (alone, as lead bytes, at a line's end), NUL bytes inside
 // pieces, CR LF, runs of full stops, half-width katakana and a character
 // in its NEC code.
@@ -43,7 +44,7 @@ std::string mixedText() {
         text += prose;
     }
     std::string longLine;
-    while (longLine.size() < 30000) {
+    while (longLine.size() < 100000) {
         longLine += sj("猫が走った、犬も走った、");
     }
     text += longLine + "\n";
