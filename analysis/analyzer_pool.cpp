@@ -32,6 +32,10 @@ constexpr std::size_t kWindowPieces = 512;
 // that the caller and the workers do not meet at every piece.
 constexpr std::size_t kBacklogBytes = 4u << 20;
 constexpr std::size_t kBacklogPieces = 1u << 16;
+// The outputs held for the order are bounded too: they are ten times their
+// text, and a worker slowed down (a long piece, a busy machine) holds up
+// all the others' outputs behind its own.
+constexpr std::size_t kHeldOutputBytes = 8u << 20;
 // Workers that fail this many times in a row, with no piece analysed in
 // between, mean that the analyzer cannot be run at all.
 constexpr int kFailuresInARow = 16;
@@ -39,7 +43,7 @@ constexpr int kFailuresInARow = 16;
 // failure (the library's own words on a set-up it cannot read).
 constexpr std::size_t kWordsKept = 4096;
 constexpr auto kStopGrace = std::chrono::milliseconds(1000);
-constexpr std::size_t kReadSize = 1u << 18;
+constexpr std::size_t kReadSize = 1u << 16;
 constexpr std::size_t kLongBody = 4 * kReadSize; // received on its own from this size on
 constexpr int kSendParts = 256;                  // iovec entries per send: two for each piece
 
@@ -120,8 +124,9 @@ struct AnalyzerPool::State {
     std::deque<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
-    std::deque<Job> pending; // first tries not yet given to a worker
-    std::deque<Job> retries; // second tries, each given alone to an idle worker
+    std::size_t heldOutputBytes = 0; // of the slots done, not yet delivered
+    std::deque<Job> pending;         // first tries not yet given to a worker
+    std::deque<Job> retries;         // second tries, each given alone to an idle worker
     bool everReady = false;
     int failuresInARow = 0;
     bool broken = false;
@@ -236,6 +241,7 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.result = std::move(result);
+    heldOutputBytes += slot.result.output.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
@@ -244,6 +250,7 @@ void AnalyzerPool::State::deliverReady() {
         slots.pop_front();
         ++firstSlot;
         backlogBytes -= slot.text.size();
+        heldOutputBytes -= slot.result.output.size();
         deliver(slot.text, std::move(slot.result));
     }
 }
@@ -633,10 +640,11 @@ bool AnalyzerPool::submit(std::string_view piece) {
     if (s.pending.size() % 64 == 0) {
         s.pump(false);
     }
-    if (s.backlogBytes > kBacklogBytes || s.slots.size() > kBacklogPieces) {
-        while (
-            !s.broken && !s.slots.empty() &&
-            (s.backlogBytes > kBacklogBytes * 3 / 4 || s.slots.size() > kBacklogPieces * 3 / 4)) {
+    if (s.backlogBytes > kBacklogBytes || s.slots.size() > kBacklogPieces ||
+        s.heldOutputBytes > kHeldOutputBytes) {
+        while (!s.broken && !s.slots.empty() &&
+               (s.backlogBytes > kBacklogBytes * 3 / 4 || s.slots.size() > kBacklogPieces * 3 / 4 ||
+                s.heldOutputBytes > kHeldOutputBytes * 3 / 4)) {
             s.pump(true);
         }
     }
