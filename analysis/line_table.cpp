@@ -39,15 +39,7 @@ std::uint32_t LineTable::add(std::string_view line) {
 }
 
 void LineTable::grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t id = 0; id < hashes_.size(); ++id) {
-        std::size_t slot = hashes_[id] & mask;
-        while (slots_[slot] != 0) {
-            slot = (slot + 1) & mask;
-        }
-        slots_[slot] = static_cast<std::uint32_t>(id + 1);
-    }
+    doubleSlots(slots_, hashes_);
 }
 
 } // namespace qelvon

@@ -52,15 +52,7 @@ void TermCounter::count(std::string_view field) {
 }
 
 void TermCounter::grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-        std::size_t slot = hashes_[i] & mask;
-        while (slots_[slot] != 0) {
-            slot = (slot + 1) & mask;
-        }
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
-    }
+    doubleSlots(slots_, hashes_);
 }
 
 void TermCounter::finish() {

@@ -98,7 +98,7 @@ import sys
 s = "吾輩は猫であるが名前はまだ無いのでどこで生れたかとんと見当がつかぬ".encode("cp932")
 sys.stdout.buffer.write((s * (50000000 // len(s) + 1))[:50000000])' >$data/line50.cp932.txt
 fi
-[[ -f $data/letters10.txt ]] || yes a | head -c 10000000 >$data/letters10.txt
+[[ -f $data/letters10.txt ]] || python3 -c 'import sys; sys.stdout.write("a\n" * 5000000)' >$data/letters10.txt
 peak() { # FILE: the peak and its parts, in MB
     python3 bench/analysis/peak_memory.py --parts build/qelvon analyze "$1" |
         awk '{ printf "%d MB (program %d MB, %s workers %d MB, the largest worker alone %d MB)", $1 / 1024, $2 / 1024, n, $3 / 1024, $4 / 1024 }' n="$all"
