@@ -154,7 +154,8 @@ bool AnalyzerPool::State::spawn() {
     const std::string program = options.program.empty() ? "/proc/self/exe" : options.program;
     const std::string name = options.program.empty() ? ownPath() : options.program;
     int errorNumber = 0;
-    if (!w->child.start(program, analyzerWorkerArguments(name, kind), errorNumber)) {
+    const std::vector<std::string> marker{std::string(kAnalyzerWorkerMarker) + "=1"};
+    if (!w->child.start(program, analyzerWorkerArguments(name, kind), errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
                        std::strerror(errorNumber),
@@ -605,6 +606,12 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
     State& s = *state_;
     if (s.kind == AnalyzerKind::None) {
         s.giveUp("no ChaSen analyzer is installed", false);
+        return false;
+    }
+    if (std::getenv(kAnalyzerWorkerMarker) != nullptr) {
+        s.giveUp(std::string("this process was started as an analyzer process (") +
+                     kAnalyzerWorkerMarker + " is set) and starts none of its own",
+                 false);
         return false;
     }
     const std::size_t jobs = static_cast<std::size_t>(std::clamp(s.options.jobs, 1, kMaxJobs));

@@ -69,7 +69,8 @@ public:
 
     // Starts the workers for about expectedBytes of text and waits until
     // the first is ready. False when none can start: error() says why (the
-    // library's own message when it has one).
+    // library's own message when it has one). A process that is itself a
+    // worker (kAnalyzerWorkerMarker, analyzer_worker.h) starts none.
     bool start(std::size_t expectedBytes);
 
     // Queues one piece, which must stay valid until it is delivered. May

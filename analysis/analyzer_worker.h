@@ -16,6 +16,12 @@ namespace qelvon {
 
 inline constexpr char kAnalyzerWorkerArgument[] = "--analyzer-worker";
 
+// Set in every worker's environment. A process that has it starts no
+// workers: were a program started as a worker not to become one (a test
+// whose main ran instead), it would otherwise start workers of its own,
+// each of them starting more.
+inline constexpr char kAnalyzerWorkerMarker[] = "QELVON_ANALYZER_WORKER";
+
 // The arguments that start a worker for the library of that generation:
 // { program, kAnalyzerWorkerArgument, kind, the starting process's id }.
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind);

@@ -9,7 +9,7 @@ namespace qelvon {
 
 bool snapshotAnalysisWindow(const AnalysisWindowSetting& setting,
                             const AnalysisSnapshotRequest& request, gfx::Bitmap& picture,
-                            std::string& error) {
+                            std::string& error, BuildOutcome* built) {
     // The counting run's size paces only the progress bar, which the
     // picture does not show; the file's own size stands in for it.
     struct stat status {};
@@ -32,6 +32,15 @@ bool snapshotAnalysisWindow(const AnalysisWindowSetting& setting,
         ui::sendMessage(window.window(), ui::WM_CLOSE, 0, 0);
     });
     window.run(ui::kNoWindow);
+    if (built != nullptr) {
+        *built = window.buildOutcome();
+    }
+    if (window.buildOutcome().status != BuildStatus::Built) {
+        // The window said why in a box and closed: its picture is of the
+        // progress overlay, not of an analysis.
+        error = "the analysis window got no corpus";
+        return false;
+    }
     if (!taken) {
         error = "the window did not open";
     }

@@ -17,9 +17,10 @@ struct AnalysisSnapshotRequest {
 };
 
 // The layer must run the headless backend. Returns false, with the reason
-// in error, when the file cannot be read (the window then never opens).
+// in error, when the file cannot be read (the window then never opens), or
+// when the window got no corpus to show: then `built` (when given) says why.
 bool snapshotAnalysisWindow(const AnalysisWindowSetting& setting,
                             const AnalysisSnapshotRequest& request, gfx::Bitmap& picture,
-                            std::string& error);
+                            std::string& error, BuildOutcome* built = nullptr);
 
 } // namespace qelvon

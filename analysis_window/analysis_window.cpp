@@ -37,6 +37,9 @@ constexpr char kTitleHint[] =
     "B";
 // " 字を〓に置換"
 constexpr char kReplacedNote[] = " \x8e\x9a\x82\xf0\x81\xac\x82\xc9\x92\x75\x8a\xb7";
+// " 文を解析できず": after the count of pieces the analyzer failed on twice,
+// kept as sentences without tokens.
+constexpr char kUnanalysedNote[] = " \x95\xb6\x82\xf0\x89\xf0\x90\xcd\x82\xc5\x82\xab\x82\xb8";
 // " 飯を盛る陶磁器 "
 constexpr char kHelpCaption[] = " \x94\xd1\x82\xf0\x90\xb7\x82\xe9\x93\xa9\x8e\xa5\x8a\xed ";
 // いい茶碗だ。だが、何と平凡極まる代物だ。/ 当たり前の物。/ 世にも簡潔なる茶碗。/
@@ -73,6 +76,35 @@ constexpr char kOutOfMemory[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
+
+// "茶筌を起動できないため、解析を始められません。", followed by why.
+constexpr char kAnalyzerFailed[] =
+    "\x92\x83\xe2\xa3\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "A\x89\xf0\x90\xcd\x82\xf0\x8en\x82\xdf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+// "茶筌が動かなくなったため、解析を続けられません。", followed by why.
+constexpr char kAnalyzerStopped[] =
+    "\x92\x83\xe2\xa3\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
+    "\x82\xdf\x81"
+    "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+
+// What the window says when the build did not give a corpus; empty when
+// it did.
+std::string buildFailureText(const BuildOutcome& outcome) {
+    switch (outcome.status) {
+    case BuildStatus::Built:
+        break;
+    case BuildStatus::AnalyzerFailed:
+    case BuildStatus::AnalyzerStopped:
+        return std::string(outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
+                                                                         : kAnalyzerStopped) +
+               "\r\n" + text::utf8ToCp932(outcome.analyzerError, text::Invalid::Replace);
+    case BuildStatus::OutOfMemory:
+        return kOutOfMemory;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -168,21 +200,11 @@ void AnalysisWindow::initialise(ui::Window window) {
     window_ = window;
     closed_ = false;
     corpus_ = Corpus{};
+    buildOutcome_ = BuildOutcome{};
     search_ = SearchState{};
     ui::setClassIcon(window, ui::IconSize::Large, resources::icon(resources::kAnalysisIconId, 32));
-    const std::string label(setting_.analyzer.label());
-    if (fileImage_.replacedCount > 0) {
-        // How many characters of a file in another encoding CP932 has no
-        // code for: the analysis sees the geta mark in their place.
-        textBuffer_.format("%s - %lld%s%s%s", label.c_str(),
-                           static_cast<long long>(fileImage_.replacedCount), kReplacedNote,
-                           kTitleMiddle, kTitleHint);
-    } else {
-        textBuffer_.format("%s%s%s", label.c_str(), kTitleMiddle, kTitleHint);
-    }
-    title_ = textBuffer_.c_str();
     noticeInTitle_ = false;
-    ui::setWindowText(window, title_.c_str());
+    showTitle();
     gfx::Rect client = ui::getClientRect(window);
     if (client.width() < kLeastClientWidth) {
         ui::setClientSize(window, kLeastClientWidth, client.height());
@@ -192,6 +214,26 @@ void AnalysisWindow::initialise(ui::Window window) {
     // The input method composes at the edit box's caret, in either view.
     ui::immEnableTextInput(window, true);
     tellInputMethod();
+}
+
+void AnalysisWindow::showTitle() {
+    std::string title(setting_.analyzer.label());
+    if (fileImage_.replacedCount > 0) {
+        // How many characters of a file in another encoding CP932 has no
+        // code for: the analysis sees the geta mark in their place.
+        title += textBuffer_.format(" - %lld%s", static_cast<long long>(fileImage_.replacedCount),
+                                    kReplacedNote);
+    }
+    if (corpus_.unanalysedCount > 0) {
+        // Pieces the analyzer failed on twice: they are sentences without
+        // tokens, and the term lists miss their words.
+        title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.unanalysedCount),
+                                    kUnanalysedNote);
+    }
+    title_ = title + kTitleMiddle + kTitleHint;
+    if (!noticeInTitle_) {
+        ui::setWindowText(window_, title_.c_str());
+    }
 }
 
 gfx::Size AnalysisWindow::clientSize() const {
@@ -209,12 +251,21 @@ void AnalysisWindow::paint() {
     }
     if (!corpus_.built) {
         try {
-            buildCorpusWithOverlay();
+            buildOutcome_ = buildCorpusWithOverlay();
         } catch (const std::bad_alloc&) {
+            buildOutcome_ = BuildOutcome{};
+            buildOutcome_.status = BuildStatus::OutOfMemory;
+        }
+        const std::string failure = buildFailureText(buildOutcome_);
+        if (!failure.empty()) {
+            // Nothing to show: the user is told why, and the window goes.
             corpus_ = Corpus{};
-            ui::messageBox(window_, kOutOfMemory, kMessageCaption);
+            ui::messageBox(window_, failure, kMessageCaption);
             close();
             return;
+        }
+        if (corpus_.unanalysedCount > 0) {
+            showTitle();
         }
         // The overlay covered the whole client area: whatever the pointer
         // chose meanwhile (a move before the first paint sets a pane's
@@ -227,7 +278,7 @@ void AnalysisWindow::paint() {
     }
 }
 
-void AnalysisWindow::buildCorpusWithOverlay() {
+BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
     ui::WindowDC dc = ui::getDC(window_);
     const gfx::Size client = clientSize();
     const BuildProgressBar bar(fileImage_.size, static_cast<long long>(statusSize_));
@@ -247,11 +298,14 @@ void AnalysisWindow::buildCorpusWithOverlay() {
         // Presents when a frame interval has passed since the last present.
         dc->flush();
     };
-    setting_.analyzer.buildCorpus(corpus_, fileImage_, static_cast<long long>(statusSize_),
-                                  progress);
-    // A file without a single sentence is built (and so analysed) once all
-    // the same.
-    corpus_.built = true;
+    BuildOutcome outcome = setting_.analyzer.buildCorpus(
+        corpus_, fileImage_, static_cast<long long>(statusSize_), progress);
+    if (outcome.status == BuildStatus::Built) {
+        // A file without a single sentence is built (and so analysed) once
+        // all the same.
+        corpus_.built = true;
+    }
+    return outcome;
 }
 
 void AnalysisWindow::showHelpPicture() {

@@ -70,6 +70,8 @@ public:
     const Corpus& corpus() const { return corpus_; }
     const FileImage& fileImage() const { return fileImage_; }
     const SearchState& search() const { return search_; }
+    // What the last build gave: Built, or why there is no corpus.
+    const BuildOutcome& buildOutcome() const { return buildOutcome_; }
     // Every timer start of the window stores its result here.
     std::uintptr_t timerId() const { return timerId_; }
     // The ticks of the blink timer so far: one after every 777 ms without
@@ -79,7 +81,12 @@ public:
 private:
     void initialise(ui::Window window);
     void paint();
-    void buildCorpusWithOverlay();
+    // Builds the corpus under the progress overlay; the outcome says why
+    // when it could not be built.
+    BuildOutcome buildCorpusWithOverlay();
+    // Sets the title: the analyzer's label, what became of characters and
+    // pieces the analysis could not take as they are, then the hint.
+    void showTitle();
     void showHelpPicture();
     void close();
     void requestPaint();
@@ -124,6 +131,7 @@ private:
     AnalysisViewState viewState_;
     FileImage fileImage_;
     Corpus corpus_;
+    BuildOutcome buildOutcome_;
     SearchState search_;
     gfx::Rect progressRect_;     // the progress bar's inside, between its modes 0 and 1
     TextBuffer textBuffer_;      // the window's scratch for texts it formats once

@@ -25,6 +25,9 @@ constexpr int kBandStep = 105;
 constexpr int kFirstBandTop = 66;
 constexpr int kClearDepth = 76;      // how far below a cell's top a column is cleared
 constexpr int kCounterAreaLeft = 64; // the view clears from here to the right
+// How far below its band's top a token's cells reach: the fifth field's
+// cell ends 145 pixels down.
+constexpr int kColumnDepth = 145;
 
 // A sentence's line: its text up to its first line break, and "[改行]"
 // when it had one, within the 1024-byte buffer.
@@ -80,7 +83,7 @@ public:
             ++f;
             if (b == '\n') {
                 f = 0;
-                clearBelow(cell_.bottom + 1);
+                clearColumnBelow();
             }
             if (!field.empty()) {
                 drawField(field, f);
@@ -97,6 +100,18 @@ public:
     }
 
 private:
+    // At a token's end: its column under its last cell. A wheel step paints
+    // the view over the sentence before without clearing the pane, so the
+    // column is cleared down to where the deepest cell of a token ends,
+    // not only kClearDepth below the last cell's top: a token without
+    // conjugation fields would otherwise stand over the conjugation form
+    // that the sentence before had in its column.
+    void clearColumnBelow() {
+        dc_.fillRect({cell_.left, cell_.bottom + 1, cell_.left + kColumnWidth,
+                      std::max(cell_.top + kClearDepth, bandTop_ + kColumnDepth)},
+                     theme_.faceBrush);
+    }
+
     // The column under the last cell, from top down to kClearDepth below
     // the cell's top.
     void clearBelow(int top) {

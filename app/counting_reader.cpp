@@ -1,6 +1,8 @@
 #include "app/counting_reader.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <system_error>
 #include <unistd.h>
 
@@ -8,8 +10,14 @@ namespace qelvon {
 
 BlockReader::BlockReader(int fd, std::size_t blockSize, std::size_t blocksAhead)
     : fd_(fd), blockSize_(blockSize), sizes_(blocksAhead < 2 ? 2 : blocksAhead, 0) {
+    constexpr std::size_t kPage = 4096;
+    const std::size_t rounded = (blockSize_ + kPage - 1) / kPage * kPage;
     for (std::size_t i = 0; i < sizes_.size(); ++i) {
-        buffers_.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockSize_));
+        auto* buffer = static_cast<unsigned char*>(std::aligned_alloc(kPage, rounded));
+        if (buffer == nullptr) {
+            throw std::bad_alloc();
+        }
+        buffers_.emplace_back(buffer);
     }
     try {
         thread_ = std::thread([this] { readAhead(); });
@@ -17,6 +25,10 @@ BlockReader::BlockReader(int fd, std::size_t blockSize, std::size_t blocksAhead)
     } catch (const std::system_error&) {
         threaded_ = false; // no thread to be had: next() reads each block itself
     }
+}
+
+void BlockReader::FreeBuffer::operator()(unsigned char* p) const {
+    std::free(p);
 }
 
 BlockReader::~BlockReader() {

@@ -34,9 +34,17 @@ private:
     long readInto(std::size_t i);
     void readAhead();
 
+    // Frees a buffer taken from std::aligned_alloc.
+    struct FreeBuffer {
+        void operator()(unsigned char* p) const;
+    };
+
     const int fd_;
     const std::size_t blockSize_;
-    std::vector<std::unique_ptr<unsigned char[]>> buffers_;
+    // Each buffer starts on a page: the system copies into a page-aligned
+    // buffer several times faster than into one 16 bytes off (as malloc
+    // gives), and that copy is most of a count's time.
+    std::vector<std::unique_ptr<unsigned char[], FreeBuffer>> buffers_;
     std::vector<long> sizes_;
 
     mutable std::mutex mutex_;

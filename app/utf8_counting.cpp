@@ -3,6 +3,7 @@
 #include "app/byte_lanes.h"
 #include "platform/text/cp932.h"
 #include "platform/text/utf8_step.h"
+#include "platform/text/vocabulary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,12 +31,14 @@ std::uint8_t singleSlot(unsigned byte) {
     return (classes & kHalfWidthKana) ? kKana : kNothing;
 }
 
-// The slot of every BMP code point (past it CP932 has nothing).
+// The slot of every BMP code point (past it CP932 has nothing), JIS's
+// spellings of CP932 characters (〜 U+301C) in the slots of their codes, as
+// the conversion to CP932 gives them.
 const std::vector<std::uint8_t>& slots() {
     static const std::vector<std::uint8_t> table = [] {
         std::vector<std::uint8_t> t(0x10000, kUnmapped);
         for (char32_t cp = 0; cp < 0x10000; ++cp) {
-            const int code = text::encodeCp932(cp);
+            const int code = text::encodeCp932WithJisSpellings(cp);
             if (code == text::kNoCode) {
                 continue;
             }

@@ -12,6 +12,16 @@ string(JSON count LENGTH "${tests}")
 if(count EQUAL 0)
     message(FATAL_ERROR "ctest listed no tests in ${BUILD}")
 endif()
+# Fast path: every test carries at most one TIMEOUT property, so as many of
+# them as there are tests means that none is missing. Walking the tests one
+# by one parses the whole listing once per test, which takes a minute on a
+# loaded machine; it is only needed to name the tests without a limit.
+string(REGEX MATCHALL "\"name\"[ \n]*:[ \n]*\"TIMEOUT\"" limits "${json}")
+list(LENGTH limits limit_count)
+if(limit_count EQUAL count)
+    message("all ${count} tests have a time limit")
+    return()
+endif()
 math(EXPR last "${count} - 1")
 set(unlimited "")
 foreach(i RANGE ${last})

@@ -183,9 +183,16 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
     if (progress) {
         std::fputs("\r\033[K", stderr);
     }
+    if (outcome.status == BuildStatus::Built) {
+        reportWorkerFailures(path, corpus, outcome);
+        return 0;
+    }
+    return reportBuildFailure(path, outcome);
+}
+
+int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
     switch (outcome.status) {
     case BuildStatus::Built:
-        reportWorkerFailures(path, corpus, outcome);
         return 0;
     case BuildStatus::AnalyzerFailed:
         std::fprintf(stderr, "qelvon: the ChaSen analyzer could not start: %s\n",

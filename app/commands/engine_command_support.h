@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/corpus.h"
+#include "analysis/corpus_builder.h"
 #include "analysis/file_image.h"
 #include "app/commands.h"
 
@@ -62,6 +63,11 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 // corpus was built from.
 int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
                       FileImage& image, std::optional<int> jobs = std::nullopt);
+
+// Says why a build of the file gave no corpus (the analyzer could not start
+// or stopped working, or memory ran out) and returns the exit status for it
+// (kExitNoAnalyzer, kExitFileError); 0 for a build that gave one.
+int reportBuildFailure(const std::string& path, const BuildOutcome& outcome);
 
 // Says "qelvon: not enough memory for FILE"; returns kExitFileError.
 int outOfMemory(const std::string& path);

@@ -133,12 +133,17 @@ int runAnalysisSnapshot(const Args& args) {
         const AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}, request.encoding};
         gfx::Bitmap picture;
         std::string error;
+        BuildOutcome built;
         if (!analyzer->loaded()) {
             requireAnalyzer(); // says what to install
             status = kExitNoAnalyzer;
-        } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error)) {
-            std::fprintf(stderr, "qelvon: %s\n", error.c_str());
-            status = kExitFileError;
+        } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error, &built)) {
+            if (built.status != BuildStatus::Built) {
+                status = reportBuildFailure(request.snapshot.path, built);
+            } else {
+                std::fprintf(stderr, "qelvon: %s\n", error.c_str());
+                status = kExitFileError;
+            }
         } else if (!gfx::writePng(picture, request.out)) {
             std::fprintf(stderr, "qelvon: cannot write '%s'\n", request.out.c_str());
             status = kExitFileError;

@@ -4,6 +4,8 @@
 # same run and alternating, times Debian's chasen command over the same
 # text in UTF-8 and the whole corpus build with 1, 2, 4, 8 and all analyzer
 # workers, and prints:
+#   0. whether `qelvon analyze --json` gives the same output byte for byte
+#      with one worker and with all (it must)
 #   1. each build against chasen alone (targets: all workers at most 0.3,
 #      two workers at most 0.6)
 #   2. the build time per MB of an 8 MB and a 64 MB corpus with all workers
@@ -29,7 +31,9 @@ if [[ ! -f $data/corpus64.cp932.txt ]]; then
     for _ in 1 2 3 4 5 6 7 8; do cat $data/corpus.cp932.txt; done >$data/corpus64.cp932.txt
 fi
 if [[ ! -f $data/prose20.cp932.txt ]]; then
-    cat $data/corpus.cp932.txt $data/corpus.cp932.txt $data/corpus.cp932.txt |
+    # head stops reading at 20 MB: cat's broken pipe is expected, and under
+    # pipefail it ended the whole run on its first day.
+    { cat $data/corpus.cp932.txt $data/corpus.cp932.txt $data/corpus.cp932.txt || true; } |
         head -c 20000000 >$data/prose20.cp932.txt
 fi
 all=$(nproc) # the cores this process may use, as the workers follow them
@@ -37,6 +41,15 @@ all=$(( all > 16 ? 16 : all ))
 format='%m\t%y1\t%U(%P/)\t%T\t%F \n'
 printf 'corpus: %s bytes CP932, %s bytes UTF-8; all workers: %s\n' \
     "$(stat -c %s $data/corpus.cp932.txt)" "$(stat -c %s $data/corpus.utf8.txt)" "$all"
+
+build/qelvon analyze --json --jobs 1 $data/corpus.cp932.txt >$data/analyze-1.json
+build/qelvon analyze --json --jobs "$all" $data/corpus.cp932.txt >$data/analyze-all.json
+if cmp -s $data/analyze-1.json $data/analyze-all.json; then
+    echo "0. analyze --json, 1 worker and $all: identical ($(stat -c %s $data/analyze-1.json) bytes)"
+else
+    echo "0. analyze --json, 1 worker and $all: DIFFERENT" >&2
+    exit 1
+fi
 
 now() { date +%s.%N; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }

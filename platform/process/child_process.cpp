@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -36,6 +37,32 @@ void closeIfOpen(int& fd) {
         close(fd);
         fd = -1;
     }
+}
+
+// The name of a NAME=value entry, with its "=".
+std::string_view nameOf(std::string_view entry) {
+    const std::size_t equals = entry.find('=');
+    return entry.substr(0, equals == std::string_view::npos ? entry.size() : equals + 1);
+}
+
+// The parent's environment with the entries of `added` set over it.
+std::vector<char*> environmentWith(const std::vector<std::string>& added) {
+    std::vector<char*> out;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = nameOf(*entry);
+        bool replaced = false;
+        for (const std::string& a : added) {
+            replaced = replaced || nameOf(a) == name;
+        }
+        if (!replaced) {
+            out.push_back(*entry);
+        }
+    }
+    for (const std::string& a : added) {
+        out.push_back(const_cast<char*>(a.c_str()));
+    }
+    out.push_back(nullptr);
+    return out;
 }
 
 ExitStatus statusOf(int wstatus) {
@@ -91,7 +118,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
-                         int& errorNumber) {
+                         int& errorNumber, const std::vector<std::string>& added) {
     kill();
     closeDescriptors();
     int sockets[2] = {-1, -1};
@@ -130,6 +157,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> environment = environmentWith(added);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -163,7 +191,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
             [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
             _exit(127);
         }
-        execve(program.c_str(), argv.data(), environ);
+        execve(program.c_str(), argv.data(), environment.data());
         int error = errno;
         [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
         _exit(127);

@@ -33,7 +33,8 @@ public:
     ~ChildProcess();
 
     // Starts program with the arguments (arguments[0] is its name) in the
-    // parent's environment and working directory, every signal at its
+    // parent's environment, with the NAME=value entries of `added` set over
+    // it, and the parent's working directory, every signal at its
     // default and none blocked, standard input /dev/null, standard output
     // and error into the output pipe, and the socket as descriptor 3;
     // no other descriptor of the parent reaches it. The child is killed
@@ -42,7 +43,7 @@ public:
     // and close on exec. Returns false, with errno's value in errorNumber,
     // when the child cannot be started.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
-               int& errorNumber);
+               int& errorNumber, const std::vector<std::string>& added = {});
 
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }

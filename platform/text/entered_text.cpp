@@ -8,7 +8,6 @@ namespace text {
 EnteredText enteredTextToCp932(std::string_view utf8) {
     EnteredText entered;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const Vocabulary& jisSpellings = eucJpConvertedDictionary();
     std::size_t i = 0;
     while (i < utf8.size()) {
         const Utf8Char c = decodeUtf8(p + i, utf8.size() - i);
@@ -21,7 +20,7 @@ EnteredText enteredTextToCp932(std::string_view utf8) {
         if (c.codePoint == U'\r' || c.codePoint == U'\n') {
             continue;
         }
-        const int code = encodeCp932(jisSpellings.fromText(c.codePoint));
+        const int code = encodeCp932WithJisSpellings(c.codePoint);
         if (code == kNoCode) {
             entered.leftOut.push_back(c.codePoint);
         } else {

@@ -2,6 +2,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/text/utf8_step.h"
+#include "platform/text/vocabulary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,14 +39,17 @@ std::uint16_t shiftJisOfJis(unsigned row, unsigned cell) { // both 0x21-0x7E
 }
 
 struct Tables {
-    std::vector<std::uint16_t> byCodePoint; // the CP932 code of each BMP code point
-    std::vector<std::uint16_t> jis0208;     // by (first - 0xA1) * 94 + (second - 0xA1)
-    std::vector<std::uint16_t> jis0212;     // the same after 0x8F
-    bool asciiSame = true;                  // every byte below 0x80 is its own code point and code
+    // The CP932 code of each BMP code point, JIS's spellings of CP932
+    // characters included: a UTF-8 text converted from EUC-JP writes 〜 as
+    // U+301C, and its 〜 is the file's 0x8160 all the same.
+    std::vector<std::uint16_t> byCodePoint;
+    std::vector<std::uint16_t> jis0208; // by (first - 0xA1) * 94 + (second - 0xA1)
+    std::vector<std::uint16_t> jis0212; // the same after 0x8F
+    bool asciiSame = true;              // every byte below 0x80 is its own code point and code
 
     Tables() : byCodePoint(0x10000, kNone), jis0208(94 * 94, kNone), jis0212(94 * 94, kNone) {
         for (char32_t cp = 0; cp < 0x10000; ++cp) {
-            const int code = encodeCp932(cp);
+            const int code = encodeCp932WithJisSpellings(cp);
             if (code != kNoCode) {
                 byCodePoint[cp] = static_cast<std::uint16_t>(code);
             }

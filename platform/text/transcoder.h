@@ -1,6 +1,8 @@
 // Converting text in one of the encodings of encoding.h to CP932, block by
 // block: a character cut by the end of a block is finished with the next
-// one, so a text converts the same whatever its blocks.
+// one, so a text converts the same whatever its blocks. The few characters
+// that JIS and Windows map to Unicode differently are taken in either
+// spelling: 〜 is 0x8160 as U+301C and as U+FF5E (vocabulary.h).
 //
 // Two things cannot become CP932 as they are:
 // - a character that CP932 has no code for (an emoji, a JIS X 0213 kanji,

@@ -1,5 +1,7 @@
 #include "platform/text/vocabulary.h"
 
+#include "platform/text/cp932.h"
+
 namespace text {
 namespace {
 
@@ -27,6 +29,12 @@ constexpr Spelling kEucJpSpellings[] = {
 const Vocabulary& eucJpConvertedDictionary() {
     static constexpr Vocabulary instance{kEucJpSpellings};
     return instance;
+}
+
+int encodeCp932WithJisSpellings(char32_t codePoint) {
+    // No JIS spelling has a CP932 code of its own, so a code point that has
+    // one stands for itself.
+    return encodeCp932(eucJpConvertedDictionary().fromText(codePoint));
 }
 
 } // namespace text

@@ -71,4 +71,11 @@ private:
 // as the CP932 codes that glibc's encoder gives them.
 const Vocabulary& eucJpConvertedDictionary();
 
+// The CP932 code of a character of a UTF-8 or UTF-16 text from outside the
+// program (a file, an input method's commit). Such a text may spell those
+// nine characters as JIS does, as one converted from EUC-JP does (〜 as
+// U+301C, where CP932 decodes 0x8160 to U+FF5E): they take the codes
+// glibc's CP932 encoder gives them. kNoCode when CP932 has no code for it.
+int encodeCp932WithJisSpellings(char32_t codePoint);
+
 } // namespace text

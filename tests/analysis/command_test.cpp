@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -231,6 +232,16 @@ TEST_P(EngineCommandsBrokenSetUp, AnalysisEndsWithStatusThreeAndTheLibrarysWords
             << command;
         EXPECT_EQ(r.out, "");
     }
+    // The window's picture is not taken over the box that says why. (The
+    // leak checker of the sanitizer build would list the suppressions the
+    // fonts used after the message.)
+    const std::filesystem::path png = scratchDir() / (std::string(c.name) + ".png");
+    Outcome snapshot = run(words({"snapshot --window analysis", nekoFile(), quoted(png)}),
+                           c.environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\"");
+    EXPECT_EQ(snapshot.status, 3);
+    EXPECT_EQ(snapshot.err,
+              "qelvon: the ChaSen analyzer could not start: " + c.libraryWords + "\n");
+    EXPECT_FALSE(std::filesystem::exists(png));
     Outcome count = run(words({"count", nekoFile()}), c.environment);
     EXPECT_EQ(count.status, 0) << count.err;
     EXPECT_NE(count.out.find("22"), std::string::npos) << count.out;
@@ -258,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A text with everything the workers must give back unchanged: prose, a
 // line far longer than one call of the library, bytes that are not CP932,
 // NUL bytes inside pieces, CR LF lines; long enough for many workers.
-const std::string& mixedFile() {
-    static const std::string path = [] {
+const std::string& mixedText() {
+    static const std::string whole = [] {
         std::string text;
         const std::string prose = text::utf8ToCp932(
             "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
@@ -277,8 +288,15 @@ const std::string& mixedFile() {
                 text::utf8ToCp932("猫") + "\x80\xa0\xfd\xff" + text::utf8ToCp932("で\x81") + "\n";
             text += text::utf8ToCp932("前") + std::string(1, '\0') + "after\r\n";
         }
+        return text;
+    }();
+    return whole;
+}
+
+const std::string& mixedFile() {
+    static const std::string path = [] {
         std::filesystem::path file = scratchDir() / "mixed.txt";
-        std::ofstream(file, std::ios::binary) << text;
+        std::ofstream(file, std::ios::binary) << mixedText();
         return quoted(file);
     }();
     return path;
@@ -298,6 +316,74 @@ TEST(AnalyzeCommand, OneWorkerAndAllGiveTheSameOutput) {
     Outcome searchAll = run(words({"search --json --field pos --jobs 16 '名詞'", mixedFile()}));
     ASSERT_EQ(searchOne.status, 0) << searchOne.err;
     EXPECT_EQ(searchAll.out, searchOne.out);
+}
+
+template <typename Condition> bool within(std::chrono::milliseconds deadline, Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AnalyzeCommand, AWorkerKilledMidBuildHasItsPiecesAnalysedAgainWithTheSameOutput) {
+    // About 4 MB: each of two workers has more than half a second of work.
+    std::string text;
+    while (text.size() < 4'000'000) {
+        text += mixedText();
+    }
+    const std::filesystem::path file = scratchDir() / "kill.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    Outcome undisturbed = run(words({"analyze --json --jobs 1", quoted(file)}));
+    ASSERT_EQ(undisturbed.status, 0) << undisturbed.err;
+
+    const std::filesystem::path out = scratchDir() / "kill.out";
+    const std::filesystem::path err = scratchDir() / "kill.err";
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    test_support::ChildProcess program;
+    test_support::SpawnOptions options;
+    options.stdoutFd = outFd;
+    options.stderrFd = errFd;
+    ASSERT_TRUE(
+        program.start({QELVON_PROGRAM, "analyze", "--json", "--jobs", "2", file.string()}, options))
+        << program.error();
+    close(outFd);
+    close(errFd);
+    // A worker that has had a tenth of a second of processor time is inside
+    // the analysis (the library sets itself up in far less): killed then,
+    // it holds pieces.
+    pid_t victim = 0;
+    ASSERT_TRUE(within(std::chrono::seconds(20), [&] {
+        for (pid_t worker : analyzerWorkersOf(program.pid())) {
+            if (cpuTicks(worker) >= sysconf(_SC_CLK_TCK) / 10) {
+                victim = worker;
+                return true;
+            }
+        }
+        return false;
+    })) << "no worker got to work";
+    kill(victim, SIGKILL);
+    EXPECT_TRUE(program.waitFor(std::chrono::seconds(25)));
+    program.stop();
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string report = fileText(err);
+    EXPECT_NE(report.find("1 analyzer process failed and was replaced"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("signal 9"), std::string::npos) << report;
+    EXPECT_EQ(report.find("failed twice"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" 0 pieces were analysed again"), std::string::npos)
+        << "the worker held pieces: " << report;
+    EXPECT_TRUE(fileText(out) == undisturbed.out) << "the output differs from the undisturbed run";
+    std::filesystem::remove(file);
 }
 
 TEST(EngineCommands, APieceTheAnalyzerFailsOnTwiceIsReportedAndTheRestKept) {
@@ -348,17 +434,6 @@ TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
         EXPECT_EQ(r.err, "qelvon: not enough memory for " + file.string() + "\n") << command;
     }
     std::filesystem::remove(file);
-}
-
-template <typename Condition> bool within(std::chrono::milliseconds deadline, Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 enum class Ending { Normal, Interrupt, Terminate };

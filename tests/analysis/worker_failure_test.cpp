@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sched.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qelvon {
 namespace {
@@ -124,11 +126,9 @@ TEST_P(FailingPiece, CostsItsOwnPieceOnly) {
     pieces[150] = std::string("this piece ") + GetParam().trigger;
     AnalyzerPoolOptions o = options(3);
     o.answerTimeout = 400ms;
-    auto begin = std::chrono::steady_clock::now();
     PoolRun run = runPool(pieces, o);
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_TRUE(run.finished) << run.error;
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s);
     ASSERT_EQ(run.delivered.size(), pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ASSERT_EQ(run.delivered[i].piece, pieces[i]);
@@ -209,14 +209,14 @@ TEST_F(WorkerFailure, AWorkerThatCannotBeStartedIsReported) {
 }
 
 TEST_F(WorkerFailure, AnAnalyzerThatFailsOnEveryPieceIsGivenUp) {
+    // The pool gives up rather than restarting workers without end; the
+    // test's time limit catches a pool that would go on.
     std::vector<std::string> pieces = numbered(200, "crash ");
-    auto begin = std::chrono::steady_clock::now();
     PoolRun run = runPool(pieces, options(2));
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.finished);
     EXPECT_NE(run.error.find("times in a row"), std::string::npos) << run.error;
     EXPECT_LT(run.delivered.size(), pieces.size());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s);
 }
 
 TEST_F(WorkerFailure, NoWorkerOutlivesAPoolDestroyedMidWay) {
@@ -234,6 +234,30 @@ TEST_F(WorkerFailure, NoWorkerOutlivesAPoolDestroyedMidWay) {
     EXPECT_TRUE(analyzerWorkersOf(getpid()).empty());
 }
 
+TEST_F(WorkerFailure, AProcessStartedAsAWorkerStartsNoWorkers) {
+    setenv("QELVON_ANALYZER_WORKER", "1", 1);
+    PoolRun run = runPool(numbered(10), options(2));
+    unsetenv("QELVON_ANALYZER_WORKER");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.error, "this process was started as an analyzer process "
+                         "(QELVON_ANALYZER_WORKER is set) and starts none of its own");
+    EXPECT_TRUE(run.delivered.empty());
+}
+
+TEST_F(WorkerFailure, AWorkerThatRunsAProgramStartingWorkersEndsTheChainAtOnce) {
+    // The "worker" runs a program whose main starts workers from the same
+    // script: that program is refused in the first worker, and its words
+    // are the reason the pool could not start.
+    setenv("FIXTURE_POOL_STARTER", QELVON_POOL_STARTER, 1);
+    AnalyzerPoolOptions o = options(1);
+    o.program = QELVON_NOT_A_WORKER;
+    PoolRun run = runPool(numbered(10), o);
+    unsetenv("FIXTURE_POOL_STARTER");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.error, "this process was started as an analyzer process "
+                         "(QELVON_ANALYZER_WORKER is set) and starts none of its own");
+}
+
 TEST_F(WorkerFailure, TheOlderGenerationRunsInOneWorker) {
     std::vector<std::string> pieces = numbered(500);
     PoolRun run = runPool(pieces, options(8), AnalyzerKind::Older);
@@ -241,6 +265,30 @@ TEST_F(WorkerFailure, TheOlderGenerationRunsInOneWorker) {
     ASSERT_EQ(run.delivered.size(), pieces.size());
     EXPECT_EQ(run.delivered[7].output, "piece 7\tFIXTURE\tolder\t\t \nEOS\n");
     EXPECT_EQ(run.mostWorkers, 1u);
+}
+
+TEST(WorkerCount, FollowsTheCoresThisProcessMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cores;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            cores.push_back(cpu);
+        }
+    }
+    for (std::size_t count : {std::size_t{1}, std::size_t{2}, cores.size()}) {
+        if (count > cores.size()) {
+            continue;
+        }
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < count; ++i) {
+            CPU_SET(cores[i], &some);
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(defaultJobCount(), std::min<int>(static_cast<int>(count), kMaxJobs)) << count;
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 } // namespace

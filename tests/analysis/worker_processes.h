@@ -70,3 +70,20 @@ inline bool processAlive(pid_t pid) {
     std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
+
+// The processor time the process has had so far, in clock ticks (user and
+// system); -1 when it has gone.
+inline long cpuTicks(pid_t pid) {
+    std::string stat = readProcFile("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    long user = 0;
+    long system = 0;
+    // After the name: state, ppid, pgrp, session, tty, tpgid, flags, four
+    // fault counts, then utime and stime.
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system) != 2) {
+        return -1;
+    }
+    return user + system;
+}

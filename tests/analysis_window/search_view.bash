@@ -1,7 +1,7 @@
-# Sourced by the search view's real-window tests, after
-# tests/support/real_window.bash: reading a screenshot's pixels, opening
-# the search view of a running program, putting text on the clipboard, and
-# closing both windows at the end.
+# Sourced by the real-window tests of the analysis window and of what it
+# opens, after tests/support/real_window.bash: reading a screenshot's
+# pixels, starting the program and opening its analysis window and search
+# view, putting text on the clipboard, and closing both windows at the end.
 
 # The search view's colours: the face, the number blocks, and the tokens of
 # the first term (hue 0) and of the second of two (hue 180).
@@ -24,11 +24,9 @@ pixel() { pixels "$1" "$2" "$3" 1 1 | awk '{ print $3 }'; }
 box_empty() { [[ "$(count_colour "$1" "#FFFFFF" 260 10 248 12)" == 2976 ]]; }
 box_has_text() { ! box_empty "$1"; }
 
-# open_search_view QELVON FILE: starts the program on FILE, opens the
-# analysis window with Space over the counter window and shows the search
-# view by hovering its tab; $app_pid, $counter and $analysis are set, the
-# search view's screenshot is $test_dir/view.png.
-open_search_view() {
+# start_counting QELVON FILE: starts the program on FILE and waits for its
+# counter window; $app_pid and $counter are set.
+start_counting() {
     start_process "$1" "$2" > "$test_dir/out" 2>&1
     app_pid=$started_pid
     counted_name="$(basename "$2")"
@@ -40,18 +38,39 @@ open_search_view() {
     }
     wait_until 30 _counter_shown || fail "no counter window appeared within 30 s"
     counter="$window_id"
+}
+
+# space_over_counter NAME: Space in the counter window, then waits for a
+# window whose name matches NAME; its id is in $window_id.
+space_over_counter() {
     focus_window "$counter"
     bounded "$TOOL_LIMIT" xdotool key space
-    _analysis_shown() {
+    _shown_after_space() {
         is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
-        wait_for_window 1 'MorphologicalAnalysis'
+        wait_for_window 1 "$1"
     }
-    wait_until 30 _analysis_shown || fail "Space opened no analysis window within 30 s"
+    wait_until 30 _shown_after_space "$1" || fail "Space showed no window '$1' within 30 s"
+}
+
+# open_analysis_window: Space over the counter window opens the analysis
+# window, which reads the file as it is then; $analysis is set once its
+# corpus is built and the standard view drawn ($test_dir/standard.png).
+open_analysis_window() {
+    space_over_counter 'MorphologicalAnalysis'
     analysis="$window_id"
     # The corpus is built and the standard view drawn: the grid's light strip.
     _standard_view() { [[ "$(pixel "$1" 140 70)" == "#E4E0D8" ]]; }
     wait_for_picture 30 "$analysis" "$test_dir/standard.png" _standard_view ||
         fail "the analysis window showed no standard view within 30 s"
+}
+
+# open_search_view QELVON FILE: starts the program on FILE, opens the
+# analysis window with Space over the counter window and shows the search
+# view by hovering its tab; $app_pid, $counter and $analysis are set, the
+# search view's screenshot is $test_dir/view.png.
+open_search_view() {
+    start_counting "$1" "$2"
+    open_analysis_window
     # Hovering the tab 検索: the edit box empty and white inside, the
     # button's face, the toggle 形態 on (white inside).
     bounded "$TOOL_LIMIT" xdotool mousemove --window "$analysis" 170 55

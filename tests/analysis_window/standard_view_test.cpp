@@ -198,6 +198,37 @@ TEST_F(StandardView, TheClosingFillsClearRightOfTheLastColumnAndBelowIt) {
     EXPECT_EQ(fills.back(), (Fill{{129, 255, 500, 300}, gfx::kFaceColor}));
 }
 
+// A wheel step paints only the right pane, over the sentence before: a
+// column whose token has no conjugation must not keep the conjugation form
+// that the sentence before had in that column. What it shows is what a full
+// repaint shows, which draws the view on the right pane cleared by the view
+// tab strip.
+TEST_F(StandardView, AStepToATokenWithoutConjugationLeavesNoFormOfTheSentenceBefore) {
+    const Corpus two = corpusOf(
+        {{"one", token("a", "r", "p", "type", "form") + "EOS\n"}, {"two", "b\tr\tp\t\t \nEOS\n"}});
+    auto paintOnFace = [&](gfx::Bitmap& bitmap, std::initializer_list<std::int32_t> sentences) {
+        bitmap.resize(500, 300, gfx::kFaceColor);
+        gfx::DeviceContext dc(bitmap);
+        for (std::int32_t current : sentences) {
+            AnalysisViewState state = initialViewState(300);
+            state.currentSentence = current;
+            paintStandardView(dc, theme_, state, two, {500, 300});
+        }
+    };
+    gfx::Bitmap first;
+    paintOnFace(first, {1});
+    ASSERT_EQ(first.at(160, 195), theme_.darkBrush.color) << "the form's cell of sentence 1";
+    gfx::Bitmap stepped;
+    paintOnFace(stepped, {1, 2});
+    gfx::Bitmap repainted;
+    paintOnFace(repainted, {2});
+    for (int y = 65; y < 300; ++y) {
+        for (int x = 129; x < 500; ++x) {
+            ASSERT_EQ(stepped.at(x, y), repainted.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(StandardView, AnEmptyCorpusShowsBothMarksAndClearsThePane) {
     EXPECT_EQ(paint(Corpus{}, 0), 0);
     EXPECT_EQ(textsOf(calls_),

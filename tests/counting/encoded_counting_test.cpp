@@ -114,6 +114,28 @@ TEST(EncodedCounting, CharactersWithoutACp932CodeAreCountedAsUnmapped) {
     }
 }
 
+TEST(EncodedCounting, JisSpellingsCountAsTheCp932CharactersTheyStandFor) {
+    // A text converted from EUC-JP (or written on a Mac) spells 〜 − ‖ — ¢ £ ¬
+    // as JIS does; the same text in CP932 as glibc's encoder writes it.
+    // Long enough for the vector scan.
+    std::string jis;
+    for (int i = 0; i < 40; ++i) {
+        jis += "1\u301C3\u306E\u5024\u306F\u22122\u3002\u2016\u2014\u00A2\u00A3\u00AC\n";
+    }
+    const std::string cp932 = saveAs("CP932", jis);
+    const CharTally expected = cp932Count(cp932);
+    ASSERT_EQ(expected.doubleByteCount, 40 * 11);
+    for (CharCounter::Scan scan : {CharCounter::Scan::Fastest, CharCounter::Scan::BytesOnly}) {
+        const Counted utf8 = count(EncodingChoice::Auto, jis, 256 * 1024, scan);
+        EXPECT_EQ(utf8.encoding, Encoding::Utf8);
+        EXPECT_EQ(utf8.tally, expected);
+        EXPECT_EQ(utf8.tally.unmappedCount, 0);
+    }
+    const Counted utf16 = count(EncodingChoice::Auto, saveAs("UTF-16", jis));
+    EXPECT_EQ(utf16.encoding, Encoding::Utf16Le);
+    EXPECT_EQ(utf16.tally, expected);
+}
+
 struct InvalidCase {
     const char* name;
     EncodingChoice choice;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -42,6 +43,25 @@ TEST(ChildProcess, GetsTheSocketAsDescriptorThreeAndItsOutputInOnePipe) {
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 4);
     EXPECT_EQ(status.describe(), "exited with status 4");
+}
+
+TEST(ChildProcess, GetsTheParentsEnvironmentWithTheAddedEntriesSetOverIt) {
+    setenv("QELVON_CHILD_KEPT", "kept", 1);
+    setenv("QELVON_CHILD_REPLACED", "old", 1);
+    process::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(
+        child.start("/bin/sh",
+                    {"sh", "-c",
+                     "echo \"$QELVON_CHILD_KEPT $QELVON_CHILD_REPLACED $QELVON_CHILD_NEW\"; "
+                     "env | grep -c '^QELVON_CHILD_REPLACED='"},
+                    error, {"QELVON_CHILD_REPLACED=new", "QELVON_CHILD_NEW=added"}))
+        << error;
+    EXPECT_EQ(outputOf(child, 10s), "kept new added\n1\n") << "each name once";
+    child.stop(5000ms);
+    unsetenv("QELVON_CHILD_KEPT");
+    unsetenv("QELVON_CHILD_REPLACED");
+    EXPECT_EQ(getenv("QELVON_CHILD_NEW"), nullptr) << "the parent's own is untouched";
 }
 
 TEST(ChildProcess, AProgramThatCannotBeRunIsReportedAtOnce) {

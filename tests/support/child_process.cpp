@@ -80,9 +80,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// Rounded up: a wait is over only once its deadline has passed, not while
+// a fraction of a millisecond is left.
 Milliseconds remainingUntil(Clock::time_point deadline) {
-    return std::max(Milliseconds{0},
-                    std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()));
+    return std::max(Milliseconds{0}, std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
 }
 
 } // namespace

@@ -145,6 +145,19 @@ TEST(Teardown, StopKillsWhatIgnoresTermAndTermEndsTheRest) {
     }
 }
 
+// A wait that runs out does so at its limit, never before it: a stop that
+// gave up a fraction of a millisecond early killed what was still within its
+// grace period.
+TEST(Teardown, AWaitThatRunsOutTakesItsWholeLimit) {
+    ChildProcess child;
+    ASSERT_TRUE(child.start({"sleep", "60"})) << child.error();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Clock::time_point waiting = Clock::now();
+        EXPECT_FALSE(child.waitFor(Milliseconds{7}));
+        EXPECT_GE(Clock::now() - waiting, Milliseconds{7}) << "attempt " << attempt;
+    }
+}
+
 TEST(Teardown, ServerThatGivesNoDisplayIsStoppedAndSaysSo) {
     Xvfb server(kMuteServer);
     const Clock::time_point starting = Clock::now();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace text {
 namespace {
@@ -110,6 +111,29 @@ TEST(Cp932Transcoder, EveryEncodingGivesTheSameCp932) {
     const std::string euc =
         "\xB8\xE3\xC7\xDA\xA4\xCF\xC7\xAD \x8E\xB1 \xA1\xC1 \xAD\xA1 \x8F\xD4\xE3";
     EXPECT_EQ(toCp932(Encoding::EucJp, euc, Unmapped::Geta, Unreadable::KeepOrGeta), kCp932);
+}
+
+TEST(Cp932Transcoder, JisSpellingsAreTheCp932CharactersTheyStandFor) {
+    // 〜 − ‖ — ¢ £ ¬ ¥ ‾ as a text converted from EUC-JP spells them (U+301C
+    // U+2212 U+2016 U+2014 U+00A2 U+00A3 U+00AC U+00A5 U+203E), with the
+    // codes glibc's CP932 encoder writes for them.
+    const std::u16string units = u"1\u301C3 a\u2212b \u2016\u2014 \u00A2\u00A3\u00AC \u00A5\u203E";
+    const std::string utf8 = "1\u301C3 a\u2212b \u2016\u2014 \u00A2\u00A3\u00AC \u00A5\u203E";
+    const std::string cp932 = "1\x81\x60"
+                              "3 a\x81\x7c"
+                              "b \x81\x61\x81\x5c \x81\x91\x81\x92\x81\xca \\~";
+    const std::pair<Encoding, std::string> texts[] = {
+        {Encoding::Utf8, utf8},
+        {Encoding::Utf16Le, utf16(units, false)},
+        {Encoding::Utf16Be, utf16(units, true)},
+    };
+    for (const auto& [from, bytes] : texts) {
+        Cp932Transcoder::Stats stats;
+        EXPECT_EQ(toCp932(from, bytes, Unmapped::Geta, Unreadable::KeepOrGeta, &stats), cp932)
+            << encodingName(from);
+        EXPECT_EQ(stats.unmapped, 0u) << encodingName(from);
+        EXPECT_EQ(stats.replaced, 0u) << encodingName(from);
+    }
 }
 
 TEST(Cp932Transcoder, CharactersWithoutACodeAreSkippedOrGeta) {

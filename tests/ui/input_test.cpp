@@ -1,4 +1,4 @@
-// Input as the Parts read it: drops, input-method text, keys, mouse packing.
+// Input as the windows read it: drops, input-method text, keys, mouse packing.
 #include "platform/ui/internal/input.h"
 #include "tests/ui/headless_fixture.h"
 

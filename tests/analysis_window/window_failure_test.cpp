@@ -1,0 +1,148 @@
+// The analysis window when the analysis gives no corpus or a partial one:
+// an analyzer that cannot start or stops working, memory that runs out,
+// pieces the analyzer fails on twice. The library is a stand-in whose text
+// chooses how it fails (tests/analysis/fixtures/newer_behaviours.c), run
+// in workers as the program runs the real one.
+#include "platform/text/cp932.h"
+#include "tests/analysis/worker_processes.h"
+#include "tests/analysis_window/window_fixture.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace qelvon::testing {
+namespace {
+
+constexpr char kCaption[] = "Qelvon";
+// "茶筌を起動できないため、解析を始められません。"
+constexpr char kCannotStart[] = "茶筌を起動できないため、解析を始められません。";
+// "茶筌が動かなくなったため、解析を続けられません。"
+constexpr char kStopped[] = "茶筌が動かなくなったため、解析を続けられません。";
+constexpr char kOutOfMemory[] = "メモリが足りないため、解析を続けられません。";
+constexpr char kTitleEnd[] = " - MorphologicalAnalysis - "
+                             "ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出"
+                             "来ます。";
+
+std::string cp932(const char* utf8) {
+    return text::utf8ToCp932(utf8, text::Invalid::Replace);
+}
+
+// The window on the library found at start-up: the stand-in, by the
+// library path the test runs with.
+class AnalysisWindowFailure : public AnalysisWindowTest {
+protected:
+    void SetUp() override {
+        AnalysisWindowTest::SetUp();
+        ASSERT_TRUE(library_->loaded()) << "the stand-in library is not on the library path";
+        window_ = std::make_unique<AnalysisWindow>(librarySetting_);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(analyzerWorkersOf(getpid()).empty()) << "a worker outlived the window";
+        unsetenv("FIXTURE_SETUP_FAILS");
+        AnalysisWindowTest::TearDown();
+    }
+
+    std::unique_ptr<AnalyzerBinding> library_ = AnalyzerBinding::loadLibrary();
+    AnalysisWindowSetting librarySetting_{theme_, *library_, eggShown_, {}};
+};
+
+struct NoCorpusCase {
+    const char* name;
+    std::string text;       // the file
+    const char* setUpFails; // the library's set-up ends the worker with these words
+    bool outOfMemory;       // the analysis runs out of memory instead
+    const char* firstLine;  // the box's text, UTF-8
+    const char* why;        // what follows, in the words of the analyzer
+    friend void PrintTo(const NoCorpusCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnalysisWindowWithoutCorpus : public AnalysisWindowFailure,
+                                    public ::testing::WithParamInterface<NoCorpusCase> {};
+
+TEST_P(AnalysisWindowWithoutCorpus, SaysWhyInABoxOwnedByTheWindowAndCloses) {
+    const NoCorpusCase& c = GetParam();
+    std::unique_ptr<AnalyzerBinding> exhausted = AnalyzerBinding::standIn(
+        AnalyzerKind::Newer,
+        [](std::string_view) -> std::optional<std::string> { throw std::bad_alloc(); });
+    AnalysisWindowSetting exhaustedSetting{theme_, *exhausted, eggShown_, {}};
+    if (c.outOfMemory) {
+        window_ = std::make_unique<AnalysisWindow>(exhaustedSetting);
+    }
+    if (c.setUpFails != nullptr) {
+        setenv("FIXTURE_SETUP_FAILS", c.setUpFails, 1);
+    }
+    const std::string path = write("text.txt", c.text);
+    ui::Window shownIn = ui::kNoWindow;
+    then([&] {
+        shownIn = dialog();
+        ASSERT_EQ(ui::headless::messageBoxes().size(), 1u);
+        const auto& box = ui::headless::messageBoxes()[0];
+        EXPECT_EQ(box.owner, dialog());
+        EXPECT_EQ(box.caption, kCaption);
+        const std::string first = cp932(c.firstLine);
+        EXPECT_EQ(box.text.substr(0, first.size()), first) << box.text;
+        if (c.why[0] == '\0') {
+            EXPECT_EQ(box.text, first);
+        } else {
+            EXPECT_EQ(box.text.substr(first.size(), 2), "\r\n");
+            EXPECT_NE(box.text.find(c.why, first.size()), std::string::npos) << box.text;
+        }
+        EXPECT_FALSE(window_->corpus().built);
+        ui::headless::pressKey(ui::activeWindow(), ui::VK_RETURN);
+    });
+    EXPECT_EQ(open(path), 0);
+    EXPECT_NE(shownIn, ui::kNoWindow) << "the window opened before it said why";
+    EXPECT_EQ(ui::headless::messageBoxes().size(), 1u);
+    EXPECT_EQ(ui::headless::windows().size(), 1u) << "only the owner is left";
+    EXPECT_TRUE(ui::isWindowEnabled(owner_));
+    EXPECT_TRUE(window_->corpus().sentences.empty());
+    EXPECT_TRUE(window_->fileImage().bytes.empty());
+}
+
+std::string crashLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "line " + std::to_string(i) + " will crash it\n";
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AnalysisWindowWithoutCorpus,
+    ::testing::Values(NoCorpusCase{"TheAnalyzerCannotStart", "a b\nc\n",
+                                   "fixture: the grammar is not there", false, kCannotStart,
+                                   "fixture: the grammar is not there"},
+                      NoCorpusCase{"TheAnalyzerStopsWorking", crashLines(40), nullptr, false,
+                                   kStopped, "times in a row"},
+                      NoCorpusCase{"MemoryRunsOut", "a b\nc\n", nullptr, true, kOutOfMemory, ""}),
+    [](const ::testing::TestParamInfo<NoCorpusCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(AnalysisWindowFailure, PiecesTheAnalyzerFailedOnTwiceAreCountedInTheTitle) {
+    const std::string path =
+        write("crash.txt", "first line\nthis line will crash it\nthird line\ncrash again\n");
+    then([&] {
+        ASSERT_TRUE(window_->corpus().built);
+        EXPECT_EQ(window_->corpus().sentenceCount, 4);
+        EXPECT_EQ(window_->corpus().unanalysedCount, 2);
+        EXPECT_EQ(window_->corpus().formTotal(), 2) << "the rest is analysed";
+        EXPECT_EQ(ui::windowTitleUtf8(dialog()),
+                  std::string("茶筌v2.3 - 2 文を解析できず") + kTitleEnd);
+        EXPECT_TRUE(ui::headless::messageBoxes().empty());
+        ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
+    });
+    EXPECT_EQ(open(path), 0);
+
+    // Opened again on a file the analyzer takes whole: the plain title.
+    write("crash.txt", "first line\n");
+    window_ = std::make_unique<AnalysisWindow>(librarySetting_);
+    then([&] {
+        EXPECT_EQ(ui::windowTitleUtf8(dialog()), std::string("茶筌v2.3") + kTitleEnd);
+        ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
+    });
+    EXPECT_EQ(open(path), 0);
+}
+
+} // namespace
+} // namespace qelvon::testing
