@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +130,15 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
         cut = cutIntoChunks(input, kAnalyzerChunkLimit,
                             newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
         chunks = cut;
+        // The output of a long piece is about ten times its text. Room for
+        // more is reserved at once, which costs address space only, so that
+        // the growing output is never copied into a block twice its size
+        // while the old one is still held; without the room, it grows.
+        try {
+            pending.output_.reserve(input.size() * 12);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
     }
     bool any = false;
     for (std::string_view chunk : chunks) {
@@ -160,7 +171,7 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
 
 std::string PendingAnalysis::finish() && {
     if (outputIsUtf8_) {
-        return roundTrip_.toCp932(output_);
+        return roundTrip_.toCp932InPlace(std::move(output_));
     }
     return std::move(output_);
 }

@@ -32,6 +32,10 @@ constexpr std::size_t kWindowPieces = 512;
 // that the caller and the workers do not meet at every piece.
 constexpr std::size_t kBacklogBytes = 4u << 20;
 constexpr std::size_t kBacklogPieces = 1u << 16;
+// The outputs held for the order are bounded too: they are ten times their
+// text, and a worker slowed down (a long piece, a busy machine) holds up
+// all the others' outputs behind its own.
+constexpr std::size_t kHeldOutputBytes = 8u << 20;
 // Workers that fail this many times in a row, with no piece analysed in
 // between, mean that the analyzer cannot be run at all.
 constexpr int kFailuresInARow = 16;
@@ -39,8 +43,9 @@ constexpr int kFailuresInARow = 16;
 // failure (the library's own words on a set-up it cannot read).
 constexpr std::size_t kWordsKept = 4096;
 constexpr auto kStopGrace = std::chrono::milliseconds(1000);
-constexpr std::size_t kReadSize = 1u << 18;
-constexpr int kSendParts = 256; // iovec entries per send: two for each piece
+constexpr std::size_t kReadSize = 1u << 16;
+constexpr std::size_t kLongBody = 4 * kReadSize; // received on its own from this size on
+constexpr int kSendParts = 256;                  // iovec entries per send: two for each piece
 
 constexpr std::size_t kHeaderSize = sizeof(WorkerHeader);
 
@@ -64,6 +69,12 @@ struct Worker {
     std::vector<char> in;        // received, not yet taken as messages
     std::size_t inStart = 0;
     std::size_t inEnd = 0;
+    // A long output is received straight into the string that the corpus
+    // is given, not into `in` and then copied: it may be hundreds of MB.
+    WorkerHeader longHeader;
+    std::string longBody;
+    std::size_t longFilled = 0;
+    bool receivingLong = false;
     std::string words; // the first of what it printed
 };
 
@@ -113,8 +124,9 @@ struct AnalyzerPool::State {
     std::deque<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
-    std::deque<Job> pending; // first tries not yet given to a worker
-    std::deque<Job> retries; // second tries, each given alone to an idle worker
+    std::size_t heldOutputBytes = 0; // of the slots done, not yet delivered
+    std::deque<Job> pending;         // first tries not yet given to a worker
+    std::deque<Job> retries;         // second tries, each given alone to an idle worker
     bool everReady = false;
     int failuresInARow = 0;
     bool broken = false;
@@ -130,7 +142,8 @@ struct AnalyzerPool::State {
     void dispatch();
     bool writeSome(Worker& w);
     void readSome(Worker& w, bool& heard);
-    bool takeMessage(Worker& w, const WorkerHeader& header, const char* body);
+    bool takeMessage(Worker& w, const WorkerHeader& header, const char* body,
+                     std::string* longBody = nullptr);
     void pump(bool wait);
     void stopAll();
     void giveUp(std::string why, bool forMemory);
@@ -229,6 +242,7 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.result = std::move(result);
+    heldOutputBytes += slot.result.output.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
@@ -237,6 +251,7 @@ void AnalyzerPool::State::deliverReady() {
         slots.pop_front();
         ++firstSlot;
         backlogBytes -= slot.text.size();
+        heldOutputBytes -= slot.result.output.size();
         deliver(slot.text, std::move(slot.result));
     }
 }
@@ -326,7 +341,8 @@ bool AnalyzerPool::State::writeSome(Worker& w) {
     return true;
 }
 
-bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, const char* body) {
+bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, const char* body,
+                                      std::string* longBody) {
     const auto type = static_cast<WorkerMessage>(header.type);
     if (type == WorkerMessage::Ready) {
         w.ready = true;
@@ -347,7 +363,11 @@ bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, con
     PieceResult result;
     if (type == WorkerMessage::Output) {
         result.status = PieceStatus::Analysed;
-        result.output.assign(body, static_cast<std::size_t>(header.length));
+        if (longBody != nullptr) {
+            result.output = std::move(*longBody);
+        } else {
+            result.output.assign(body, static_cast<std::size_t>(header.length));
+        }
     } else if (type == WorkerMessage::NoOutput) {
         result.status = PieceStatus::NoOutput;
     } else {
@@ -368,6 +388,32 @@ bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, con
 
 void AnalyzerPool::State::readSome(Worker& w, bool& heard) {
     for (;;) {
+        if (w.receivingLong) {
+            ssize_t n = recv(w.child.socket(), w.longBody.data() + w.longFilled,
+                             w.longBody.size() - w.longFilled, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                fail(w, Ending::Ended);
+                return;
+            }
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return;
+            }
+            heard = true;
+            w.longFilled += static_cast<std::size_t>(n);
+            if (w.longFilled < w.longBody.size()) {
+                continue;
+            }
+            w.receivingLong = false;
+            std::string body = std::move(w.longBody);
+            w.longBody = std::string();
+            if (!takeMessage(w, w.longHeader, nullptr, &body)) {
+                return;
+            }
+            continue;
+        }
         if (w.in.size() - w.inEnd < kReadSize / 2) {
             // Move what is left to the front, or grow for a long message.
             if (w.inStart > 0) {
@@ -400,6 +446,20 @@ void AnalyzerPool::State::readSome(Worker& w, bool& heard) {
             WorkerHeader header;
             std::memcpy(&header, w.in.data() + w.inStart, kHeaderSize);
             const std::size_t available = w.inEnd - w.inStart - kHeaderSize;
+            if (header.length > available && header.length >= kLongBody &&
+                header.type == static_cast<std::uint32_t>(WorkerMessage::Output)) {
+                // The rest of it goes straight into its own string.
+                w.longHeader = header;
+                w.longBody.resize(static_cast<std::size_t>(header.length));
+                std::memcpy(w.longBody.data(), w.in.data() + w.inStart + kHeaderSize, available);
+                w.longFilled = available;
+                w.receivingLong = true;
+                w.inStart = w.inEnd = 0;
+                if (w.in.size() > 4 * kReadSize) {
+                    w.in = std::vector<char>();
+                }
+                break;
+            }
             if (header.length > available) {
                 // A long output: make room for all of it at once.
                 const std::uint64_t whole = kHeaderSize + header.length;
@@ -587,10 +647,11 @@ bool AnalyzerPool::submit(std::string_view piece) {
     if (s.pending.size() % 64 == 0) {
         s.pump(false);
     }
-    if (s.backlogBytes > kBacklogBytes || s.slots.size() > kBacklogPieces) {
-        while (
-            !s.broken && !s.slots.empty() &&
-            (s.backlogBytes > kBacklogBytes * 3 / 4 || s.slots.size() > kBacklogPieces * 3 / 4)) {
+    if (s.backlogBytes > kBacklogBytes || s.slots.size() > kBacklogPieces ||
+        s.heldOutputBytes > kHeldOutputBytes) {
+        while (!s.broken && !s.slots.empty() &&
+               (s.backlogBytes > kBacklogBytes * 3 / 4 || s.slots.size() > kBacklogPieces * 3 / 4 ||
+                s.heldOutputBytes > kHeldOutputBytes * 3 / 4)) {
             s.pump(true);
         }
     }

@@ -3,6 +3,9 @@
 // output, and the byte count of every piece for the spectrum.
 #pragma once
 
+#include "analysis/compact_numbers.h"
+#include "analysis/sentence_store.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -12,7 +15,8 @@
 
 namespace qelvon {
 
-// One non-empty piece and the analyzer's output for it (CP932 both).
+// One non-empty piece and the analyzer's output for it (CP932 both), as a
+// value: what a corpus is given by hand, and what sentenceAt gives back.
 struct Sentence {
     std::string text;     // the piece up to its first NUL byte
     std::string analysis; // token lines and a closing "EOS" line
@@ -22,6 +26,40 @@ struct Sentence {
 // (a file without a line end) can be longer than 2 GiB.
 struct SentenceLength {
     std::int64_t length;
+};
+
+// The byte counts of all pieces, in cut order, 4 bytes each but for the
+// rare piece of 4 GiB or more.
+class PieceLengthList {
+public:
+    class Iterator {
+    public:
+        Iterator(const PieceLengthList& list, std::size_t i) : list_(&list), i_(i) {}
+        SentenceLength operator*() const { return (*list_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const PieceLengthList* list_;
+        std::size_t i_;
+    };
+
+    void push_back(SentenceLength record) {
+        lengths_.push_back(static_cast<std::uint64_t>(record.length));
+    }
+    SentenceLength operator[](std::size_t i) const {
+        return {static_cast<std::int64_t>(lengths_[i])};
+    }
+    std::size_t size() const { return lengths_.size(); }
+    bool empty() const { return lengths_.empty(); }
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    RarelyWideList lengths_;
 };
 
 struct TermEntry {
@@ -38,15 +76,16 @@ struct TermList {
 };
 
 struct Corpus {
-    // In file order: sentenceList[i] has the sentence number i + 1. (The
-    // first sentence of the file is number 1, the last one sentenceCount.)
-    std::vector<Sentence> sentenceList;
+    // In file order: sentences.text(i) is that of sentence number i + 1.
+    // (The first sentence of the file is number 1, the last one
+    // sentenceCount.)
+    SentenceStore sentences;
     std::int32_t sentenceCount = 0;
     // Of those, the sentences that the analyzer failed on twice: they are
     // kept with an empty analysis.
     std::int32_t unanalysedCount = 0;
     // One record for every piece cut, empty pieces included, in cut order.
-    std::vector<SentenceLength> lengthList;
+    PieceLengthList lengthList;
     TermList formList; // surface forms (形態)
     TermList posList;  // parts of speech and conjugation types (品詞)
     TermList conjList; // conjugation forms (活用)
@@ -63,16 +102,24 @@ struct Corpus {
 };
 
 // Sentence n of the corpus, counted from 1 in file order (1 to
-// sentenceCount): its source text and the analyzer's output for it. The
-// windows read sentences through these, so that the storage may change.
-inline const Sentence& sentenceAt(const Corpus& corpus, std::int32_t n) {
-    return corpus.sentenceList[static_cast<std::size_t>(n - 1)];
-}
+// sentenceCount): its source text and the analyzer's output for it, which
+// is rebuilt from its lines for each call. The windows read sentences
+// through these, so that the storage may change.
 inline std::string_view sentenceText(const Corpus& corpus, std::int32_t n) {
-    return sentenceAt(corpus, n).text;
+    return corpus.sentences.text(static_cast<std::size_t>(n - 1));
 }
-inline std::string_view sentenceAnalysis(const Corpus& corpus, std::int32_t n) {
-    return sentenceAt(corpus, n).analysis;
+inline std::string sentenceAnalysis(const Corpus& corpus, std::int32_t n) {
+    return corpus.sentences.analysis(static_cast<std::size_t>(n - 1));
+}
+inline Sentence sentenceAt(const Corpus& corpus, std::int32_t n) {
+    return {std::string(sentenceText(corpus, n)), sentenceAnalysis(corpus, n)};
+}
+
+// Adds a sentence given by hand (its text copied) at the end of a corpus
+// that was not built from an image, and counts it.
+inline void addSentence(Corpus& corpus, const Sentence& sentence) {
+    corpus.sentences.add(sentence.text, sentence.analysis);
+    ++corpus.sentenceCount;
 }
 
 // A recorded length as the spectrum takes it: 32 bits. The spectrum counts

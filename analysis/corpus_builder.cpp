@@ -138,9 +138,9 @@ private:
 
     void record(Job& job) {
         readOutputIntoTerms(job.output, TermCounters{form_, pos_, conj_}, scratch_);
-        corpus_.sentenceList.push_back(Sentence{std::string(job.text), std::move(job.output)});
-        corpus_.sentenceList.back().analysis.shrink_to_fit();
+        corpus_.sentences.add(job.text, job.output);
         ++corpus_.sentenceCount;
+        job.output = std::string(); // its lines are in the corpus now
     }
 
     Corpus& corpus_;
@@ -316,6 +316,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
         }
         long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
         PacedProgress paced(progress, step, image.size + 2);
+        corpus.sentences.useImage(std::string_view(image.bytes.data(), image.bytes.size()));
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
         std::uint64_t delivered = 0;
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace qelvon {
@@ -111,17 +112,15 @@ Cp932RoundTrip::Cp932RoundTrip(std::string_view piece, text::Vocabulary vocabula
     duplicates_ = std::move(kept);
 }
 
-std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
+char* Cp932RoundTrip::convert(const char* utf8Text, std::size_t n, char* o) const {
     // What text::utf8ToCp932 with Invalid::PassThrough gives, by table, with
     // the vocabulary's spellings read back and with the piece's own codes
     // for its duplicated characters.
     const Tables& t = tables();
     std::vector<std::size_t> next(duplicates_.size(), 0);
-    std::string out;
-    out.resize(utf8Text.size());
-    char* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8Text.data());
-    const std::size_t n = utf8Text.size();
+    // Each character's code takes no more bytes than its UTF-8 bytes, so
+    // the output never overtakes the input: o may be utf8Text itself.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8Text);
     for (std::size_t i = 0; i < n;) {
         if (p[i] < 0x80) {
             *o++ = static_cast<char>(p[i++]);
@@ -170,7 +169,7 @@ std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
         }
         if (code == 0) {
             // Not a CP932 character: its UTF-8 bytes stay as they are.
-            std::copy_n(utf8Text.data() + i, c.length, o);
+            std::memmove(o, utf8Text + i, c.length);
             o += c.length;
         } else if (code > 0xFF) {
             *o++ = static_cast<char>(code >> 8);
@@ -180,7 +179,20 @@ std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
         }
         i += c.length;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return o;
+}
+
+std::string Cp932RoundTrip::toCp932(std::string_view utf8Text) const {
+    std::string out;
+    out.resize(utf8Text.size());
+    out.resize(static_cast<std::size_t>(convert(utf8Text.data(), utf8Text.size(), out.data()) -
+                                        out.data()));
+    return out;
+}
+
+std::string Cp932RoundTrip::toCp932InPlace(std::string&& utf8Text) const {
+    std::string out = std::move(utf8Text);
+    out.resize(static_cast<std::size_t>(convert(out.data(), out.size(), out.data()) - out.data()));
     return out;
 }
 

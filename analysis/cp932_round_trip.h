@@ -34,8 +34,15 @@ public:
     // a byte that is not CP932 next to such a character cannot pair up with
     // a changed code.
     std::string toCp932(std::string_view utf8Text) const;
+    // The same, converted in the text's own memory: a long output is not
+    // held twice.
+    std::string toCp932InPlace(std::string&& utf8Text) const;
 
 private:
+    // Converts n bytes at utf8Text to out (which may be utf8Text) and
+    // returns the end of what it wrote.
+    char* convert(const char* utf8Text, std::size_t n, char* out) const;
+
     struct Occurrences {
         char32_t codePoint;
         std::vector<std::array<char, 2>> codes; // in the piece's order

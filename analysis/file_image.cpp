@@ -10,21 +10,10 @@
 
 namespace qelvon {
 
-FileImage makeFileImage(std::string_view contents) {
-    FileImage image;
-    image.size = contents.size();
-    image.bytes.assign(contents.size() + 8, '\0');
-    std::copy(contents.begin(), contents.end(), image.bytes.begin());
-    image.bytes[image.size + 1] = '\x0D';
-    image.bytes[image.size + 2] = '\x0A';
-    return image;
-}
+namespace {
 
-FileImage makeFileImage(std::string_view fileBytes, text::EncodingChoice choice) {
-    const text::StartDecision decision = text::decideEncoding(choice, fileBytes);
-    if (decision.encoding == text::Encoding::Cp932) {
-        return makeFileImage(fileBytes);
-    }
+// The image of converted text.
+FileImage convertedImage(std::string_view fileBytes, const text::StartDecision& decision) {
     text::Cp932Transcoder::Stats stats;
     const std::string converted =
         text::toCp932(decision.encoding, fileBytes.substr(decision.markLength),
@@ -34,6 +23,32 @@ FileImage makeFileImage(std::string_view fileBytes, text::EncodingChoice choice)
     image.encoding = decision.encoding;
     image.replacedCount = static_cast<std::int64_t>(stats.replaced);
     return image;
+}
+
+// Puts the terminator layout after the first `size` bytes of `bytes`.
+void terminate(std::vector<char>& bytes, std::size_t size) {
+    bytes.resize(size + 8);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(size), bytes.end(), '\0');
+    bytes[size + 1] = '\x0D';
+    bytes[size + 2] = '\x0A';
+}
+
+} // namespace
+
+FileImage makeFileImage(std::string_view contents) {
+    FileImage image;
+    image.size = contents.size();
+    image.bytes.assign(contents.begin(), contents.end());
+    terminate(image.bytes, image.size);
+    return image;
+}
+
+FileImage makeFileImage(std::string_view fileBytes, text::EncodingChoice choice) {
+    const text::StartDecision decision = text::decideEncoding(choice, fileBytes);
+    if (decision.encoding == text::Encoding::Cp932) {
+        return makeFileImage(fileBytes);
+    }
+    return convertedImage(fileBytes, decision);
 }
 
 bool readFileImage(const std::string& path, FileImage& image, std::string& error,
@@ -58,24 +73,50 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
         return false;
     }
     // Read to the end rather than trusting the size: a file that changes
-    // while it is read, or a pipe, still gives what was read.
-    std::string contents;
-    if (S_ISREG(status.st_mode)) {
-        contents.reserve(static_cast<std::size_t>(status.st_size));
+    // while it is read, or a pipe, still gives what was read. The bytes go
+    // straight into the block that becomes the image, which for CP932 text
+    // is the only copy of the file the program holds.
+    std::vector<char> bytes(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 8
+                                                    : std::size_t{1} << 16);
+    std::size_t size = 0;
+    bool failed = false;
+    for (;;) {
+        std::size_t n = std::fread(bytes.data() + size, 1, bytes.size() - 8 - size, file);
+        if (n == 0 && size + 8 == bytes.size()) {
+            // The block is full: a byte more means that the file is longer
+            // than it said (it grows, or it is a pipe).
+            char more;
+            if (std::fread(&more, 1, 1, file) == 1) {
+                bytes.resize(bytes.size() * 2);
+                bytes[size] = more;
+                n = 1;
+            }
+        }
+        size += n;
+        if (n == 0) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
     }
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        contents.append(buffer, n);
-    }
-    bool failed = std::ferror(file) != 0;
     int readErrno = errno;
     std::fclose(file);
     if (failed) {
         error = path + ": " + std::strerror(readErrno);
         return false;
     }
-    image = makeFileImage(contents, choice);
+    const std::string_view fileBytes(bytes.data(), size);
+    const text::StartDecision decision = text::decideEncoding(choice, fileBytes);
+    if (decision.encoding != text::Encoding::Cp932) {
+        image = convertedImage(fileBytes, decision);
+        return true;
+    }
+    terminate(bytes, size);
+    if (bytes.capacity() > bytes.size() + bytes.size() / 4) {
+        bytes.shrink_to_fit(); // what a pipe gave, read in growing blocks
+    }
+    image = FileImage{};
+    image.bytes = std::move(bytes);
+    image.size = size;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/term_counter.h"
 
+#include "analysis/text_hash.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,7 +17,7 @@ TermCounter::TermCounter(TermList& list) : list_(list) {
     std::fill(slots_.begin(), slots_.end(), 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = 0; i < list_.entries.size(); ++i) {
-        std::uint64_t h = hash(list_.entries[i].term);
+        std::uint64_t h = textHash(list_.entries[i].term);
         hashes_.push_back(h);
         std::size_t slot = h & mask;
         while (slots_[slot] != 0) {
@@ -25,31 +27,8 @@ TermCounter::TermCounter(TermList& list) : list_(list) {
     }
 }
 
-std::uint64_t TermCounter::hash(std::string_view text) {
-    // Eight bytes at a time, each word mixed by a multiply; terms are short.
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = text.size() * kMultiplier;
-    const char* p = text.data();
-    std::size_t n = text.size();
-    while (n >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-        p += 8;
-        n -= 8;
-    }
-    if (n > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, n);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-    }
-    return h;
-}
-
 void TermCounter::count(std::string_view field) {
-    const std::uint64_t h = hash(field);
+    const std::uint64_t h = textHash(field);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = h & mask;
     while (std::uint32_t entry = slots_[slot]) {
@@ -73,15 +52,7 @@ void TermCounter::count(std::string_view field) {
 }
 
 void TermCounter::grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-        std::size_t slot = hashes_[i] & mask;
-        while (slots_[slot] != 0) {
-            slot = (slot + 1) & mask;
-        }
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
-    }
+    doubleSlots(slots_, hashes_);
 }
 
 void TermCounter::finish() {

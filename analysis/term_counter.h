@@ -27,7 +27,6 @@ public:
 
 private:
     void grow();
-    static std::uint64_t hash(std::string_view text);
 
     TermList& list_;
     std::vector<std::uint32_t> slots_;  // entry index + 1; 0 for an empty slot

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lengths += record.length;
     }
     check(lengths == static_cast<std::int64_t>(file.size()) + 2);
-    check(corpus.sentenceCount == static_cast<std::int32_t>(corpus.sentenceList.size()));
+    check(corpus.sentenceCount == static_cast<std::int32_t>(corpus.sentences.size()));
     checkList(corpus.formList);
     checkList(corpus.posList);
     checkList(corpus.conjList);

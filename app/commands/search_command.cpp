@@ -75,21 +75,17 @@ int searchFile(ParsedArgs& parsed) {
         out = "{\"hits\": [";
         for (std::size_t i = 0; i < state.hitList.size(); ++i) {
             const SearchHit& hit = state.hitList[i];
-            const Sentence& sentence =
-                corpus.sentenceList[static_cast<std::size_t>(hit.sentenceNumber - 1)];
             out += i == 0 ? "{" : ", {";
             out += "\"sentence\": " + std::to_string(hit.sentenceNumber) + ", \"text\": ";
-            out += jsonString(toUtf8(withoutLineEnd(sentence.text)));
+            out += jsonString(toUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
             out += '}';
         }
         out += "], \"count\": " + std::to_string(state.hitCount) + jsonImageFields(image) + "}\n";
     } else {
         for (const SearchHit& hit : state.hitList) {
-            const Sentence& sentence =
-                corpus.sentenceList[static_cast<std::size_t>(hit.sentenceNumber - 1)];
             out += std::to_string(hit.sentenceNumber);
             out += '\t';
-            out += toUtf8(withoutLineEnd(sentence.text));
+            out += toUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber)));
             out += '\n';
         }
         out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";

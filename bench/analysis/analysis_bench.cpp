@@ -108,8 +108,11 @@ int main(int argc, char** argv) {
                     state.hitCount);
     }
     std::size_t analysisBytes = 0;
-    for (const Sentence& sentence : corpus.sentenceList) {
-        analysisBytes += sentence.analysis.size();
+    for (std::size_t i = 0; i < corpus.sentences.size(); ++i) {
+        corpus.sentences.anyLine(i, [&](std::uint32_t id) {
+            analysisBytes += corpus.sentences.lines().line(id).size();
+            return false;
+        });
     }
     std::printf("sentences %d\npieces %zu\nanalysis_bytes %zu\ntokens %d\nforms %d\n",
                 corpus.sentenceCount, corpus.lengthList.size(), analysisBytes, corpus.formTotal(),

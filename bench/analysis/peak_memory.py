@@ -4,7 +4,10 @@ descendants (the analyzer's workers) take together, in kB, as the sum of
 their proportional set sizes: the dictionary that every worker maps is
 counted once over all of them, each process's own memory in full.
 
-usage: peak_memory.py COMMAND [ARG...]   (the command's output goes to /dev/null)"""
+With --parts it also prints, after the total, the program's own share and
+the workers' at that peak, and the largest worker's own peak.
+
+usage: peak_memory.py [--parts] COMMAND [ARG...]   (the command's output goes to /dev/null)"""
 import os
 import subprocess
 import sys
@@ -34,19 +37,30 @@ def pss_kb(pid):
 
 
 def main():
-    process = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
+    parts = sys.argv[1:2] == ["--parts"]
+    command = sys.argv[2:] if parts else sys.argv[1:]
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
     peak = 0
+    program_at_peak = 0
+    largest_worker = 0
     while process.poll() is None:
         tree = [process.pid]
         i = 0
         while i < len(tree):
             tree += children_of(tree[i])
             i += 1
-        peak = max(peak, sum(pss_kb(p) for p in tree))
+        sizes = [pss_kb(p) for p in tree]
+        if sum(sizes) > peak:
+            peak = sum(sizes)
+            program_at_peak = sizes[0]
+        largest_worker = max([largest_worker] + sizes[1:])
         time.sleep(0.005)
     if process.returncode != 0:
         sys.exit(f"the command ended with status {process.returncode}")
-    print(peak)
+    if parts:
+        print(peak, program_at_peak, peak - program_at_peak, largest_worker)
+    else:
+        print(peak)
 
 
 main()

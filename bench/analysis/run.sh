@@ -13,7 +13,8 @@
 #   3. sorting all lists by term and back, and a three-term search in each
 #      field, as shares of the build (targets: under 2 % and under 5 %)
 #   4. peak memory of `qelvon analyze` over 20 MB of prose, the program and
-#      all its workers together (target: at most 160 MB)
+#      all its workers together (target: at most 160 MB), and the same for
+#      a 50 MB single line and 10 MB of one-letter lines (no target)
 # usage: bench/analysis/run.sh [ROUNDS]   (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -104,5 +105,18 @@ awk '
         printf "   %d sentences, %d tokens, %d distinct forms, analyzer output %d bytes CP932\n", v["sentences"], v["tokens"], v["forms"], v["analysis_bytes"]
     }' $data/bench.txt
 
-peak_kb=$(python3 bench/analysis/peak_memory.py build/qelvon analyze $data/prose20.cp932.txt)
-echo "4. qelvon analyze of 20 MB of prose, peak memory with all workers: $((peak_kb / 1024)) MB (target <= 160)"
+if [[ ! -f $data/line50.cp932.txt ]]; then
+    python3 -c '
+import sys
+s = "吾輩は猫であるが名前はまだ無いのでどこで生れたかとんと見当がつかぬ".encode("cp932")
+sys.stdout.buffer.write((s * (50000000 // len(s) + 1))[:50000000])' >$data/line50.cp932.txt
+fi
+[[ -f $data/letters10.txt ]] || python3 -c 'import sys; sys.stdout.write("a\n" * 5000000)' >$data/letters10.txt
+peak() { # FILE: the peak and its parts, in MB
+    python3 bench/analysis/peak_memory.py --parts build/qelvon analyze "$1" |
+        awk '{ printf "%d MB (program %d MB, %s workers %d MB, the largest worker alone %d MB)", $1 / 1024, $2 / 1024, n, $3 / 1024, $4 / 1024 }' n="$all"
+}
+echo "4. qelvon analyze, peak memory with all workers:"
+echo "   20 MB of prose: $(peak $data/prose20.cp932.txt) (target <= 160)"
+echo "   a 50 MB single line: $(peak $data/line50.cp932.txt)"
+echo "   10 MB of one-letter lines: $(peak $data/letters10.txt)"

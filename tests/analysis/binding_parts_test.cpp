@@ -173,6 +173,9 @@ TEST(RoundTrip, EveryByteComesBackAsItWas) {
         for (const text::Vocabulary& vocabulary : kVocabularies) {
             Cp932RoundTrip roundTrip(piece, vocabulary);
             EXPECT_EQ(roundTrip.toCp932(roundTrip.utf8()), piece);
+            // Converted in its own memory: the writing never overtakes the
+            // reading, also where a stand-in or a duplicate shrinks.
+            EXPECT_EQ(roundTrip.toCp932InPlace(std::string(roundTrip.utf8())), piece);
         }
     }
 }
@@ -198,6 +201,7 @@ TEST(RoundTrip, ByteThatIsNotCp932NeverTakesTheNextCharacterAlong) {
             i += c.length == 0 ? 1 : c.length;
         }
         EXPECT_EQ(roundTrip.toCp932(utf8), piece);
+        EXPECT_EQ(roundTrip.toCp932InPlace(std::string(utf8)), piece);
     }
 }
 
@@ -222,6 +226,8 @@ TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
     }
     asWindows += "\x80\xff\xc3\xe3\x81";
     EXPECT_EQ(Cp932RoundTrip("x", dictionary).toCp932(all),
+              text::utf8ToCp932(asWindows, text::Invalid::PassThrough));
+    EXPECT_EQ(Cp932RoundTrip("x", dictionary).toCp932InPlace(std::string(all)),
               text::utf8ToCp932(asWindows, text::Invalid::PassThrough));
 }
 

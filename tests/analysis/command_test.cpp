@@ -415,15 +415,19 @@ TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
     if (QELVON_SANITIZED) {
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     }
-    // About 6 MB of prose: its corpus does not fit in 150 MB of address space.
-    std::string text;
+    // About 100 MB of prose: its image and its corpus do not fit in 150 MB
+    // of address space. (The corpus is compact: a few MB of this prose
+    // would fit, and the image alone nearly fills the space, so that memory
+    // runs out early in the build.)
     const std::string prose =
         text::utf8ToCp932("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n");
-    while (text.size() < 6'000'000) {
-        text += prose;
-    }
     std::filesystem::path file = scratchDir() / "large.txt";
-    std::ofstream(file, std::ios::binary) << text;
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (std::size_t written = 0; written < 100'000'000; written += prose.size()) {
+            out << prose;
+        }
+    }
     for (const char* command : {"analyze", "search a"}) {
         Outcome r = run(words({command, quoted(file)}), "ulimit -v 150000;");
         EXPECT_EQ(r.status, 1) << command << ": " << r.err;

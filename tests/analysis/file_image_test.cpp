@@ -99,9 +99,9 @@ TEST(FileImage, TheSameTextInEveryEncodingGivesTheSameImageAndCorpus) {
         EXPECT_EQ(image.replacedCount, 0) << s.name;
         Corpus corpus;
         buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, tokenPerPiece);
-        ASSERT_EQ(corpus.sentenceList.size(), expectedCorpus.sentenceList.size()) << s.name;
-        for (std::size_t i = 0; i < corpus.sentenceList.size(); ++i) {
-            EXPECT_EQ(corpus.sentenceList[i].text, expectedCorpus.sentenceList[i].text) << s.name;
+        ASSERT_EQ(corpus.sentences.size(), expectedCorpus.sentences.size()) << s.name;
+        for (std::int32_t n = 1; n <= corpus.sentenceCount; ++n) {
+            EXPECT_EQ(sentenceText(corpus, n), sentenceText(expectedCorpus, n)) << s.name;
         }
         EXPECT_EQ(pieceLengths(corpus), pieceLengths(expectedCorpus)) << s.name;
         EXPECT_EQ(corpus.formList.total, expectedCorpus.formList.total) << s.name;

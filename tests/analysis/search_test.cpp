@@ -18,9 +18,8 @@ std::string line(const std::string& surface, const std::string& pos = "p",
 Corpus corpusOf(const std::vector<std::string>& analyses) {
     Corpus corpus;
     for (const std::string& analysis : analyses) {
-        corpus.sentenceList.push_back({"text", analysis});
+        addSentence(corpus, {"text", analysis});
     }
-    corpus.sentenceCount = static_cast<std::int32_t>(analyses.size());
     corpus.built = true;
     return corpus;
 }

@@ -38,8 +38,8 @@ TEST_P(SplitTest, PiecesLengthsAndSentences) {
         lengths.push_back(record.length);
     }
     std::vector<std::string> texts;
-    for (const Sentence& s : corpus.sentenceList) {
-        texts.push_back(s.text);
+    for (std::int32_t n = 1; n <= corpus.sentenceCount; ++n) {
+        texts.emplace_back(sentenceText(corpus, n));
     }
     EXPECT_EQ(lengths, c.lengths);
     EXPECT_EQ(texts, c.sentences);
@@ -125,7 +125,7 @@ TEST(Split, LargeFileGivesTheSameCorpusAsPieceByPiece) {
     buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, analyzer);
     ASSERT_EQ(corpus.sentenceCount, 40000);
     for (int i : {0, 1, 96, 97, 39999}) {
-        EXPECT_EQ(corpus.sentenceList[i].text, word(i % 97) + '\n');
+        EXPECT_EQ(sentenceText(corpus, i + 1), word(i % 97) + '\n');
     }
     EXPECT_EQ(corpus.formDistinct(), 97);
     EXPECT_EQ(corpus.formTotal(), 40000);
@@ -187,7 +187,7 @@ TEST(Split, WithoutAnalyzerTheScanEndsAtTheFirstPieceToAnalyse) {
     ASSERT_EQ(corpus.lengthList.size(), 2u);
     EXPECT_EQ(corpus.lengthList[0].length, 2);
     EXPECT_EQ(corpus.lengthList[1].length, 3);
-    EXPECT_TRUE(corpus.sentenceList.empty());
+    EXPECT_TRUE(corpus.sentences.empty());
     EXPECT_TRUE(corpus.formList.entries.empty());
     EXPECT_TRUE(corpus.built);
 }
@@ -203,8 +203,8 @@ TEST(Split, PieceWithoutOutputIsNoSentence) {
     };
     buildCorpus(corpus, image, 11, nullptr, analyzer);
     ASSERT_EQ(corpus.sentenceCount, 2);
-    EXPECT_EQ(corpus.sentenceList[0].text, "a\n");
-    EXPECT_EQ(corpus.sentenceList[1].text, "b\n");
+    EXPECT_EQ(sentenceText(corpus, 1), "a\n");
+    EXPECT_EQ(sentenceText(corpus, 2), "b\n");
     EXPECT_EQ(corpus.lengthList.size(), 4u);
     EXPECT_EQ(corpus.formList.total, 2);
 }

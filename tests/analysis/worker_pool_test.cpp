@@ -31,7 +31,8 @@ protected:
 };
 
 // Text that takes every path of the binding: lines of prose, a line far
-// longer than one call of the library takes (cut into chunks), bytes that
+// longer than one call of the library takes (cut into chunks) and with an
+// output of more than 1 MB (received on its own by the pool), bytes that
 // are not CP932 (alone, as lead bytes, at a line's end), NUL bytes inside
 // pieces, CR LF, runs of full stops, half-width katakana and a character
 // in its NEC code.
@@ -43,7 +44,7 @@ std::string mixedText() {
         text += prose;
     }
     std::string longLine;
-    while (longLine.size() < 30000) {
+    while (longLine.size() < 100000) {
         longLine += sj("猫が走った、犬も走った、");
     }
     text += longLine + "\n";
@@ -62,11 +63,10 @@ std::string mixedText() {
 
 void expectSameCorpus(const Corpus& got, const Corpus& want) {
     ASSERT_EQ(got.sentenceCount, want.sentenceCount);
-    ASSERT_EQ(got.sentenceList.size(), want.sentenceList.size());
-    for (std::size_t i = 0; i < want.sentenceList.size(); ++i) {
-        EXPECT_EQ(got.sentenceList[i].text, want.sentenceList[i].text) << "sentence " << i + 1;
-        EXPECT_EQ(got.sentenceList[i].analysis, want.sentenceList[i].analysis)
-            << "sentence " << i + 1;
+    ASSERT_EQ(got.sentences.size(), want.sentences.size());
+    for (std::int32_t n = 1; n <= want.sentenceCount; ++n) {
+        EXPECT_EQ(sentenceText(got, n), sentenceText(want, n)) << "sentence " << n;
+        EXPECT_EQ(sentenceAnalysis(got, n), sentenceAnalysis(want, n)) << "sentence " << n;
     }
     ASSERT_EQ(got.lengthList.size(), want.lengthList.size());
     for (std::size_t i = 0; i < want.lengthList.size(); ++i) {
@@ -112,10 +112,10 @@ TEST_F(WorkerPool, CorpusOfARealText) {
     Corpus corpus;
     buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, workers(2));
     ASSERT_EQ(corpus.sentenceCount, 3);
-    EXPECT_EQ(corpus.sentenceList[0].text, sj("吾輩は猫である。"));
-    EXPECT_EQ(corpus.sentenceList[2].text, sj("猫は走った。\n"));
+    EXPECT_EQ(sentenceText(corpus, 1), sj("吾輩は猫である。"));
+    EXPECT_EQ(sentenceText(corpus, 3), sj("猫は走った。\n"));
     EXPECT_TRUE(
-        corpus.sentenceList[0].analysis.starts_with(sj("吾輩\tワガハイ\t名詞/代名詞/一般\t\t \n")));
+        sentenceAnalysis(corpus, 1).starts_with(sj("吾輩\tワガハイ\t名詞/代名詞/一般\t\t \n")));
     // は and 。 three times each, the most frequent; of the two, 。 was
     // listed later and comes first.
     ASSERT_GE(corpus.formList.entries.size(), 3u);

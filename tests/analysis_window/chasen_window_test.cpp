@@ -49,7 +49,7 @@ TEST(AnalysisWindowWithChasen, OpensAndClosesThreeTimesReleasingEverything) {
             });
             EXPECT_EQ(window.open(ui::kNoWindow, text, 33), 0);
             EXPECT_EQ(sentences, 2) << opening;
-            EXPECT_TRUE(window.corpus().sentenceList.empty());
+            EXPECT_TRUE(window.corpus().sentences.empty());
             EXPECT_TRUE(window.fileImage().bytes.empty());
         }
     }

@@ -19,8 +19,9 @@ inline std::string token(const std::string& surface, const std::string& reading 
 // Sentences (text, analysis) in file order; the term lists as given.
 inline Corpus corpusOf(const std::vector<Sentence>& sentences) {
     Corpus corpus;
-    corpus.sentenceList = sentences;
-    corpus.sentenceCount = static_cast<std::int32_t>(sentences.size());
+    for (const Sentence& sentence : sentences) {
+        addSentence(corpus, sentence);
+    }
     corpus.built = true;
     return corpus;
 }

@@ -124,10 +124,10 @@ TEST_F(StandardView, PartOfSpeechLevelsGetALineEachAndTheCorpusIsLeftAsItWas) {
     const std::string pos = "\x96\xbc\x8e\x8c/\x88\xea\x94\xca\x81\x5e"
                             "a"; // 名詞/一般／a
     const Corpus one = corpusOf({{"x", token("s", "r", pos) + "EOS\n"}});
-    const std::string before = one.sentenceList[0].analysis;
+    const std::string before = sentenceAnalysis(one, 1);
     paint(one, 1);
     EXPECT_EQ(cells()[2].text, "\x96\xbc\x8e\x8c\n\x88\xea\x94\xca \na");
-    EXPECT_EQ(one.sentenceList[0].analysis, before) << "the search reads the same text later";
+    EXPECT_EQ(sentenceAnalysis(one, 1), before) << "the search reads the same text later";
 }
 
 TEST_F(StandardView, AnUnknownWordIsRedOnePixelLowerOnItsClearedColumn) {

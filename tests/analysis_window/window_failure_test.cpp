@@ -95,7 +95,7 @@ TEST_P(AnalysisWindowWithoutCorpus, SaysWhyInABoxOwnedByTheWindowAndCloses) {
     EXPECT_EQ(ui::headless::messageBoxes().size(), 1u);
     EXPECT_EQ(ui::headless::windows().size(), 1u) << "only the owner is left";
     EXPECT_TRUE(ui::isWindowEnabled(owner_));
-    EXPECT_TRUE(window_->corpus().sentenceList.empty());
+    EXPECT_TRUE(window_->corpus().sentences.empty());
     EXPECT_TRUE(window_->fileImage().bytes.empty());
 }
 

@@ -322,7 +322,7 @@ TEST_F(AnalysisWindowTest, EscAndTheCloseBoxBothReleaseEverything) {
             }
         });
         EXPECT_EQ(open(path), 0) << (byEsc ? "Esc" : "close box");
-        EXPECT_TRUE(window_->corpus().sentenceList.empty());
+        EXPECT_TRUE(window_->corpus().sentences.empty());
         EXPECT_TRUE(window_->corpus().lengthList.empty());
         EXPECT_TRUE(window_->corpus().formList.entries.empty());
         EXPECT_TRUE(window_->fileImage().bytes.empty());
