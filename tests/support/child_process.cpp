@@ -80,9 +80,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// Rounded up: a wait that ends when this is zero ends at the deadline, not
+// up to a millisecond before it.
 Milliseconds remainingUntil(Clock::time_point deadline) {
-    return std::max(Milliseconds{0},
-                    std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()));
+    return std::max(Milliseconds{0}, std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
 }
 
 } // namespace

@@ -145,6 +145,20 @@ TEST(Teardown, StopKillsWhatIgnoresTermAndTermEndsTheRest) {
     }
 }
 
+// The grace period is a lower bound too: a wait that gave up early would
+// kill a process that was still within it.
+TEST(Teardown, WaitForAProcessThatRunsOnLastsItsWholeLimit) {
+    ChildProcess child;
+    ASSERT_TRUE(child.start({"sleep", "60"})) << child.error();
+    for (const Milliseconds limit : {Milliseconds{1}, Milliseconds{3}, Milliseconds{7}}) {
+        for (int i = 0; i < 10; ++i) {
+            const Clock::time_point start = Clock::now();
+            EXPECT_FALSE(child.waitFor(limit));
+            EXPECT_GE(Clock::now() - start, limit) << "gave up before " << limit.count() << " ms";
+        }
+    }
+}
+
 TEST(Teardown, ServerThatGivesNoDisplayIsStoppedAndSaysSo) {
     Xvfb server(kMuteServer);
     const Clock::time_point starting = Clock::now();
