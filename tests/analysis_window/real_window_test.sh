@@ -15,52 +15,18 @@ qelvon="$1"
 fixture="$2"
 shot_copy="${3:-}"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
-for tool in Xvfb xdpyinfo xdotool xwininfo import convert compare timeout; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed"
-done
-
-work="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-# Ends a process: TERM, up to 2 s for it to go, then KILL; always reaped.
-stop() {
-    local pid="$1"
-    [[ -n "$pid" ]] || return 0
-    kill -TERM "$pid" 2> /dev/null || true
-    for _ in $(seq 40); do
-        kill -0 "$pid" 2> /dev/null || break
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-}
-cleanup() {
-    stop "$app_pid"
-    stop "$xvfb_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2> /dev/null || skip "Xvfb could not start: $(tail -1 "$work/xvfb.log")"
-    sleep 0.05
-done
-[[ -s "$work/display" ]] || skip "Xvfb gave no display"
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 100); do
-    timeout 5 xdpyinfo > /dev/null 2>&1 && break
-    sleep 0.05
-done
+source "$(dirname "$0")/../support/real_window.bash"
+require_tools xdotool xwininfo import convert compare timeout
+# The server, the program and whatever it starts end with the test, within
+# the library's grace period; the server is up (and never resets between
+# clients) before the program starts.
+start_xvfb 1280x1024
+work="$test_dir"
 
 file="$work/neko.txt"
 cp "$fixture" "$file"
-"$qelvon" "$file" > "$work/out" 2>&1 &
-app_pid=$!
+start_process "$qelvon" "$file" > "$work/out" 2>&1
+app_pid=$started_pid
 
 # A viewable window whose title matches, of the given client size when one
 # is asked for (the toolkit may make other windows of the same name that
@@ -203,19 +169,8 @@ done
 kill -0 "$app_pid" 2> /dev/null || fail "the program ended with the analysis window"
 timeout 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
 timeout 5 xdotool key Escape
-status=""
-for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2> /dev/null; then
-        set +e
-        wait "$app_pid"
-        status=$?
-        set -e
-        break
-    fi
-    sleep 0.05
-done
-[[ -n "$status" ]] || fail "Esc in the counter window did not end the program"
-app_pid=""
+wait_for_exit 5 "$app_pid" || fail "Esc in the counter window did not end the program"
+status=$exit_status
 [[ "$status" == 0 ]] || fail "the program ended with status $status: $(cat "$work/out")"
 echo "PASSED: Space opened the analysis window ($size), hover, wheel and resize repainted it," \
     "the counter counted the appended text, Esc closed both with status 0"
