@@ -16,7 +16,7 @@ fixture="$2"
 shot_copy="${3:-}"
 
 source "$(dirname "$0")/../support/real_window.bash"
-require_tools xdotool xwininfo import convert compare timeout
+require_tools xdotool xwininfo import convert compare
 # The server, the program and whatever it starts end with the test, within
 # the library's grace period; the server is up (and never resets between
 # clients) before the program starts.
@@ -33,8 +33,8 @@ app_pid=$started_pid
 # never show).
 window_named() { # pattern [WIDTHxHEIGHT]
     local w info
-    for w in $(timeout 5 xdotool search --onlyvisible --name "$1" 2> /dev/null); do
-        info="$(timeout 5 xwininfo -id "$w" 2> /dev/null || true)"
+    for w in $(bounded 5 xdotool search --onlyvisible --name "$1" 2> /dev/null); do
+        info="$(bounded 5 xwininfo -id "$w" 2> /dev/null || true)"
         grep -q 'Map State: IsViewable' <<< "$info" || continue
         if [[ -n "${2:-}" ]]; then
             grep -q "Width: ${2%x*}$" <<< "$info" && grep -q "Height: ${2#*x}$" <<< "$info" ||
@@ -60,7 +60,7 @@ wait_window() { # pattern [WIDTHxHEIGHT]
     fail "no viewable window '$1' ${2:-} appeared"
 }
 shoot() { # window file
-    timeout 20 import -window "$1" -depth 8 "$2" 2> "$work/import.log" ||
+    bounded 20 import -window "$1" -depth 8 "$2" 2> "$work/import.log" ||
         fail "no screenshot of window $1: $(cat "$work/import.log")"
 }
 # The colour of one pixel of a screenshot, #RRGGBB.
@@ -93,14 +93,14 @@ wait_change() { # window before after x y width height
 
 # The counter window names the file it counts; its size follows its lines.
 counter="$(wait_window '^neko.txt - ')"
-timeout 5 xdotool windowmove --sync "$counter" 0 0 2> /dev/null || true
+bounded 5 xdotool windowmove --sync "$counter" 0 0 2> /dev/null || true
 shoot "$counter" "$work/counter-before.png"
 
 # Space, as real key input to the focused counter window.
-timeout 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
-timeout 5 xdotool key space
+bounded 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
+bounded 5 xdotool key space
 analysis="$(wait_window 'MorphologicalAnalysis')"
-title="$(timeout 5 xdotool getwindowname "$analysis")"
+title="$(bounded 5 xdotool getwindowname "$analysis")"
 [[ "$title" == "茶筌v2.3 - MorphologicalAnalysis - "* ]] || fail "title is '$title'"
 # Wait for the corpus: the grid's light strip at (140, 70).
 for _ in $(seq 40); do
@@ -125,20 +125,20 @@ echo "analysis window client area: $size"
 [[ "$(pixel "$work/opened.png" 8 $((${size#*x} - 17)))" == "#C4C0B8" ]] || fail "no sort bar"
 
 # The pointer onto 品詞 changes the list.
-timeout 5 xdotool mousemove --window "$analysis" 40 55
+bounded 5 xdotool mousemove --window "$analysis" 40 55
 wait_change "$analysis" "$work/opened.png" "$work/pos.png" 4 81 106 200 ||
     fail "the list did not change when the pointer moved onto 品詞"
 [[ "$(pixel "$work/pos.png" 35 50)" == "#E4E0D8" ]] || fail "品詞 is not the lit tab"
 
 # Two wheel turns towards the user over the right pane: the sentence 3 of 6.
-timeout 5 xdotool mousemove --window "$analysis" 400 250 click 5 click 5
+bounded 5 xdotool mousemove --window "$analysis" 400 250 click 5 click 5
 wait_change "$analysis" "$work/pos.png" "$work/wheel.png" 64 0 500 48 ||
     fail "the wheel did not change the sentence"
 
 # A new size repaints at that size: the outline to W - 2, the sort bar at
 # the new foot.
-timeout 5 xdotool windowsize --sync "$analysis" 700 350 2> /dev/null ||
-    timeout 5 xdotool windowsize "$analysis" 700 350
+bounded 5 xdotool windowsize --sync "$analysis" 700 350 2> /dev/null ||
+    bounded 5 xdotool windowsize "$analysis" 700 350
 for _ in $(seq 40); do
     shoot "$analysis" "$work/resized.png"
     [[ "$(convert "$work/resized.png" -format '%wx%h' info:)" == "700x350" &&
@@ -159,16 +159,16 @@ wait_change "$counter" "$work/counter-before.png" "$work/counter-after.png" 64 3
 
 # Esc closes the analysis window; Esc in the counter window ends the
 # program with 0.
-timeout 5 xdotool windowfocus --sync "$analysis" 2> /dev/null || true
-timeout 5 xdotool key Escape
+bounded 5 xdotool windowfocus --sync "$analysis" 2> /dev/null || true
+bounded 5 xdotool key Escape
 for _ in $(seq 40); do
     [[ -z "$(window_named 'MorphologicalAnalysis')" ]] && break
     sleep 0.25
 done
 [[ -z "$(window_named 'MorphologicalAnalysis')" ]] || fail "Esc did not close the analysis window"
 kill -0 "$app_pid" 2> /dev/null || fail "the program ended with the analysis window"
-timeout 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
-timeout 5 xdotool key Escape
+bounded 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
+bounded 5 xdotool key Escape
 wait_for_exit 5 "$app_pid" || fail "Esc in the counter window did not end the program"
 status=$exit_status
 [[ "$status" == 0 ]] || fail "the program ended with status $status: $(cat "$work/out")"
