@@ -13,10 +13,16 @@ if(count EQUAL 0)
     message(FATAL_ERROR "ctest listed no tests in ${BUILD}")
 endif()
 # Fast path: every test carries at most one TIMEOUT property, so as many of
-# them as there are tests means that none is missing. Walking the tests one
-# by one parses the whole listing once per test, which takes a minute on a
-# loaded machine; it is only needed to name the tests without a limit.
-string(REGEX MATCHALL "\"name\"[ \n]*:[ \n]*\"TIMEOUT\"" limits "${json}")
+# them with a value above zero as there are tests means that none is
+# missing. A TIMEOUT of 0 is no limit at all, and a test may itself be named
+# TIMEOUT: only a property's name followed by its value counts, and only a
+# value with a digit from 1 to 9 before any point (any other goes the slow
+# way). Walking the tests one by one parses the whole listing once per test,
+# which takes a minute on a loaded machine; it is only needed to name the
+# tests without a limit.
+string(REGEX MATCHALL
+       "\"name\"[ \n]*:[ \n]*\"TIMEOUT\"[ \n]*,[ \n]*\"value\"[ \n]*:[ \n]*[0-9]*[1-9]" limits
+       "${json}")
 list(LENGTH limits limit_count)
 if(limit_count EQUAL count)
     message("all ${count} tests have a time limit")

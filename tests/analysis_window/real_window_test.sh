@@ -15,60 +15,26 @@ qelvon="$1"
 fixture="$2"
 shot_copy="${3:-}"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
-for tool in Xvfb xdpyinfo xdotool xwininfo import convert compare timeout; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed"
-done
-
-work="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-# Ends a process: TERM, up to 2 s for it to go, then KILL; always reaped.
-stop() {
-    local pid="$1"
-    [[ -n "$pid" ]] || return 0
-    kill -TERM "$pid" 2> /dev/null || true
-    for _ in $(seq 40); do
-        kill -0 "$pid" 2> /dev/null || break
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-}
-cleanup() {
-    stop "$app_pid"
-    stop "$xvfb_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2> /dev/null || skip "Xvfb could not start: $(tail -1 "$work/xvfb.log")"
-    sleep 0.05
-done
-[[ -s "$work/display" ]] || skip "Xvfb gave no display"
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 100); do
-    timeout 5 xdpyinfo > /dev/null 2>&1 && break
-    sleep 0.05
-done
+source "$(dirname "$0")/../support/real_window.bash"
+require_tools xdotool xwininfo import convert compare
+# The server, the program and whatever it starts end with the test, within
+# the library's grace period; the server is up (and never resets between
+# clients) before the program starts.
+start_xvfb 1280x1024
+work="$test_dir"
 
 file="$work/neko.txt"
 cp "$fixture" "$file"
-"$qelvon" "$file" > "$work/out" 2>&1 &
-app_pid=$!
+start_process "$qelvon" "$file" > "$work/out" 2>&1
+app_pid=$started_pid
 
 # A viewable window whose title matches, of the given client size when one
 # is asked for (the toolkit may make other windows of the same name that
 # never show).
 window_named() { # pattern [WIDTHxHEIGHT]
     local w info
-    for w in $(timeout 5 xdotool search --onlyvisible --name "$1" 2> /dev/null); do
-        info="$(timeout 5 xwininfo -id "$w" 2> /dev/null || true)"
+    for w in $(bounded 5 xdotool search --onlyvisible --name "$1" 2> /dev/null); do
+        info="$(bounded 5 xwininfo -id "$w" 2> /dev/null || true)"
         grep -q 'Map State: IsViewable' <<< "$info" || continue
         if [[ -n "${2:-}" ]]; then
             grep -q "Width: ${2%x*}$" <<< "$info" && grep -q "Height: ${2#*x}$" <<< "$info" ||
@@ -94,7 +60,7 @@ wait_window() { # pattern [WIDTHxHEIGHT]
     fail "no viewable window '$1' ${2:-} appeared"
 }
 shoot() { # window file
-    timeout 20 import -window "$1" -depth 8 "$2" 2> "$work/import.log" ||
+    bounded 20 import -window "$1" -depth 8 "$2" 2> "$work/import.log" ||
         fail "no screenshot of window $1: $(cat "$work/import.log")"
 }
 # The colour of one pixel of a screenshot, #RRGGBB.
@@ -127,14 +93,14 @@ wait_change() { # window before after x y width height
 
 # The counter window names the file it counts; its size follows its lines.
 counter="$(wait_window '^neko.txt - ')"
-timeout 5 xdotool windowmove --sync "$counter" 0 0 2> /dev/null || true
+bounded 5 xdotool windowmove --sync "$counter" 0 0 2> /dev/null || true
 shoot "$counter" "$work/counter-before.png"
 
 # Space, as real key input to the focused counter window.
-timeout 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
-timeout 5 xdotool key space
+bounded 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
+bounded 5 xdotool key space
 analysis="$(wait_window 'MorphologicalAnalysis')"
-title="$(timeout 5 xdotool getwindowname "$analysis")"
+title="$(bounded 5 xdotool getwindowname "$analysis")"
 [[ "$title" == "茶筌v2.3 - MorphologicalAnalysis - "* ]] || fail "title is '$title'"
 # Wait for the corpus: the grid's light strip at (140, 70).
 for _ in $(seq 40); do
@@ -159,20 +125,20 @@ echo "analysis window client area: $size"
 [[ "$(pixel "$work/opened.png" 8 $((${size#*x} - 17)))" == "#C4C0B8" ]] || fail "no sort bar"
 
 # The pointer onto 品詞 changes the list.
-timeout 5 xdotool mousemove --window "$analysis" 40 55
+bounded 5 xdotool mousemove --window "$analysis" 40 55
 wait_change "$analysis" "$work/opened.png" "$work/pos.png" 4 81 106 200 ||
     fail "the list did not change when the pointer moved onto 品詞"
 [[ "$(pixel "$work/pos.png" 35 50)" == "#E4E0D8" ]] || fail "品詞 is not the lit tab"
 
 # Two wheel turns towards the user over the right pane: the sentence 3 of 6.
-timeout 5 xdotool mousemove --window "$analysis" 400 250 click 5 click 5
+bounded 5 xdotool mousemove --window "$analysis" 400 250 click 5 click 5
 wait_change "$analysis" "$work/pos.png" "$work/wheel.png" 64 0 500 48 ||
     fail "the wheel did not change the sentence"
 
 # A new size repaints at that size: the outline to W - 2, the sort bar at
 # the new foot.
-timeout 5 xdotool windowsize --sync "$analysis" 700 350 2> /dev/null ||
-    timeout 5 xdotool windowsize "$analysis" 700 350
+bounded 5 xdotool windowsize --sync "$analysis" 700 350 2> /dev/null ||
+    bounded 5 xdotool windowsize "$analysis" 700 350
 for _ in $(seq 40); do
     shoot "$analysis" "$work/resized.png"
     [[ "$(convert "$work/resized.png" -format '%wx%h' info:)" == "700x350" &&
@@ -193,29 +159,18 @@ wait_change "$counter" "$work/counter-before.png" "$work/counter-after.png" 64 3
 
 # Esc closes the analysis window; Esc in the counter window ends the
 # program with 0.
-timeout 5 xdotool windowfocus --sync "$analysis" 2> /dev/null || true
-timeout 5 xdotool key Escape
+bounded 5 xdotool windowfocus --sync "$analysis" 2> /dev/null || true
+bounded 5 xdotool key Escape
 for _ in $(seq 40); do
     [[ -z "$(window_named 'MorphologicalAnalysis')" ]] && break
     sleep 0.25
 done
 [[ -z "$(window_named 'MorphologicalAnalysis')" ]] || fail "Esc did not close the analysis window"
 kill -0 "$app_pid" 2> /dev/null || fail "the program ended with the analysis window"
-timeout 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
-timeout 5 xdotool key Escape
-status=""
-for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2> /dev/null; then
-        set +e
-        wait "$app_pid"
-        status=$?
-        set -e
-        break
-    fi
-    sleep 0.05
-done
-[[ -n "$status" ]] || fail "Esc in the counter window did not end the program"
-app_pid=""
+bounded 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
+bounded 5 xdotool key Escape
+wait_for_exit 5 "$app_pid" || fail "Esc in the counter window did not end the program"
+status=$exit_status
 [[ "$status" == 0 ]] || fail "the program ended with status $status: $(cat "$work/out")"
 echo "PASSED: Space opened the analysis window ($size), hover, wheel and resize repainted it," \
     "the counter counted the appended text, Esc closed both with status 0"
