@@ -21,6 +21,9 @@ constexpr gfx::Size kClient{766, 382};
 
 struct Fixture {
     Theme theme;
+    // The corpus's sentence texts are ranges of the image: it outlives the
+    // corpus.
+    FileImage image;
     Corpus corpus;
     SearchState search;
     gfx::Bitmap canvas{kClient.cx, kClient.cy, gfx::kFaceColor};
@@ -29,7 +32,6 @@ struct Fixture {
 
     Fixture() {
         const char* path = std::getenv("QELVON_BENCH_CORPUS");
-        FileImage image;
         std::string error;
         if (!readFileImage(path ? path : "bench/data/corpus.cp932.txt", image, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
