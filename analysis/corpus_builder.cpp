@@ -28,7 +28,8 @@ namespace {
 class SentenceRecorder {
 public:
     SentenceRecorder(Corpus& corpus, bool ownThread)
-        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList) {
+        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
+          firstLine_(corpus.sentences.lines().size()) {
         if (ownThread) {
             try {
                 thread_ = std::thread([this] { run(); });
@@ -137,10 +138,65 @@ private:
     }
 
     void record(Job& job) {
-        readOutputIntoTerms(job.output, TermCounters{form_, pos_, conj_}, scratch_);
-        corpus_.sentences.add(job.text, job.output);
+        const std::string_view output = job.output;
+        if (!output.empty() && (output[0] == '\t' || output[0] == '\n')) {
+            // A separator at position 0 is not one, so the first field
+            // runs into the lines after it: read as a whole, and its new
+            // lines are read again each time they come.
+            readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
+            corpus_.sentences.add(job.text, output, [&](std::string_view, std::uint32_t id) {
+                if (id - firstLine_ == lineTermsEnd_.size()) {
+                    lineTermsEnd_.push_back(lineTerms_.size() | kReadEachTime);
+                }
+            });
+        } else {
+            corpus_.sentences.add(job.text, output, [&](std::string_view line, std::uint32_t id) {
+                countLine(line, id);
+            });
+        }
         ++corpus_.sentenceCount;
         job.output = std::string(); // its lines are in the corpus now
+    }
+
+    // The output repeats the same lines over and over: a line's terms are
+    // read the first time it comes, and after that its entries are counted
+    // again from what that reading found. The entries are listed in the
+    // order of their first reading, as reading every line would list them.
+    void countLine(std::string_view line, std::uint32_t id) {
+        if (id >= firstLine_ && id - firstLine_ < lineTermsEnd_.size()) {
+            const std::uint64_t n = id - firstLine_;
+            const std::uint64_t end = lineTermsEnd_[n];
+            if ((end & kReadEachTime) == 0) {
+                const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
+                for (std::uint64_t i = begin; i < end; ++i) {
+                    const std::uint32_t packed = lineTerms_[i];
+                    counter(static_cast<TermKind>(packed >> 30)).countAgain(packed & kIndexMask);
+                }
+                return;
+            }
+        }
+        const bool isNew = id >= firstLine_ && id - firstLine_ == lineTermsEnd_.size();
+        bool cached = isNew;
+        const std::size_t before = lineTerms_.size();
+        forEachTerm(line, 0, scratch_, [&](TermKind kind, std::string_view term) {
+            const std::uint32_t index = counter(kind).countEntry(term);
+            if (index > kIndexMask) {
+                cached = false;
+            }
+            if (cached) {
+                lineTerms_.push_back(static_cast<std::uint32_t>(kind) << 30 | index);
+            }
+        });
+        if (isNew) {
+            if (!cached) {
+                lineTerms_.resize(before);
+            }
+            lineTermsEnd_.push_back(lineTerms_.size() | (cached ? 0 : kReadEachTime));
+        }
+    }
+
+    TermCounter& counter(TermKind kind) {
+        return kind == TermKind::Form ? form_ : kind == TermKind::Pos ? pos_ : conj_;
     }
 
     Corpus& corpus_;
@@ -148,6 +204,15 @@ private:
     TermCounter pos_;
     TermCounter conj_;
     std::string scratch_;
+    // The lines listed before this build are read each time they come.
+    const std::uint64_t firstLine_;
+    // By line number from firstLine_: where the line's entries end in
+    // lineTerms_ (they begin where the line before it ends), with the bit
+    // kReadEachTime for a line whose entries are not kept.
+    static constexpr std::uint64_t kReadEachTime = std::uint64_t{1} << 63;
+    static constexpr std::uint32_t kIndexMask = (1u << 30) - 1;
+    std::vector<std::uint64_t> lineTermsEnd_;
+    std::vector<std::uint32_t> lineTerms_; // kind << 30 | entry index
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> batch_; // being filled by the calling thread

@@ -17,7 +17,6 @@ struct Tables {
     std::bitset<65536> hasTwoCodes;      // by code point
     std::bitset<65536> nonCanonical;     // by code: not the usual one
     std::bitset<65536> usualOfDuplicate; // by code: usual code of such a character
-    std::bitset<256> leads;              // lead bytes of nonCanonical codes
 
     Tables() {
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
@@ -32,7 +31,6 @@ struct Tables {
                 const int code = static_cast<int>(lead << 8 | trail);
                 if (usual != code) {
                     nonCanonical.set(static_cast<std::size_t>(code));
-                    leads.set(lead);
                     hasTwoCodes.set(c.codePoint);
                     if (usual > 0xFF) {
                         usualOfDuplicate.set(static_cast<std::size_t>(usual));
@@ -59,47 +57,77 @@ constexpr unsigned kFirstStoodIn = 0xC0;
 
 Cp932RoundTrip::Cp932RoundTrip(std::string_view piece, text::Vocabulary vocabulary)
     : vocabulary_(vocabulary) {
+    const Tables& d = tables();
     const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
     utf8_.reserve(piece.size() * 3 / 2);
+    // The UTF-8 is written to a small buffer and appended to utf8_ a block
+    // at a time: appending each byte to the string costs more than the
+    // decoding.
+    constexpr std::size_t kBlock = 4096;
+    char block[kBlock + 4];
+    std::size_t used = 0;
+    auto put = [&](char32_t cp) {
+        if (cp < 0x80) {
+            block[used++] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            block[used++] = static_cast<char>(0xC0 | (cp >> 6));
+            block[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            block[used++] = static_cast<char>(0xE0 | (cp >> 12));
+            block[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            block[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            block[used++] = static_cast<char>(0xF0 | (cp >> 18));
+            block[used++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            block[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            block[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    // The characters with two codes are noted in the same pass: which ones
+    // the piece writes, with each occurrence's code, and whether it writes
+    // one of them in its unusual code.
+    std::vector<bool> unusual;
     for (std::size_t i = 0; i < piece.size();) {
+        if (used >= kBlock) {
+            utf8_.append(block, used);
+            used = 0;
+        }
         if (p[i] < 0x80) {
-            utf8_ += static_cast<char>(p[i++]);
+            block[used++] = static_cast<char>(p[i++]);
             continue;
         }
         text::Cp932Char c = text::decodeCp932(p + i, piece.size() - i);
         if (c.valid) {
-            text::appendUtf8(utf8_, vocabulary_.toText(c.codePoint));
+            put(vocabulary_.toText(c.codePoint));
+            if (c.length == 2) {
+                const unsigned code = p[i] << 8 | p[i + 1];
+                const bool nonCanonical = d.nonCanonical.test(code);
+                if (nonCanonical || d.usualOfDuplicate.test(code)) {
+                    auto found =
+                        std::find_if(duplicates_.begin(), duplicates_.end(),
+                                     [&](const auto& o) { return o.codePoint == c.codePoint; });
+                    if (found == duplicates_.end()) {
+                        duplicates_.push_back({c.codePoint, {}});
+                        unusual.push_back(false);
+                        found = duplicates_.end() - 1;
+                    }
+                    found->codes.push_back({piece[i], piece[i + 1]});
+                    if (nonCanonical) {
+                        unusual[static_cast<std::size_t>(found - duplicates_.begin())] = true;
+                    }
+                }
+            }
         } else if (p[i] >= kFirstStoodIn) {
-            text::appendUtf8(utf8_, kStandInBase + p[i]);
+            put(kStandInBase + p[i]);
             hasStandIns_ = true;
         } else {
-            utf8_ += static_cast<char>(p[i]);
+            block[used++] = static_cast<char>(p[i]);
         }
         i += c.length;
     }
-    const Tables& d = tables();
-    if (std::none_of(p, p + piece.size(), [&](unsigned char b) { return d.leads.test(b); })) {
+    utf8_.append(block, used);
+    if (duplicates_.empty()) {
         return;
-    }
-    std::vector<bool> unusual;
-    for (std::size_t i = 0; i < piece.size();) {
-        text::Cp932Char c = text::decodeCp932(p + i, piece.size() - i);
-        unsigned code = c.length == 2 ? p[i] << 8 | p[i + 1] : 0;
-        if (c.valid && c.length == 2 &&
-            (d.nonCanonical.test(code) || d.usualOfDuplicate.test(code))) {
-            auto found = std::find_if(duplicates_.begin(), duplicates_.end(),
-                                      [&](const auto& o) { return o.codePoint == c.codePoint; });
-            if (found == duplicates_.end()) {
-                duplicates_.push_back({c.codePoint, {}});
-                unusual.push_back(false);
-                found = duplicates_.end() - 1;
-            }
-            found->codes.push_back({piece[i], piece[i + 1]});
-            if (d.nonCanonical.test(code)) {
-                unusual[static_cast<std::size_t>(found - duplicates_.begin())] = true;
-            }
-        }
-        i += c.length;
     }
     // A character that the piece writes in its usual code only converts as
     // usual.

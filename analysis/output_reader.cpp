@@ -26,27 +26,19 @@ std::string_view replacePairWithSlash(std::string_view text, char first, char se
 }
 
 void readOutputIntoTerms(std::string_view output, TermCounters counters, std::string& scratch) {
-    std::size_t fieldStart = 0;
-    int fieldNumber = 0;
-    for (std::size_t q = 1; q < output.size(); ++q) {
-        char c = output[q];
-        if (c != '\t' && c != '\n') {
-            continue;
+    forEachTerm(output, 1, scratch, [&](TermKind kind, std::string_view term) {
+        switch (kind) {
+        case TermKind::Form:
+            counters.form.count(term);
+            break;
+        case TermKind::Pos:
+            counters.pos.count(term);
+            break;
+        case TermKind::Conj:
+            counters.conj.count(term);
+            break;
         }
-        std::string_view field = output.substr(fieldStart, q - fieldStart);
-        fieldStart = q + 1;
-        fieldNumber = c == '\n' ? 0 : fieldNumber + 1;
-        if (field.empty()) {
-            continue;
-        }
-        if (fieldNumber == 1) {
-            counters.form.count(field);
-        } else if (fieldNumber >= 3) {
-            counters.pos.count(replacePairWithSlash(field, '\x81', '\x5E', scratch)); // ／
-        } else if (fieldNumber == 0 && !field.starts_with("EOS")) {
-            counters.conj.count(replacePairWithSlash(field, '\x81', '\x45', scratch)); // ・
-        }
-    }
+    });
 }
 
 std::string_view analysisWithoutClosingLine(std::string_view analysis) {

@@ -27,7 +27,26 @@ public:
     // Adds a sentence: its text (a range of the image, when there is one;
     // otherwise copied) and the analyzer's output for it, cut into lines
     // after each line feed (a last line without one is a line too).
-    void add(std::string_view text, std::string_view analysis);
+    void add(std::string_view text, std::string_view analysis) {
+        add(text, analysis, [](std::string_view, std::uint32_t) {});
+    }
+    // The same, calling seen(line, id) for each line of the output in
+    // order with the line's number in lines().
+    template <class Seen> void add(std::string_view text, std::string_view analysis, Seen&& seen) {
+        // A failure (memory) leaves the store half added to: the build then
+        // drops the whole corpus.
+        const std::uint64_t start = addText(text);
+        for (std::size_t at = 0; at < analysis.size();) {
+            const std::size_t feed = analysis.find('\n', at);
+            const std::size_t end = feed == std::string_view::npos ? analysis.size() : feed + 1;
+            const std::string_view line = analysis.substr(at, end - at);
+            const std::uint32_t id = lines_.add(line);
+            seen(line, id);
+            addLineNumber(id);
+            at = end;
+        }
+        finishSentence(start, text.size());
+    }
 
     std::size_t size() const { return textStart_.size(); }
     bool empty() const { return size() == 0; }
@@ -64,6 +83,10 @@ public:
     const LineTable& lines() const { return lines_; }
 
 private:
+    std::uint64_t addText(std::string_view text);
+    void addLineNumber(std::uint32_t id);
+    void finishSentence(std::uint64_t start, std::size_t length);
+
     std::string_view image_;
     MappedArray<char> ownText_;
     RisingList textStart_;      // of each text, in the image or ownText_

@@ -27,7 +27,7 @@ TermCounter::TermCounter(TermList& list) : list_(list) {
     }
 }
 
-void TermCounter::count(std::string_view field) {
+std::uint32_t TermCounter::countEntry(std::string_view field) {
     const std::uint64_t h = textHash(field);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = h & mask;
@@ -37,11 +37,12 @@ void TermCounter::count(std::string_view field) {
             std::memcmp(e.term.data(), field.data(), field.size()) == 0) {
             ++e.count;
             ++list_.total;
-            return;
+            return entry - 1;
         }
         slot = (slot + 1) & mask;
     }
-    slots_[slot] = static_cast<std::uint32_t>(list_.entries.size() + 1);
+    const auto index = static_cast<std::uint32_t>(list_.entries.size());
+    slots_[slot] = index + 1;
     list_.entries.push_back(TermEntry{std::string(field), 1});
     hashes_.push_back(h);
     ++list_.distinct;
@@ -49,6 +50,7 @@ void TermCounter::count(std::string_view field) {
     if (list_.entries.size() * 2 > slots_.size()) {
         grow();
     }
+    return index;
 }
 
 void TermCounter::grow() {

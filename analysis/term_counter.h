@@ -18,7 +18,15 @@ public:
 
     // Counts the field to the entry whose term equals it, or lists it as a
     // new entry with count 1. The field must not be empty.
-    void count(std::string_view field);
+    void count(std::string_view field) { countEntry(field); }
+    // The same, returning the index of the field's entry: valid until
+    // finish, for countAgain.
+    std::uint32_t countEntry(std::string_view field);
+    // Counts the entry at `index` (from countEntry) once more.
+    void countAgain(std::uint32_t index) {
+        ++list_.entries[index].count;
+        ++list_.total;
+    }
 
     // Puts the entries into the order the list has before its first sort:
     // newest first (the last term to be listed comes first). Call it once,

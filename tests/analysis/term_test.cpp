@@ -1,9 +1,13 @@
 #include "analysis/corpus_builder.h"
+#include "analysis/output_reader.h"
+#include "analysis/term_counter.h"
 #include "analysis/term_sort.h"
 
 #include "case_name.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qelvon {
 namespace {
@@ -97,6 +101,58 @@ TEST(Sort, AfterBuildingEqualCountsListTheLaterTermFirst) {
     EXPECT_EQ(corpus.formTotal(), 6);
     EXPECT_EQ(entriesOf(corpus.posList.entries), (Entries{{"p", 6}}));
     EXPECT_EQ(entriesOf(corpus.conjList.entries), (Entries{{" ", 6}}));
+}
+
+// The build counts a line seen before from what its first reading found:
+// the lists must come out as reading every output in full gives them, also
+// for outputs whose first byte is a separator (which then is not one, so
+// the first field runs into the next lines), lines met both there and
+// elsewhere, and a last line without a line feed.
+TEST(Count, BuildListsTermsAsReadingEachOutputInFull) {
+    const std::map<char, std::string> outputs = {
+        {'a', "A\tr\tp1\tq\tc1\nB\tr\tp2\t\tc2\nEOS\n"},
+        {'b', "\tA\tr\tp1\nA\tr\tp1\tq\tc1\nEOS\n"},
+        {'c', "\nA\tr\tp3\tc3\nEOS\n"},
+        {'d', "B\tr\tp2\t\tc2\nA\tr\tp1\tq\tc1\nC\tr\tp4\tx"},
+        {'e', ""},
+        {'f', "A\tr\tp1\tq\tc1\n\tA\tr\tp1\n\nA\tr\tp3\tc3\nD\tr\tp\x81\x5E"
+              "5\tc\x81\x45\nEOS\n"},
+    };
+    const std::string pieces = "abfacdbdaecfdb";
+    std::string file;
+    for (char p : pieces) {
+        file += p;
+        file += '\n';
+    }
+    Corpus corpus;
+    FileImage image = makeFileImage(file);
+    buildCorpus(corpus, image, 12, nullptr, [&](std::string_view piece) {
+        return std::optional<std::string>(outputs.at(piece[0]));
+    });
+
+    TermList form, pos, conj;
+    {
+        TermCounter f(form), p(pos), c(conj);
+        std::string scratch;
+        for (char piece : pieces) {
+            readOutputIntoTerms(outputs.at(piece), TermCounters{f, p, c}, scratch);
+        }
+        f.finish();
+        p.finish();
+        c.finish();
+    }
+    for (TermList* read : {&form, &pos, &conj}) {
+        sortTermList(read->entries, kByCount); // as the build leaves them
+    }
+    ASSERT_EQ(corpus.sentenceCount, static_cast<std::int32_t>(pieces.size()));
+    for (const auto& [built, read] :
+         {std::pair{&corpus.formList, &form}, std::pair{&corpus.posList, &pos},
+          std::pair{&corpus.conjList, &conj}}) {
+        EXPECT_EQ(entriesOf(built->entries), entriesOf(read->entries));
+        EXPECT_EQ(built->total, read->total);
+        EXPECT_EQ(built->distinct, read->distinct);
+    }
+    EXPECT_GT(form.distinct, 4); // the fixture reaches the cases above
 }
 
 } // namespace
