@@ -115,15 +115,15 @@ AnalysisWindow::AnalysisWindow(const AnalysisWindowSetting& setting) : setting_(
 
 std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
                                    std::uint64_t statusSize) {
-    // The file is read before the window exists: a file that is gone, has
-    // become a directory or cannot be read any more opens no window on a
-    // stale or invented image, and the user is told why.
     // Blocks of 64 KB and more come straight from the system and go back
     // to it when freed. glibc would otherwise raise this threshold after the
     // first large block is freed, and from the second opening on the
     // corpus's large blocks would come from the heap and stay there after
     // the close.
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    // The file is read before the window exists: a file that is gone, has
+    // become a directory or cannot be read any more opens no window on a
+    // stale or invented image, and the user is told why.
     std::string error;
     if (!load(path, statusSize, error)) {
         const std::string text = std::string(kUnreadableFile) + "\r\n" +
