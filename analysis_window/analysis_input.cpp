@@ -2,7 +2,7 @@
 // order and the search field; the wheel scrolls the pane the pointer last
 // moved over; keys come through the dialog manager's key query, at most one
 // in 100 clock ticks.
-#include "analysis/term_sort.h"
+#include "analysis/corpus/term_sort.h"
 #include "analysis_window/analysis_window.h"
 #include "analysis_window/build_progress.h"
 #include "analysis_window/control_painters.h"

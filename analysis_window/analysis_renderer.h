@@ -3,11 +3,11 @@
 // what the panes report back.
 #pragma once
 
-#include "analysis/corpus.h"
-#include "analysis/search.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/search.h"
 #include "analysis_window/analysis_view_state.h"
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
+#include "theme/theme.h"
 
 namespace qelvon {
 

@@ -1,6 +1,6 @@
 #include "analysis_window/analysis_view_state.h"
 
-#include "analysis/field_rule.h"
+#include "analysis/corpus/field_rule.h"
 
 namespace qelvon {
 

@@ -307,8 +307,8 @@ BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
         // Presents when a frame interval has passed since the last present.
         dc->flush();
     };
-    BuildOutcome outcome = setting_.analyzer.buildCorpus(
-        corpus_, fileImage_, static_cast<long long>(statusSize_), progress);
+    BuildOutcome outcome = qelvon::buildCorpus(
+        corpus_, fileImage_, static_cast<long long>(statusSize_), progress, setting_.analyzer);
     if (outcome.status == BuildStatus::Built) {
         // A file without a single sentence is built (and so analysed) once
         // all the same.

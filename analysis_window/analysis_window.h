@@ -7,16 +7,17 @@
 // help picture text are lent to it by the program.
 #pragma once
 
-#include "analysis/analyzer_binding.h"
-#include "analysis/corpus.h"
-#include "analysis/file_image.h"
-#include "analysis/search.h"
+#include "analysis/analyzer/analyzer_binding.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/file_image.h"
+#include "analysis/corpus/search.h"
 #include "analysis_window/analysis_view_state.h"
 #include "common/text_buffer.h"
-#include "common/theme.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "theme/theme.h"
 
 #include <cstdint>
 #include <functional>

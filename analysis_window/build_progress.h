@@ -2,7 +2,7 @@
 // of the overlay and the length of its bar.
 #pragma once
 
-#include "analysis/corpus_builder.h"
+#include "analysis/corpus/corpus_builder.h"
 
 #include <cstddef>
 

@@ -9,8 +9,8 @@
 // character cell at the point given.
 #pragma once
 
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
+#include "theme/theme.h"
 
 #include <string_view>
 

@@ -12,11 +12,11 @@
 //   right pane      x from 129 to W: the standard view or the search view
 #pragma once
 
-#include "analysis/corpus.h"
-#include "analysis/search.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/search.h"
 #include "analysis_window/analysis_view_state.h"
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
+#include "theme/theme.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // area with a progress bar or a centred message.
 #pragma once
 
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
+#include "theme/theme.h"
 
 #include <string_view>
 

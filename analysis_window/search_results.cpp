@@ -2,8 +2,8 @@
 // tokens written one after another with those that match a search term in
 // that term's colour, the sentence's number on a dark block at the left,
 // and the number of hits below the list.
-#include "analysis/field_rule.h"
-#include "analysis/search_terms.h"
+#include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/search_terms.h"
 #include "analysis_window/panes.h"
 #include "common/color.h"
 #include "common/text_buffer.h"

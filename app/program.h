@@ -4,10 +4,10 @@
 // analysis window that the counter window's Space opens.
 #pragma once
 
-#include "analysis/analyzer_binding.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_window.h"
-#include "app/counter_window.h"
-#include "common/theme.h"
+#include "counter_window/counter_window.h"
+#include "theme/theme.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,16 +2,16 @@
 // a file image, a search text and a field choice; a stand-in analyzer gives
 // each piece back as its "output", so the reader and the search meet the
 // same arbitrary bytes. Checks the invariants the window relies on.
-#include "analysis/analyzer_chunks.h"
-#include "analysis/analyzer_output.h"
-#include "analysis/corpus_builder.h"
-#include "analysis/cp932_round_trip.h"
-#include "analysis/field_rule.h"
-#include "analysis/search.h"
-#include "analysis/search_terms.h"
-#include "analysis/term_sort.h"
+#include "analysis/analyzer/analyzer_chunks.h"
+#include "analysis/analyzer/analyzer_output.h"
+#include "analysis/analyzer/cp932_round_trip.h"
+#include "analysis/analyzer/dictionary_vocabulary.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/search.h"
+#include "analysis/corpus/search_terms.h"
+#include "analysis/corpus/term_sort.h"
 #include "platform/text/cp932.h"
-#include "platform/text/vocabulary.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Cp932RoundTrip roundTrip(file);
     const std::string& utf8 = roundTrip.utf8();
     check(roundTrip.toCp932(utf8) == file);
-    Cp932RoundTrip inDictionarySpelling(file, text::eucJpConvertedDictionary());
+    Cp932RoundTrip inDictionarySpelling(file, eucJpConvertedDictionary());
     check(inDictionarySpelling.toCp932(inDictionarySpelling.utf8()) == file);
     std::string joined;
     for (std::string_view chunk : cutIntoChunks(utf8, 64)) {

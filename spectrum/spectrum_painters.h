@@ -3,9 +3,9 @@
 // the window decides when.
 #pragma once
 
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
 #include "spectrum/spectrum.h"
+#include "theme/theme.h"
 
 namespace qelvon {
 

@@ -3,10 +3,10 @@
 // pointer and the 終了 button. Esc or the button closes it.
 #pragma once
 
-#include "common/theme.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "spectrum/spectrum.h"
+#include "theme/theme.h"
 
 #include <cstdint>
 #include <memory>

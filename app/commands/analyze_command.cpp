@@ -1,8 +1,8 @@
 // qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE:
 // builds the corpus without a window and prints a term list.
-#include "analysis/analyzer.h"
-#include "analysis/corpus_builder.h"
-#include "analysis/term_sort.h"
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/term_sort.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
 

@@ -2,9 +2,9 @@
 // standard output.
 #include "app/commands.h"
 
+#include "app/commands/count_report.h"
 #include "app/commands/engine_command_support.h"
-#include "app/count_report.h"
-#include "app/counting_file.h"
+#include "counting/counting_file.h"
 
 #include <cerrno>
 #include <cstdio>

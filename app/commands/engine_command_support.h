@@ -3,10 +3,11 @@
 // and UTF-8 output.
 #pragma once
 
-#include "analysis/corpus.h"
-#include "analysis/corpus_builder.h"
-#include "analysis/file_image.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/file_image.h"
 #include "app/commands.h"
+#include "common/display_path.h"
 
 #include <functional>
 #include <map>
@@ -75,12 +76,6 @@ int outOfMemory(const std::string& path);
 // Runs a command's work on the file; when memory runs out anywhere in it,
 // says so (outOfMemory) instead of aborting.
 int withMemoryGuard(const std::string& path, const std::function<int()>& work);
-
-// A file name for text output, as a terminal should show it: as it is,
-// unless it holds a control character (an escape sequence would act on the
-// terminal), a C1 control or bytes that are not UTF-8. Such a name is quoted
-// for the shell, with those bytes written as $'\n' or $'\033', as ls does.
-std::string displayPath(const std::string& path);
 
 // ", \"encoding\": \"UTF-8\", \"replacedCount\": 0": the image's fields of
 // the commands' JSON.

@@ -1,9 +1,9 @@
 // qelvon search [--field form|pos|conj] [--json] TERMS FILE: the sentences
 // whose tokens match one of the comma-separated terms in the chosen field.
-#include "analysis/analyzer.h"
-#include "analysis/field_rule.h"
-#include "analysis/search.h"
-#include "analysis/search_terms.h"
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/search.h"
+#include "analysis/corpus/search_terms.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
 #include "platform/text/cp932.h"

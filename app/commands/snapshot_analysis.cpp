@@ -1,13 +1,13 @@
 // qelvon snapshot --window analysis [options] FILE OUT.png: the analysis
 // window on FILE, drawn without a display by the window itself on the
 // headless backend, written as a PNG.
-#include "analysis/analyzer_binding.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_snapshot.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
-#include "common/theme.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
+#include "theme/theme.h"
 
 #include <cstdio>
 #include <cstdlib>

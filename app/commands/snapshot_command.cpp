@@ -5,7 +5,7 @@
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
 #include "app/commands/spectrum_snapshot.h"
-#include "common/theme.h"
+#include "theme/theme.h"
 
 #include <cstdio>
 #include <string>

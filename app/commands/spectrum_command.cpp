@@ -1,6 +1,6 @@
 // qelvon spectrum [--json] FILE: the spectrum of the file's piece lengths.
 // The lengths come from the cut alone, so no analyzer is needed.
-#include "analysis/sentence_split.h"
+#include "analysis/corpus/sentence_split.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
 #include "spectrum/spectrum.h"

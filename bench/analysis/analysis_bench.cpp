@@ -2,11 +2,11 @@
 // "name value" lines for bench/analysis/run.sh: the whole build (with the
 // given number of analyzer workers), sorting all three lists by term and
 // back by count, and a three-term search in each field.
-#include "analysis/analyzer.h"
-#include "analysis/corpus_builder.h"
-#include "analysis/field_rule.h"
-#include "analysis/search.h"
-#include "analysis/term_sort.h"
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/search.h"
+#include "analysis/corpus/term_sort.h"
 
 #include <algorithm>
 #include <chrono>

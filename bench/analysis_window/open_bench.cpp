@@ -9,11 +9,12 @@
 //     Opens and closes the window OPENINGS times (3 by default) on the
 //     headless backend and prints the resident size after each close and
 //     the last against the first (target: at most 10 % more).
-#include "analysis/analyzer_binding.h"
+#include "analysis//analyzer/analyzer_binding.h"
+#include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/analysis_window.h"
-#include "common/theme.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
+#include "theme/theme.h"
 
 #include <algorithm>
 #include <chrono>
@@ -133,7 +134,7 @@ int openBench(const std::string& path, int rounds) {
             Corpus corpus;
             const Clock::time_point start = Clock::now();
             const double startCpu = cpuSeconds();
-            lent.analyzer->buildCorpus(corpus, image, static_cast<long long>(size), {});
+            buildCorpus(corpus, image, static_cast<long long>(size), {}, *lent.analyzer);
             builds.push_back(secondsSince(start));
             buildsCpu.push_back(cpuSeconds() - startCpu);
         }

@@ -3,8 +3,9 @@
 // standard view's after a wheel step, and re-sorting all three lists by
 // term. The corpus is built once from the file named by
 // QELVON_BENCH_CORPUS (bench/data/corpus.cp932.txt by default).
-#include "analysis/analyzer_binding.h"
-#include "analysis/term_sort.h"
+#include "analysis//analyzer/analyzer_binding.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/term_sort.h"
 #include "analysis_window/analysis_renderer.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ struct Fixture {
             std::fputs("no analyzer\n", stderr);
             std::exit(3);
         }
-        analyzer->buildCorpus(corpus, image, static_cast<long long>(image.size), {});
+        buildCorpus(corpus, image, static_cast<long long>(image.size), {}, *analyzer);
         // A sentence in the middle of the file.
         state.currentSentence = corpus.sentenceCount / 2;
         state.paintScope = kPaintEverything;

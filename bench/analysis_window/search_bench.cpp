@@ -6,7 +6,8 @@
 // at 766 x 382, as Enter in the search view does (each search releasing the
 // hits of the one before). Prints the median of the search with its picture
 // against the build (target: at most 5 %).
-#include "analysis/analyzer_binding.h"
+#include "analysis//analyzer/analyzer_binding.h"
+#include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/panes.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     }
     Corpus corpus;
     const Clock::time_point built = Clock::now();
-    analyzer->buildCorpus(corpus, image, static_cast<long long>(image.size), {});
+    buildCorpus(corpus, image, static_cast<long long>(image.size), {}, *analyzer);
     const double build = secondsSince(built);
 
     Theme theme;

@@ -1,6 +1,6 @@
 // The costs of the counter window's redraws: a short text and a clear.
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
+#include "theme/theme.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,13 +6,12 @@ namespace text {
 namespace {
 
 // glibc's EUC-JP decoder gives JIS code points where CP932 gives Windows
-// ones, and the dictionary's words are spelt with them: 〜 and − are
-// 記号-一般 in it, while ～ and － are unknown words. Text for it is written
-// with the first six. The last three are never needed in place of a
-// character of the text (its ― is U+2015 like CP932's 0x815C, and 0x5C and
-// 0x7E are plain ASCII to both sides), but the dictionary may write them in
-// its own fields, and they read back as glibc writes them.
-constexpr Spelling kEucJpSpellings[] = {
+// ones. A text for a JIS reader is written with the first six. The last
+// three are never needed in place of a character of the text (its ― is
+// U+2015 like CP932's 0x815C, and 0x5C and 0x7E are plain ASCII to both
+// sides), but a JIS writer may use them, and they read back as glibc writes
+// them.
+constexpr Spelling kJisSpellings[] = {
     {U'\uFF5E', U'\u301C', true},  // 0x8160 〜
     {U'\uFF0D', U'\u2212', true},  // 0x817C −
     {U'\u2225', U'\u2016', true},  // 0x8161 ‖
@@ -26,15 +25,15 @@ constexpr Spelling kEucJpSpellings[] = {
 
 } // namespace
 
-const Vocabulary& eucJpConvertedDictionary() {
-    static constexpr Vocabulary instance{kEucJpSpellings};
-    return instance;
+std::span<const Spelling> jisSpellings() {
+    return kJisSpellings;
 }
 
 int encodeCp932WithJisSpellings(char32_t codePoint) {
     // No JIS spelling has a CP932 code of its own, so a code point that has
     // one stands for itself.
-    return encodeCp932(eucJpConvertedDictionary().fromText(codePoint));
+    static constexpr Vocabulary jis{kJisSpellings};
+    return encodeCp932(jis.fromText(codePoint));
 }
 
 } // namespace text

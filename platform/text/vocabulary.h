@@ -65,11 +65,11 @@ private:
     unsigned long long sentBits_ = 0; // bitOf each sent Windows spelling
 };
 
-// The vocabulary of a UTF-8 dictionary converted from EUC-JP, such as
-// Debian's ipadic for ChaSen: ～ － ∥ ￠ ￡ ￢ are sent as U+301C U+2212
-// U+2016 U+00A2 U+00A3 U+00AC, and those and U+2014 U+00A5 U+203E read back
-// as the CP932 codes that glibc's encoder gives them.
-const Vocabulary& eucJpConvertedDictionary();
+// The nine characters that JIS (and glibc's EUC-JP decoder) spells with
+// other code points than CP932 as Windows decodes it: ～ － ∥ ￠ ￡ ￢ as
+// U+301C U+2212 U+2016 U+00A2 U+00A3 U+00AC (sent: a text written for a
+// JIS reader uses them), and ― ＼ ～ read back from U+2014 U+00A5 U+203E.
+std::span<const Spelling> jisSpellings();
 
 // The CP932 code of a character of a UTF-8 or UTF-16 text from outside the
 // program (a file, an input method's commit). Such a text may spell those

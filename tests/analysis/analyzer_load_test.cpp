@@ -4,9 +4,9 @@
 // (see CMakeLists.txt): OnlyNewer has none, OlderFirst a complete
 // chasen.so, OlderWithoutAnalyze a chasen.so without analyze, None a
 // libchasen.so.2 without chasen_sparse_tostr and no chasen.so.
-#include "analysis/analyzer.h"
-#include "analysis/analyzer_arguments.h"
-#include "analysis/analyzer_library.h"
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_arguments.h"
+#include "analysis/analyzer/analyzer_library.h"
 
 #include <gtest/gtest.h>
 

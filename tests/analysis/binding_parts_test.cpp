@@ -1,16 +1,16 @@
 // The pieces of the analyzer binding that need no library: the argument
 // vector, the chunks of a long piece and the newer library's output format.
-#include "analysis/analyzer_arguments.h"
-#include "analysis/analyzer_chunks.h"
-#include "analysis/analyzer_output.h"
-#include "analysis/cp932_round_trip.h"
+#include "analysis/analyzer/analyzer_arguments.h"
+#include "analysis/analyzer/analyzer_chunks.h"
+#include "analysis/analyzer/analyzer_output.h"
+#include "analysis/analyzer/cp932_round_trip.h"
 
 #include "case_name.h"
 
 #include <gtest/gtest.h>
 
+#include "analysis/analyzer/dictionary_vocabulary.h"
 #include "platform/text/cp932.h"
-#include "platform/text/vocabulary.h"
 
 #include <string>
 
@@ -152,7 +152,7 @@ TEST(Chunks, BytesThatAreNotUtf8CountAsCharacters) {
 
 // The round trip with CP932 as Windows decodes it and in the vocabulary of
 // Debian's dictionary.
-const text::Vocabulary kVocabularies[] = {text::Vocabulary(), text::eucJpConvertedDictionary()};
+const text::Vocabulary kVocabularies[] = {text::Vocabulary(), eucJpConvertedDictionary()};
 
 TEST(RoundTrip, EveryByteComesBackAsItWas) {
     for (std::string piece : {
@@ -217,7 +217,7 @@ TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
 
     // In the dictionary's vocabulary its own spellings read as the CP932
     // characters they stand for; everything else as before.
-    const text::Vocabulary& dictionary = text::eucJpConvertedDictionary();
+    const text::Vocabulary& dictionary = eucJpConvertedDictionary();
     std::string asWindows;
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c < 0xD800 || c > 0xDFFF) {
@@ -232,7 +232,7 @@ TEST(RoundTrip, ConvertsLikeThePlatformConversion) {
 }
 
 TEST(RoundTrip, DictionarySpellingsGoOutAndComeBack) {
-    const text::Vocabulary& dictionary = text::eucJpConvertedDictionary();
+    const text::Vocabulary& dictionary = eucJpConvertedDictionary();
     // ～ － ∥ ￠ ￡ ￢ go as the dictionary knows them.
     Cp932RoundTrip out("\x81\x60\x81\x7c\x81\x61\x81\x91\x81\x92\x81\xca", dictionary);
     EXPECT_EQ(out.utf8(), "\u301C\u2212\u2016\u00A2\u00A3\u00AC");

@@ -1,7 +1,7 @@
 // The binding on Debian's real ChaSen, opened in this process as a worker
 // opens it: the output of a few pieces, field by field, after the round
 // trip through UTF-8.
-#include "analysis/analyzer_library.h"
+#include "analysis/analyzer/analyzer_library.h"
 #include "sjis.h"
 
 #include "case_name.h"

@@ -1,4 +1,4 @@
-#include "analysis/field_rule.h"
+#include "analysis/corpus/field_rule.h"
 #include "sjis.h"
 
 #include "case_name.h"

@@ -1,5 +1,5 @@
-#include "analysis/corpus_builder.h"
-#include "analysis/file_image.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/file_image.h"
 #include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>

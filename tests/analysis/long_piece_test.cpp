@@ -1,8 +1,8 @@
 // A piece longer than 2 GiB: its recorded length does not fit 32 bits. The
 // image is an untouched anonymous mapping (it reads as zeros and takes no
 // memory) with only the bytes the test needs written.
-#include "analysis/corpus.h"
-#include "analysis/sentence_split.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/sentence_split.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "analysis/output_reader.h"
-#include "analysis/term_counter.h"
+#include "analysis/corpus/output_reader.h"
+#include "analysis/corpus/term_counter.h"
 #include "sjis.h"
 
 #include "case_name.h"

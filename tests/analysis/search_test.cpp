@@ -1,6 +1,6 @@
-#include "analysis/field_rule.h"
-#include "analysis/search.h"
-#include "analysis/search_terms.h"
+#include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/search.h"
+#include "analysis/corpus/search_terms.h"
 #include "sjis.h"
 
 #include "case_name.h"

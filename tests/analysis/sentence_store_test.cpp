@@ -1,6 +1,6 @@
-#include "analysis/compact_numbers.h"
-#include "analysis/corpus.h"
-#include "analysis/sentence_store.h"
+#include "analysis/corpus/compact_numbers.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/sentence_store.h"
 
 #include "case_name.h"
 

@@ -1,5 +1,5 @@
-#include "analysis/corpus_builder.h"
-#include "analysis/sentence_split.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/sentence_split.h"
 #include "sjis.h"
 
 #include "case_name.h"

@@ -1,7 +1,7 @@
-#include "analysis/corpus_builder.h"
-#include "analysis/output_reader.h"
-#include "analysis/term_counter.h"
-#include "analysis/term_sort.h"
+#include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/output_reader.h"
+#include "analysis/corpus/term_counter.h"
+#include "analysis/corpus/term_sort.h"
 
 #include "case_name.h"
 

@@ -2,7 +2,7 @@
 // library whose text chooses how it fails (fixtures/newer_behaviours.c):
 // each failure costs its own pieces only, nothing waits without a deadline
 // and no worker outlives the pool.
-#include "analysis/analyzer_pool.h"
+#include "analysis/analyzer/analyzer_pool.h"
 #include "case_name.h"
 #include "worker_processes.h"
 

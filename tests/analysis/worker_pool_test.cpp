@@ -1,9 +1,9 @@
 // The corpus built in analyzer workers on Debian's real ChaSen: the same,
 // piece by piece, as the analysis in this one process, with one worker or
 // several, on text with long pieces, invalid bytes and NUL bytes.
-#include "analysis/analyzer.h"
-#include "analysis/analyzer_library.h"
-#include "analysis/corpus_builder.h"
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_library.h"
+#include "analysis/corpus/corpus_builder.h"
 #include "sjis.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The analysis window with the real ChaSen: opened and closed again three
 // times (the sanitizer build's leak check watches), and the snapshot
 // command's picture of a small file.
-#include "analysis/analyzer_binding.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_window.h"
 #include "app/commands.h"
 #include "platform/gfx/device_context.h"

@@ -1,7 +1,7 @@
 // Small corpora made by hand, for the panes and the window's tests.
 #pragma once
 
-#include "analysis/corpus.h"
+#include "analysis/corpus/corpus.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The search view's result list, drawn on a bitmap from a search of a
 // small corpus: its rows, the colours of the matching tokens by term, the
 // numbers, the rule, the footer and the clamped scroll position.
-#include "analysis/field_rule.h"
+#include "analysis/corpus/field_rule.h"
 #include "analysis_window/panes.h"
 #include "common/color.h"
 #include "tests/analysis/sjis.h"

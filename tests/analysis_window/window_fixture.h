@@ -3,12 +3,12 @@
 // is cut at spaces into tokens whose part of speech is "pos/sub".
 #pragma once
 
-#include "analysis/analyzer_binding.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_window.h"
-#include "common/theme.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
 #include "tests/analysis_window/corpus_fixture.h"
+#include "theme/theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The analysis window's input on the headless backend: hovering over the
 // tabs, the sort bar and the search view's controls, the wheel in each
 // pane, and the keys with their guard.
-#include "analysis/term_sort.h"
+#include "analysis/corpus/term_sort.h"
 #include "tests/analysis_window/painter_calls.h"
 #include "tests/analysis_window/window_fixture.h"
 

@@ -2,7 +2,7 @@
 // cannot read (CHASENRC names no file, see CMakeLists.txt): the library
 // would end any process that configured it, so the window only looks for
 // it; it opens, counts, and names the library in its idle picture.
-#include "analysis/analyzer.h"
+#include "analysis/analyzer/analyzer.h"
 #include "tests/counter/counter_fixture.h"
 
 #include <cstdlib>

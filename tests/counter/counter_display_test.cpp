@@ -1,6 +1,6 @@
 // The counter window's pictures on the headless backend, by recorded draw
 // calls and by pixels.
-#include "app/counter_display.h"
+#include "counter_window/counter_display.h"
 #include "tests/counter/counter_fixture.h"
 
 #include <map>

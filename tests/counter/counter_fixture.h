@@ -2,12 +2,12 @@
 // files in a directory of the test's own.
 #pragma once
 
-#include "analysis/analyzer_binding.h"
-#include "app/counter_window.h"
-#include "common/theme.h"
+#include "analysis/analyzer/analyzer_binding.h"
+#include "counter_window/counter_window.h"
 #include "platform/gfx/device_context.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
+#include "theme/theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The counter window's messages and counting runs, on the headless backend
 // with its test-driven clock.
-#include "app/counter_layout.h"
-#include "app/counter_progress.h"
+#include "counter_window/counter_layout.h"
+#include "counter_window/counter_progress.h"
 #include "platform/text/cp932.h"
 #include "tests/counter/counter_fixture.h"
 

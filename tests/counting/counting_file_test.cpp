@@ -1,7 +1,7 @@
 // Counting a file block by block, with the reading a few blocks ahead on a
 // thread of its own: every block must reach the counter once, whole and in
 // order, whatever the block size.
-#include "app/counting_file.h"
+#include "counting/counting_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/counting.h"
+#include "counting/counting.h"
 
 #include <gtest/gtest.h>
 

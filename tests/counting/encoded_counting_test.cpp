@@ -2,9 +2,9 @@
 // it is saved in, what CP932 lacks is counted as unmapped, bytes an
 // encoding cannot read count as CP932 counts them alone, and the encoding
 // is found as the file is read.
-#include "app/counting_file.h"
-#include "app/encoded_counting.h"
-#include "app/utf8_counting.h"
+#include "counting/counting_file.h"
+#include "counting/encoded_counting.h"
+#include "counting/utf8_counting.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 

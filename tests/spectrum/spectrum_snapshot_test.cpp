@@ -1,8 +1,8 @@
 // qelvon snapshot --window spectrum, run as the built program: the PNG is
 // the window as the same code draws it in this process for the file's
 // pieces, with the readout of the pointer's column when one is given.
-#include "analysis/file_image.h"
-#include "analysis/sentence_split.h"
+#include "analysis/corpus/file_image.h"
+#include "analysis/corpus/sentence_split.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
 #include "spectrum/spectrum_window.h"

@@ -3,8 +3,8 @@
 // screen shows the graph's coloured columns, the pointer moved over column
 // 100 by xdotool shows bin 100's values as `qelvon spectrum --json` prints
 // them, and a real click on 終了 closes it with 0.
-#include "analysis/file_image.h"
-#include "analysis/sentence_split.h"
+#include "analysis/corpus/file_image.h"
+#include "analysis/corpus/sentence_split.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
 #include "resources/resources.h"

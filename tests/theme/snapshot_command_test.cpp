@@ -1,6 +1,6 @@
 #include "app/commands.h"
-#include "common/theme.h"
 #include "platform/gfx/device_context.h"
+#include "theme/theme.h"
 
 #include <gtest/gtest.h>
 

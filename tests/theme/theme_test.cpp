@@ -1,5 +1,5 @@
-#include "common/theme.h"
 #include "resources/resources.h"
+#include "theme/theme.h"
 
 #include <gtest/gtest.h>
 

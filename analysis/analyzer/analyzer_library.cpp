@@ -1,0 +1,199 @@
+#include "analysis/analyzer/analyzer_library.h"
+
+#include "analysis/analyzer/analyzer_arguments.h"
+#include "analysis/analyzer/analyzer_chunks.h"
+#include "analysis/analyzer/analyzer_output.h"
+#include "analysis/analyzer/dictionary_vocabulary.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qelvon {
+namespace {
+
+using OlderConfigure = int (*)(int, char**);
+using NewerConfigure = int (*)(char**, std::FILE*);
+using Analyze = char* (*)(char*);
+
+struct Binding {
+    void* module = nullptr;
+    AnalyzerKind kind = AnalyzerKind::None;
+    Analyze analyze = nullptr;
+    AnalyzerArguments arguments;
+    std::string scratch; // the writable copy of a chunk that the library reads
+};
+
+Binding& binding() {
+    static Binding instance;
+    return instance;
+}
+
+std::string currentDirectory() {
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (buffer.size() > (1u << 20)) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// One call of the library on a NUL-terminated copy of the chunk (the entry
+// point takes a writable pointer).
+const char* callLibrary(Analyze analyze, std::string_view chunk, std::string& scratch) {
+    scratch.assign(chunk);
+    return analyze(scratch.data());
+}
+
+} // namespace
+
+AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind) {
+    if (kind == AnalyzerKind::Older) {
+        return {"chasen.so", "set_argument_parameters", "analyze"};
+    }
+    return {"libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr"};
+}
+
+bool openAnalyzerLibrary(AnalyzerKind kind) {
+    closeAnalyzerLibrary();
+    if (kind == AnalyzerKind::None) {
+        return false;
+    }
+    Binding& b = binding();
+    const AnalyzerLibraryNames names = analyzerLibraryNames(kind);
+    void* module = dlopen(names.file, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        return false;
+    }
+    void* configure = dlsym(module, names.configure);
+    auto analyze = reinterpret_cast<Analyze>(dlsym(module, names.analyze));
+    if (configure == nullptr || analyze == nullptr) {
+        dlclose(module);
+        return false;
+    }
+    // ChaSen allocates its dictionary and buffers and has no call that frees
+    // them. Its code stays mapped after the release, so that those blocks
+    // are still owned by a named library for leak checkers rather than by
+    // unmapped memory.
+    if (void* pinned = dlopen(names.file, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(pinned);
+    }
+    b.module = module;
+    b.analyze = analyze;
+    b.kind = kind;
+    std::string directory = currentDirectory();
+    if (kind == AnalyzerKind::Older) {
+        buildAnalyzerArguments(b.arguments, directory, kOutputOption);
+        reinterpret_cast<OlderConfigure>(configure)(4, b.arguments.vector.data());
+    } else {
+        buildAnalyzerArguments(b.arguments, directory,
+                               std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1));
+        reinterpret_cast<NewerConfigure>(configure)(b.arguments.vector.data(), nullptr);
+    }
+    return true;
+}
+
+AnalyzerKind openAnalyzerKind() {
+    return binding().kind;
+}
+
+std::optional<PendingAnalysis> startAnalysis(std::string_view text,
+                                             const std::function<void()>& afterChunk) {
+    Binding& b = binding();
+    if (b.module == nullptr) {
+        return std::nullopt;
+    }
+    PendingAnalysis pending;
+    // The older generation takes and gives CP932 as it is; Debian's newer
+    // library reads a UTF-8 dictionary converted from EUC-JP, so its text
+    // goes through UTF-8 in that dictionary's vocabulary, with bytes that
+    // are not valid CP932 passing unchanged both ways and every character
+    // coming back in the bytes it had.
+    const bool newer = b.kind == AnalyzerKind::Newer;
+    std::string_view input = text;
+    if (newer) {
+        pending.roundTrip_ = Cp932RoundTrip(text, eucJpConvertedDictionary());
+        pending.outputIsUtf8_ = true;
+        input = pending.roundTrip_.utf8();
+    }
+    // Most pieces fit one call; only a longer one is cut.
+    std::vector<std::string_view> cut;
+    std::span<const std::string_view> chunks(&input, 1);
+    if (input.size() > kAnalyzerChunkLimit) {
+        cut = cutIntoChunks(input, kAnalyzerChunkLimit,
+                            newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
+        chunks = cut;
+        // The output of a long piece is about ten times its text. Room for
+        // more is reserved at once, which costs address space only, so that
+        // the growing output is never copied into a block twice its size
+        // while the old one is still held; without the room, it grows.
+        try {
+            pending.output_.reserve(input.size() * 12);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
+    bool any = false;
+    for (std::string_view chunk : chunks) {
+        const char* raw = callLibrary(b.analyze, chunk, b.scratch);
+        if (afterChunk) {
+            afterChunk();
+        }
+        if (raw == nullptr || *raw == '\0') {
+            continue;
+        }
+        std::string_view part(raw);
+        if (chunks.size() > 1) {
+            part = withoutClosingEos(part);
+        }
+        if (newer && part.find(kFormatFallback) != std::string_view::npos) {
+            appendWithoutFallbacks(part, pending.output_);
+        } else {
+            pending.output_.append(part);
+        }
+        any = true;
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    if (chunks.size() > 1) {
+        pending.output_ += "EOS\n";
+    }
+    return pending;
+}
+
+std::string PendingAnalysis::finish() && {
+    if (outputIsUtf8_) {
+        return roundTrip_.toCp932InPlace(std::move(output_));
+    }
+    return std::move(output_);
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text,
+                                           const std::function<void()>& afterChunk) {
+    std::optional<PendingAnalysis> pending = startAnalysis(text, afterChunk);
+    if (!pending) {
+        return std::nullopt;
+    }
+    return std::move(*pending).finish();
+}
+
+void closeAnalyzerLibrary() {
+    Binding& b = binding();
+    if (b.module != nullptr) {
+        dlclose(b.module);
+    }
+    b.module = nullptr;
+    b.analyze = nullptr;
+    b.kind = AnalyzerKind::None;
+    b.arguments = AnalyzerArguments{};
+}
+
+} // namespace qelvon

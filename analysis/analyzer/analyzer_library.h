@@ -1,0 +1,68 @@
+// The analyzer library itself, loaded, configured and called in this
+// process. Only an analyzer worker (analyzer_worker.h) does this: the
+// library keeps global state, is not safe across threads, and can exit or
+// crash on a bad set-up or input. To its caller the library takes and
+// gives CP932 text; the binding does whatever the loaded library needs
+// besides (encoding conversion, cutting long pieces, output format).
+#pragma once
+
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/cp932_round_trip.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qelvon {
+
+// The file name and entry points of one generation.
+struct AnalyzerLibraryNames {
+    const char* file;
+    const char* configure;
+    const char* analyze;
+};
+AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
+
+// Loads the library of that generation by its bare file name and
+// configures it once with the argument vector that fixes its output
+// format. The library may end the process here (it calls exit on a
+// configuration it cannot read). Returns false when the library does not
+// load or lacks an entry point (it is released again). Opening while a
+// library is open closes that one first.
+bool openAnalyzerLibrary(AnalyzerKind kind);
+
+// The generation open; None when none is.
+AnalyzerKind openAnalyzerKind();
+
+// The analyzer's output for one piece of CP932 text (no NUL inside): token
+// lines "surface\treading\tpart of speech\tconjugation type\tconjugation
+// form \n" and a closing "EOS\n", as CP932. Bytes of the piece that are not
+// valid CP932 come back unchanged. Nothing when the analyzer gives no text
+// for the piece or no library is open. A long piece is given to the library
+// in chunks; afterChunk, when set, is called after each.
+std::optional<std::string> analyzeSentence(std::string_view text,
+                                           const std::function<void()>& afterChunk = {});
+
+// analyzeSentence in two halves, so that a worker can turn one piece's
+// output into CP932 on a second thread while the library works on the
+// next piece: startAnalysis calls the library (always from one thread) and
+// keeps its output; finish converts it and may run on any thread.
+class PendingAnalysis {
+public:
+    std::string finish() &&;
+
+private:
+    friend std::optional<PendingAnalysis> startAnalysis(std::string_view text,
+                                                        const std::function<void()>& afterChunk);
+    std::string output_;        // the library's output, joined
+    bool outputIsUtf8_ = false; // then roundTrip_ turns it into CP932
+    Cp932RoundTrip roundTrip_;
+};
+std::optional<PendingAnalysis> startAnalysis(std::string_view text,
+                                             const std::function<void()>& afterChunk = {});
+
+// Releases the library, if one is open.
+void closeAnalyzerLibrary();
+
+} // namespace qelvon

@@ -1,0 +1,362 @@
+#include "analysis/analyzer/analyzer_worker.h"
+
+#include "analysis/analyzer/analyzer_library.h"
+#include "analysis/analyzer/worker_protocol.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace qelvon {
+namespace {
+
+constexpr int kSocket = 3;
+
+// A long piece takes the library many calls; the program hears from the
+// worker at least this often meanwhile, so that it can tell a long piece
+// from a library that has stopped.
+constexpr auto kAlivePeriod = std::chrono::milliseconds(500);
+
+bool isSocket(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Reads and drops `length` bytes: the body of a piece that did not fit in
+// memory.
+bool skipBody(SocketReader& reader, std::uint64_t length) {
+    char buffer[4096];
+    while (length > 0) {
+        std::size_t n = length < sizeof buffer ? static_cast<std::size_t>(length) : sizeof buffer;
+        if (!reader.read(buffer, n)) {
+            return false;
+        }
+        length -= n;
+    }
+    return true;
+}
+
+// Turns outputs into CP932 and sends them, on a thread of its own, while
+// the library thread goes on with the next pieces. The library thread hands
+// its answers over in batches, as waking a thread for every short piece
+// would cost more than converting it; answers go out in batches too
+// (SocketWriter), and all go as soon as the library thread has nothing more
+// to read: the program then has every answer it can have.
+class Answerer {
+public:
+    explicit Answerer(int fd) : writer_(fd) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (memory is short): answer on the caller's.
+        }
+    }
+    ~Answerer() { close(); }
+
+    // False once the program has gone.
+    bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending) {
+        if (!thread_.joinable()) {
+            std::lock_guard lock(writerMutex_);
+            Answer answer{id, type, std::move(pending)};
+            return send(answer);
+        }
+        incoming_.push_back({id, type, std::move(pending)});
+        return incoming_.size() < kHandOver || handOver(false);
+    }
+
+    // The library thread is about to wait for more pieces: send every
+    // answer once it is converted.
+    bool flushWhenIdle() {
+        if (!thread_.joinable()) {
+            std::lock_guard lock(writerMutex_);
+            return writer_.flush();
+        }
+        return handOver(true);
+    }
+
+    // Says that the worker is still busy with piece id; sent at once, and
+    // the answers before it go as soon as they are converted.
+    bool alive(std::uint64_t id) {
+        if (thread_.joinable() && !handOver(true)) {
+            return false;
+        }
+        std::lock_guard lock(writerMutex_);
+        return writer_.add(WorkerMessage::Alive, id) && writer_.flush();
+    }
+
+    void close() {
+        if (thread_.joinable()) {
+            handOver(false);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    static constexpr std::size_t kHandOver = 64;    // answers at a time
+    static constexpr std::size_t kQueueLimit = 256; // waiting to be converted
+
+    struct Answer {
+        std::uint64_t id;
+        WorkerMessage type;
+        std::optional<PendingAnalysis> pending;
+    };
+
+    void run() {
+        for (;;) {
+            Answer answer;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock,
+                              [this] { return closed_ || !queue_.empty() || flushWhenIdle_; });
+                if (queue_.empty() && flushWhenIdle_) {
+                    flushWhenIdle_ = false;
+                    lock.unlock();
+                    if (!flush()) {
+                        return;
+                    }
+                    continue;
+                }
+                if (queue_.empty()) {
+                    break;
+                }
+                answer = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            changed_.notify_all();
+            bool sent;
+            {
+                std::lock_guard lock(writerMutex_);
+                sent = send(answer);
+            }
+            if (!sent) {
+                markGone();
+                return;
+            }
+        }
+        flush();
+    }
+
+    // Gives the answers gathered so far to the thread; with flush, it sends
+    // all it has once they are converted.
+    bool handOver(bool flush) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || gone_; });
+        for (Answer& answer : incoming_) {
+            queue_.push_back(std::move(answer));
+        }
+        incoming_.clear();
+        flushWhenIdle_ = flushWhenIdle_ || flush;
+        changed_.notify_all();
+        return !gone_;
+    }
+
+    // Converts the answer's output and queues it in the writer (whose
+    // mutex the caller holds).
+    bool send(Answer& answer) {
+        std::string output;
+        WorkerMessage type = answer.type;
+        if (answer.pending) {
+            try {
+                output = std::move(*answer.pending).finish();
+            } catch (const std::bad_alloc&) {
+                type = WorkerMessage::OutOfMemory;
+            }
+            answer.pending.reset();
+        }
+        return writer_.add(type, answer.id, output);
+    }
+
+    bool flush() {
+        bool sent;
+        {
+            std::lock_guard lock(writerMutex_);
+            sent = writer_.flush();
+        }
+        if (!sent) {
+            markGone();
+        }
+        return sent;
+    }
+
+    void markGone() {
+        std::lock_guard lock(mutex_);
+        gone_ = true;
+        changed_.notify_all();
+    }
+
+    std::vector<Answer> incoming_; // the library thread's own
+    std::mutex writerMutex_;
+    SocketWriter writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Answer> queue_;
+    bool closed_ = false;
+    bool flushWhenIdle_ = false;
+    bool gone_ = false;
+    std::thread thread_; // last: starts once everything above exists
+};
+
+int serve() {
+    auto lastWord = std::chrono::steady_clock::now();
+    Answerer answerer(kSocket);
+    auto reader = std::make_unique<SocketReader>(kSocket, [&] { return answerer.flushWhenIdle(); });
+    std::string piece;
+    for (;;) {
+        WorkerHeader header;
+        if (!reader->read(&header, sizeof header)) {
+            return 0; // the program has closed its end: nothing more to do
+        }
+        if (header.type != static_cast<std::uint32_t>(WorkerMessage::Piece)) {
+            std::fputs("qelvon analyzer worker: unexpected message\n", stderr);
+            return 1;
+        }
+        const std::uint64_t id = header.id;
+        try {
+            piece.resize(static_cast<std::size_t>(header.length));
+        } catch (const std::bad_alloc&) {
+            piece = std::string();
+            if (!skipBody(*reader, header.length) ||
+                !answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt)) {
+                return 0;
+            }
+            continue;
+        }
+        if (!reader->read(piece.data(), piece.size())) {
+            return 0;
+        }
+        bool written;
+        try {
+            std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
+                auto now = std::chrono::steady_clock::now();
+                if (now - lastWord >= kAlivePeriod) {
+                    answerer.alive(id);
+                    lastWord = now;
+                }
+            });
+            WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
+            written = answerer.add(id, type, std::move(pending));
+        } catch (const std::bad_alloc&) {
+            written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
+        }
+        if (!written) {
+            return 0; // the program has gone
+        }
+        lastWord = std::chrono::steady_clock::now();
+        if (piece.capacity() > (1u << 20)) {
+            piece = std::string(); // give a long piece's memory back
+        }
+    }
+}
+
+// The program's own arguments, read from /proc (this runs before main).
+std::vector<std::string> ownArguments() {
+    std::vector<std::string> arguments;
+    int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return arguments;
+    }
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\0', start);
+        if (end == std::string::npos) {
+            end = all.size();
+        }
+        arguments.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+// A program that builds a corpus with the library starts its workers from
+// its own executable (/proc/self/exe): the program itself, a test or a
+// benchmark. Whichever it is, a process started so becomes a worker here,
+// before its main runs, and never comes back.
+__attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
+    std::vector<std::string> arguments = ownArguments();
+    if (arguments.size() < 2 || arguments[1] != kAnalyzerWorkerArgument) {
+        return;
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    _exit(runAnalyzerWorker(static_cast<int>(arguments.size()), argv.data()));
+}
+
+} // namespace
+
+std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind) {
+    return {program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
+            std::to_string(getpid())};
+}
+
+int runAnalyzerWorker(int argc, char** argv) {
+    // Killed when the thread that started it ends, so that a worker busy in
+    // the library never outlives the program; a program that ended before
+    // this line is caught by the test after it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc != 4 || !isSocket(kSocket)) {
+        std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
+                   stderr);
+        return 2;
+    }
+    if (std::to_string(getppid()) != argv[3]) {
+        return 1; // the program has gone already
+    }
+    // Whatever else the program had open (a display connection, a watched
+    // file) is none of the library's business.
+    close_range(kSocket + 1, ~0u, 0);
+    const int kindNumber = std::atoi(argv[2]);
+    const auto kind = static_cast<AnalyzerKind>(kindNumber);
+    if (kind != AnalyzerKind::Older && kind != AnalyzerKind::Newer) {
+        std::fprintf(stderr, "qelvon: unknown analyzer kind %s\n", argv[2]);
+        return 2;
+    }
+    if (!openAnalyzerLibrary(kind)) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "%s could not be loaded: %s\n", analyzerLibraryNames(kind).file,
+                     why != nullptr ? why : "an entry point is missing");
+        return 1;
+    }
+    // What the library prints goes to the program through the output pipe.
+    std::fflush(stdout);
+    if (!writeMessage(kSocket, WorkerMessage::Ready, 0)) {
+        return 0;
+    }
+    int status = serve();
+    // The library has no call that releases it, and its state needs no
+    // tearing down: end without running exit handlers.
+    std::fflush(stderr);
+    _exit(status);
+}
+
+} // namespace qelvon

@@ -1,0 +1,481 @@
+#include "analysis/corpus/corpus_builder.h"
+
+#include "analysis/analyzer/analyzer.h"
+#include "analysis/corpus/output_reader.h"
+#include "analysis/corpus/sentence_split.h"
+#include "analysis/corpus/term_counter.h"
+#include "analysis/corpus/term_sort.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace qelvon {
+namespace {
+
+// Turns the analyzer's outputs into sentences and term counts on a thread
+// of its own, in the order the pieces were cut, while the calling thread
+// goes on with the next pieces and the analyzer. Only this thread touches
+// the sentence list and the term lists until finish(). For a small file,
+// where a thread would cost more than it saves, the calling thread records
+// each piece at once.
+class SentenceRecorder {
+public:
+    SentenceRecorder(Corpus& corpus, bool ownThread)
+        : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
+          firstLine_(corpus.sentences.lines().size()) {
+        if (ownThread) {
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                // No thread to be had (memory is short): record on this one.
+            }
+        }
+    }
+
+    ~SentenceRecorder() { stop(); }
+
+    // Queues one piece. Pieces are handed over in batches, so that the two
+    // threads meet once per batch, not once per piece; the calling thread
+    // waits while too many batches wait.
+    void add(std::string_view text, std::string output) {
+        if (!thread_.joinable()) {
+            Job job{text, std::move(output)};
+            record(job);
+            return;
+        }
+        batch_.push_back(Job{text, std::move(output)});
+        if (batch_.size() >= kBatchSize) {
+            handOver();
+        }
+    }
+
+    // Waits for every queued piece; a failure of the thread (memory ran
+    // out) is raised here, on the calling thread.
+    void finish() {
+        stop();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        form_.finish();
+        pos_.finish();
+        conj_.finish();
+    }
+
+private:
+    static constexpr std::size_t kBatchSize = 256;
+    static constexpr std::size_t kBatchLimit = 8;
+
+    struct Job {
+        std::string_view text; // into the file image, which outlives the pass
+        std::string output;
+    };
+
+    void handOver() {
+        if (batch_.empty()) {
+            return;
+        }
+        bool wasEmpty;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return batches_.size() < kBatchLimit; });
+            wasEmpty = batches_.empty();
+            batches_.push_back(std::move(batch_));
+        }
+        batch_.clear();
+        if (wasEmpty) {
+            changed_.notify_all();
+        }
+    }
+
+    void stop() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        handOver();
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<Job> batch;
+            bool wasFull;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return closed_ || !batches_.empty(); });
+                if (batches_.empty()) {
+                    return;
+                }
+                wasFull = batches_.size() >= kBatchLimit;
+                batch = std::move(batches_.front());
+                batches_.pop_front();
+            }
+            if (wasFull) {
+                changed_.notify_all();
+            }
+            for (Job& job : batch) {
+                if (failure_) {
+                    break; // drop the rest after a failure
+                }
+                try {
+                    record(job);
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            }
+        }
+    }
+
+    void record(Job& job) {
+        const std::string_view output = job.output;
+        if (!output.empty() && (output[0] == '\t' || output[0] == '\n')) {
+            // A separator at position 0 is not one, so the first field
+            // runs into the lines after it: read as a whole, and its new
+            // lines are read again each time they come.
+            readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
+            corpus_.sentences.add(job.text, output, [&](std::string_view, std::uint32_t id) {
+                if (id - firstLine_ == lineTermsEnd_.size()) {
+                    lineTermsEnd_.push_back(lineTerms_.size() | kReadEachTime);
+                }
+            });
+        } else {
+            corpus_.sentences.add(job.text, output, [&](std::string_view line, std::uint32_t id) {
+                countLine(line, id);
+            });
+        }
+        ++corpus_.sentenceCount;
+        job.output = std::string(); // its lines are in the corpus now
+    }
+
+    // The output repeats the same lines over and over: a line's terms are
+    // read the first time it comes, and after that its entries are counted
+    // again from what that reading found. The entries are listed in the
+    // order of their first reading, as reading every line would list them.
+    void countLine(std::string_view line, std::uint32_t id) {
+        if (id >= firstLine_ && id - firstLine_ < lineTermsEnd_.size()) {
+            const std::uint64_t n = id - firstLine_;
+            const std::uint64_t end = lineTermsEnd_[n];
+            if ((end & kReadEachTime) == 0) {
+                const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
+                for (std::uint64_t i = begin; i < end; ++i) {
+                    const std::uint32_t packed = lineTerms_[i];
+                    counter(static_cast<TermKind>(packed >> 30)).countAgain(packed & kIndexMask);
+                }
+                return;
+            }
+        }
+        const bool isNew = id >= firstLine_ && id - firstLine_ == lineTermsEnd_.size();
+        bool cached = isNew;
+        const std::size_t before = lineTerms_.size();
+        forEachTerm(line, 0, scratch_, [&](TermKind kind, std::string_view term) {
+            const std::uint32_t index = counter(kind).countEntry(term);
+            if (index > kIndexMask) {
+                cached = false;
+            }
+            if (cached) {
+                lineTerms_.push_back(static_cast<std::uint32_t>(kind) << 30 | index);
+            }
+        });
+        if (isNew) {
+            if (!cached) {
+                lineTerms_.resize(before);
+            }
+            lineTermsEnd_.push_back(lineTerms_.size() | (cached ? 0 : kReadEachTime));
+        }
+    }
+
+    TermCounter& counter(TermKind kind) {
+        return kind == TermKind::Form ? form_ : kind == TermKind::Pos ? pos_ : conj_;
+    }
+
+    Corpus& corpus_;
+    TermCounter form_;
+    TermCounter pos_;
+    TermCounter conj_;
+    std::string scratch_;
+    // The lines listed before this build are read each time they come.
+    const std::uint64_t firstLine_;
+    // By line number from firstLine_: where the line's entries end in
+    // lineTerms_ (they begin where the line before it ends), with the bit
+    // kReadEachTime for a line whose entries are not kept.
+    static constexpr std::uint64_t kReadEachTime = std::uint64_t{1} << 63;
+    static constexpr std::uint32_t kIndexMask = (1u << 30) - 1;
+    std::vector<std::uint64_t> lineTermsEnd_;
+    std::vector<std::uint32_t> lineTerms_; // kind << 30 | entry index
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Job> batch_; // being filled by the calling thread
+    std::deque<std::vector<Job>> batches_;
+    bool closed_ = false;
+    std::exception_ptr failure_; // written by the thread, read after it ended
+    std::thread thread_;         // last: starts once everything above exists
+};
+
+// The scan's progress, held back until the pieces cut before each of its
+// steps are analysed: the report follows the analysis, which is the slow
+// part, in the steps of the scan.
+class PacedProgress {
+public:
+    PacedProgress(const ProgressCallback& progress, long long step, std::size_t positions)
+        : progress_(progress), step_(step), positions_(positions) {}
+
+    // The scan ticks with barLength after `submitted` pieces went to the
+    // analyzer.
+    void set(std::uint64_t submitted, int barLength) {
+        if (!progress_) {
+            return;
+        }
+        if (waiting_.empty() && submitted <= delivered_) {
+            showUpTo(barLength);
+        } else if (!waiting_.empty() && waiting_.back().submitted == submitted) {
+            waiting_.back().barLength = barLength;
+        } else {
+            waiting_.push_back({submitted, barLength});
+        }
+    }
+
+    void delivered(std::uint64_t count) {
+        delivered_ = count;
+        while (!waiting_.empty() && waiting_.front().submitted <= delivered_) {
+            showUpTo(waiting_.front().barLength);
+            waiting_.pop_front();
+        }
+    }
+
+    void finish() { delivered(~std::uint64_t{0}); }
+
+private:
+    // The ticks come in steps of 2; a run of them waits as one.
+    struct Waiting {
+        std::uint64_t submitted;
+        int barLength;
+    };
+    // The scan ticks once every step + 1 positions; its k-th tick (counting
+    // from 0) comes with bar length 2k at position (k + 1)(step + 1).
+    void showUpTo(int barLength) {
+        for (int b = shown_ + 2; b <= barLength; b += 2) {
+            const double position =
+                (static_cast<double>(b / 2) + 1.0) * static_cast<double>(step_ + 1);
+            progress_(BuildPhase::Analysing,
+                      std::min(1.0, position / static_cast<double>(positions_)));
+        }
+        shown_ = std::max(shown_, barLength);
+    }
+
+    const ProgressCallback& progress_;
+    long long step_;
+    std::size_t positions_;
+    std::deque<Waiting> waiting_;
+    std::uint64_t delivered_ = 0;
+    int shown_ = -2;
+};
+
+// Where the pieces are analysed: in this process by a function (tests), or
+// by the worker pool. Results come back through deliver(), in piece order.
+class PieceAnalyzer {
+public:
+    virtual ~PieceAnalyzer() = default;
+    virtual bool submit(std::string_view piece) = 0;
+    virtual bool finish() = 0;
+};
+
+class FunctionAnalyzer : public PieceAnalyzer {
+public:
+    FunctionAnalyzer(const AnalyzeFunction& analyze, const AnalyzerPool::Delivery& deliver)
+        : analyze_(analyze), deliver_(deliver) {}
+    bool submit(std::string_view piece) override {
+        std::optional<std::string> output = analyze_(piece);
+        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output)}
+                               : PieceResult{PieceStatus::NoOutput, {}});
+        return true;
+    }
+    bool finish() override { return true; }
+
+private:
+    const AnalyzeFunction& analyze_;
+    const AnalyzerPool::Delivery& deliver_;
+};
+
+class PoolAnalyzer : public PieceAnalyzer {
+public:
+    explicit PoolAnalyzer(AnalyzerPool& pool) : pool_(pool) {}
+    bool submit(std::string_view piece) override { return pool_.submit(piece); }
+    bool finish() override { return pool_.finish(); }
+
+private:
+    AnalyzerPool& pool_;
+};
+
+class CorpusSink : public PieceSink {
+public:
+    CorpusSink(Corpus& corpus, PacedProgress& progress, PieceAnalyzer* analyzer)
+        : corpus_(corpus), progress_(progress), analyzer_(analyzer) {}
+
+    void progress(int barLength) override { progress_.set(submitted_, barLength); }
+
+    bool piece(std::string_view bytes, std::int64_t recordedLength) override {
+        corpus_.lengthList.push_back(SentenceLength{recordedLength});
+        std::string_view text = bytes.substr(0, bytes.find('\0'));
+        if (text.empty()) {
+            return true;
+        }
+        if (analyzer_ == nullptr) {
+            return false; // no analyzer: the scan ends at the first piece to analyse
+        }
+        ++submitted_;
+        if (!analyzer_->submit(text)) {
+            stopped_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool stopped() const { return stopped_; }
+
+private:
+    Corpus& corpus_;
+    PacedProgress& progress_;
+    PieceAnalyzer* analyzer_;
+    std::uint64_t submitted_ = 0;
+    bool stopped_ = false;
+};
+
+// From this file size on the outputs are recorded on a thread of their own.
+constexpr std::size_t kOwnThreadFrom = 64 * 1024;
+
+// Where the pass takes its analyses from: a function in this process, or
+// the workers of the analyzer found at start-up; neither means no analyzer.
+struct AnalyzerSource {
+    const AnalyzeFunction* function = nullptr;
+    AnalyzerKind kind = AnalyzerKind::None;
+    const AnalyzerPoolOptions* options = nullptr;
+};
+
+void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
+    outcome.status = pool.outOfMemory() ? BuildStatus::OutOfMemory
+                     : started          ? BuildStatus::AnalyzerStopped
+                                        : BuildStatus::AnalyzerFailed;
+    outcome.analyzerError = pool.error();
+}
+
+BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
+                   const ProgressCallback& progress, const AnalyzerSource& source) {
+    BuildOutcome outcome;
+    if (corpus.built) {
+        return outcome;
+    }
+    try {
+        if (progress) {
+            progress(BuildPhase::Analysing, 0.0);
+        }
+        long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
+        PacedProgress paced(progress, step, image.size + 2);
+        corpus.sentences.useImage(std::string_view(image.bytes.data(), image.bytes.size()));
+        SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
+        std::uint64_t delivered = 0;
+        const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
+            switch (result.status) {
+            case PieceStatus::Analysed:
+                recorder.add(piece, std::move(result.output));
+                break;
+            case PieceStatus::NoOutput:
+                break; // no text, no sentence
+            case PieceStatus::Failed:
+                // The analyzer failed on it twice: the piece stays, without tokens.
+                recorder.add(piece, std::string());
+                ++corpus.unanalysedCount;
+                break;
+            case PieceStatus::OutOfMemory:
+                throw std::bad_alloc();
+            }
+            paced.delivered(++delivered);
+        };
+
+        std::unique_ptr<AnalyzerPool> pool;
+        std::unique_ptr<PieceAnalyzer> analyzer;
+        if (source.function != nullptr && *source.function) {
+            analyzer = std::make_unique<FunctionAnalyzer>(*source.function, deliver);
+        } else if (source.function == nullptr && source.kind != AnalyzerKind::None) {
+            pool = std::make_unique<AnalyzerPool>(source.kind, *source.options, deliver);
+            if (!pool->start(image.size)) {
+                takeFailure(*pool, false, outcome);
+                return outcome;
+            }
+            analyzer = std::make_unique<PoolAnalyzer>(*pool);
+        }
+        CorpusSink sink(corpus, paced, analyzer.get());
+        scanPieces(image, step, sink);
+        if (analyzer && !analyzer->finish()) {
+            takeFailure(*pool, true, outcome);
+        }
+        recorder.finish();
+        if (pool) {
+            outcome.report = pool->report();
+        }
+        if (outcome.status != BuildStatus::Built) {
+            corpus = Corpus();
+            return outcome;
+        }
+        paced.finish();
+    } catch (const std::bad_alloc&) {
+        corpus = Corpus(); // what was built goes, so that the memory is there again
+        outcome.status = BuildStatus::OutOfMemory;
+        return outcome;
+    }
+    if (progress) {
+        progress(BuildPhase::Sorting, 0.0);
+    }
+    sortTermList(corpus.formList.entries, kByCount);
+    sortTermList(corpus.posList.entries, kByCount);
+    sortTermList(corpus.conjList.entries, kByCount);
+    corpus.built = true;
+    return outcome;
+}
+
+} // namespace
+
+AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs) {
+    AnalyzerPoolOptions options;
+    if (!jobs || *jobs < 1) {
+        jobs = jobsFromEnvironment();
+    }
+    options.jobs = jobs && *jobs >= 1 ? *jobs : defaultJobCount();
+    return options;
+}
+
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze) {
+    AnalyzerSource source;
+    source.function = &analyze;
+    return build(corpus, image, statusSize, progress, source);
+}
+
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzerPoolOptions& options) {
+    AnalyzerSource source;
+    source.kind = analyzerKind();
+    source.options = &options;
+    return build(corpus, image, statusSize, progress, source);
+}
+
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzerBinding& analyzer,
+                         const AnalyzerPoolOptions& options) {
+    if (analyzer.isLibrary()) {
+        return buildCorpus(corpus, image, statusSize, progress, options);
+    }
+    return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction());
+}
+
+} // namespace qelvon

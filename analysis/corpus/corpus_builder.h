@@ -1,0 +1,86 @@
+// Building the corpus from the file image in one pass.
+#pragma once
+
+#include "analysis/analyzer/analyzer_binding.h"
+#include "analysis/analyzer/analyzer_pool.h"
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/file_image.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qelvon {
+
+// What the pass is doing when it reports its progress.
+enum class BuildPhase {
+    Analysing, // cutting the image into pieces and analysing them
+    Sorting,   // sorting the three term lists by count
+};
+
+// The pass's progress: its phase and how far the phase has come, from 0 to
+// 1. Each phase is reported first with 0. While analysing, the fraction is
+// the positions of the image scanned so far over all size + 2 of them, in
+// steps of statusSize / 100 + 1 positions (every position for a statusSize
+// under 100), each step reported once the pieces cut before it have been
+// analysed; sorting is reported only as it starts. What the user is shown
+// of it is the caller's affair.
+using ProgressCallback = std::function<void(BuildPhase phase, double fraction)>;
+
+// The workers' options when nothing else is asked: as many as QELVON_JOBS
+// says, or else as the cores the process may use (at most 16).
+AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs = std::nullopt);
+
+enum class BuildStatus {
+    Built,
+    AnalyzerFailed,  // the analyzer could not start (its set-up fails, say)
+    AnalyzerStopped, // it failed on piece after piece and was given up
+    OutOfMemory,     // the corpus did not fit; it is left empty
+};
+
+struct BuildOutcome {
+    BuildStatus status = BuildStatus::Built;
+    // For AnalyzerFailed and AnalyzerStopped: why, in the system's words
+    // and, when it said something, the library's own (UTF-8, as printed).
+    std::string analyzerError;
+    // Workers that failed on the way and what became of their pieces.
+    PoolReport report;
+};
+
+// Cuts the image into pieces, records every piece's length, analyses every
+// piece that is not empty up to its first NUL, keeps it with its output as
+// a Sentence (a piece for which the analyzer gives no text is none; one on
+// which it failed is kept with an empty output and counted in
+// unanalysedCount), reads the output into the three term lists and sorts
+// them by count. statusSize is the file size of the last counting run,
+// which paces the progress reports; they follow the pieces analysed (the
+// fraction of the image whose pieces are analysed). A corpus that is
+// already built is left as it is.
+//
+// The progress callback and the analyzer are called on the calling thread,
+// in the order above. For a large file the outputs are read into the corpus
+// on a second thread meanwhile, so the callback must not read the corpus
+// before the pass returns. When memory runs out the corpus is emptied and
+// the outcome says so.
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze);
+
+// The same with the analyzer found at start-up (analyzer.h), run in worker
+// processes. When none was found the scan stops at the first piece to
+// analyse. An analyzer that cannot start leaves the corpus unbuilt, with
+// the reason in the outcome.
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress,
+                         const AnalyzerPoolOptions& options = analysisPoolOptions());
+
+// The same with the analyzer a binding stands for: a stand-in's function,
+// or the library in worker processes with the options given. The outcome
+// says when the analyzer could not start (with why, for the window to show)
+// or memory ran out; the corpus's unanalysedCount, how many sentences the
+// analyzer failed on.
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, const AnalyzerBinding& analyzer,
+                         const AnalyzerPoolOptions& options = analysisPoolOptions());
+
+} // namespace qelvon

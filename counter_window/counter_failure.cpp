@@ -1,0 +1,40 @@
+#include "counter_window/counter_failure.h"
+
+#include "common/display_path.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace qelvon {
+
+const char* failureTitleText(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1"; // 見つかりません
+    case EISDIR:
+        return "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc5\x82\xb7"; // フォルダです
+    case EINVAL:
+    case ENODEV:
+        return "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
+               "\x82\xf1"; // ファイルではありません
+    default:
+        return "\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1"; // 読めません
+    }
+}
+
+std::string failureReport(const std::string& path, int error, bool hadCounts) {
+    // The window opens files without waiting and refuses anything but a
+    // regular file with EINVAL, which says nothing to a user.
+    const std::string reason =
+        error == EINVAL || error == ENODEV
+            ? "not a regular file (a pipe, a socket or a device), which the window does not read"
+            : std::strerror(error);
+    std::string line = "qelvon: " + displayPath(path) + ": " + reason;
+    if (hadCounts) {
+        line += "; its last counts stay in the window, greyed";
+    }
+    return line + "\n";
+}
+
+} // namespace qelvon

@@ -1,0 +1,53 @@
+// Counting UTF-8 straight from its bytes, by the CP932 rules: each character
+// falls in the classes of its CP932 code, as if the text had been converted
+// to CP932 first (the transcoder's output counted by a CharCounter counts
+// the same), without writing the conversion out. A character that CP932 has
+// no code for is counted as unmapped; a byte that starts no UTF-8 character
+// is counted as CP932 counts that byte on its own. UTF-8 novels are most of
+// what is counted besides CP932, so this one has a scan of its own.
+#pragma once
+
+#include "counting/counting.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qelvon {
+
+class Utf8CharCounter {
+public:
+    explicit Utf8CharCounter(CharCounter::Scan scan = CharCounter::Scan::Fastest);
+
+    // Counts size more bytes; a character cut at the end waits for the next.
+    void feed(const unsigned char* data, std::size_t size);
+    // The end of the text: the bytes of a cut character are broken bytes.
+    void finish();
+
+    CharTally tally() const;
+    // No byte so far failed to be UTF-8 (after finish(): the text is UTF-8).
+    bool valid() const { return brokenBytes_ == 0; }
+    // A character of more than one byte was read.
+    bool multiByte() const { return multiByte_; }
+
+private:
+    const unsigned char* feedSteps(const unsigned char* p, const unsigned char* limit,
+                                   const unsigned char* end);
+    const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
+    void countCodePoint(char32_t codePoint);
+    void countBroken(unsigned char byte);
+
+    // Characters by class: an index of the classes table, counted in four
+    // banks in turn so that neighbouring characters do not wait on one
+    // another's count.
+    std::uint64_t counts_[4][48] = {};
+    unsigned bank_ = 0;
+    std::uint64_t asciiCount_ = 0;
+    std::uint64_t unmappedCount_ = 0;
+    std::uint64_t brokenBytes_ = 0;
+    bool multiByte_ = false;
+    bool vectorScan_ = false;
+    unsigned char waiting_[4] = {};
+    std::size_t waitingLength_ = 0;
+};
+
+} // namespace qelvon
