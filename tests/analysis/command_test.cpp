@@ -1,5 +1,6 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "worker_processes.h"
 
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "env -u CHASENRC HOME='" + homeWithMissingGrammar() + "'",
                                 "chasen: /nonexistent/grammar/grammar.cha: No such file or "
                                 "directory"}),
-    [](const testing::TestParamInfo<BrokenSetUp>& param) { return std::string(param.param.name); });
+    CaseName());
 
 // A text with everything the workers must give back unchanged: prose, a
 // line far longer than one call of the library, bytes that are not CP932,
@@ -503,9 +504,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EngineCommandsEnding,
                          testing::Values(EndingCase{"NormalEnd", Ending::Normal},
                                          EndingCase{"CtrlC", Ending::Interrupt},
                                          EndingCase{"Sigterm", Ending::Terminate}),
-                         [](const testing::TestParamInfo<EndingCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 TEST(SearchCommand, RefusesEmptyTermsAndSaysWhatItIgnores) {
     Outcome empty = run(words({"search ''", nekoFile()}));

@@ -3,7 +3,7 @@
 #include "analysis/corpus/term_counter.h"
 #include "analysis/corpus/term_sort.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

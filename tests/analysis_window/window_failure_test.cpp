@@ -6,6 +6,7 @@
 #include "platform/text/cp932.h"
 #include "tests/analysis/worker_processes.h"
 #include "tests/analysis_window/window_fixture.h"
+#include "tests/support/case_name.h"
 
 #include <cstdlib>
 #include <new>
@@ -115,9 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoCorpusCase{"TheAnalyzerStopsWorking", crashLines(40), nullptr, false,
                                    kStopped, "times in a row"},
                       NoCorpusCase{"MemoryRunsOut", "a b\nc\n", nullptr, true, kOutOfMemory, ""}),
-    [](const ::testing::TestParamInfo<NoCorpusCase>& param) {
-        return std::string(param.param.name);
-    });
+    CaseName());
 
 TEST_F(AnalysisWindowFailure, PiecesTheAnalyzerFailedOnTwiceAreCountedInTheTitle) {
     const std::string path =
