@@ -32,17 +32,6 @@ int yOf(ui::LParam lParam) {
     return ui::yOfLParam(lParam);
 }
 
-std::int32_t totalOf(const Corpus& corpus, int tab) {
-    switch (tab) {
-    case 1:
-        return corpus.posTotal();
-    case 2:
-        return corpus.conjTotal();
-    default:
-        return corpus.formTotal();
-    }
-}
-
 } // namespace
 
 void AnalysisWindow::onMouseMove(ui::LParam lParam) {
@@ -60,15 +49,15 @@ void AnalysisWindow::onMouseMove(ui::LParam lParam) {
     for (std::uint8_t i = 0; i < 3; ++i) {
         if (strictlyInside(s.listTabRects[i], x, y)) {
             if (s.listTab != i) {
-                s.listTab = i;
+                s.listTab = static_cast<ListTab>(i);
                 requestPaint();
             }
             break;
         }
         if (i < 2 && strictlyInside(s.modeTabRects[i], x, y)) {
             if (s.viewMode != i) {
-                s.caretBlink = i == 1;
-                s.viewMode = i;
+                s.caretBlink = i == kSearchView;
+                s.viewMode = static_cast<ViewMode>(i);
                 requestPaint();
             }
             break;
@@ -82,16 +71,17 @@ void AnalysisWindow::onMouseMove(ui::LParam lParam) {
         }
         return;
     }
-    if (s.viewMode != 1) {
+    if (s.viewMode != kSearchView) {
         return;
     }
     hoverControls(x, y);
 }
 
-void AnalysisWindow::sortLists(std::uint8_t byTerm) {
+void AnalysisWindow::sortLists(SortOrder byTerm) {
     AnalysisViewState& s = viewState_;
     if (ui::WindowDC dc = ui::getDC(window_)) {
-        showProgress(*dc, setting_.theme, clientSize(), progressRect_, 2, 0, kSortingText);
+        showProgress(*dc, setting_.theme, clientSize(), progressRect_, kProgressMessage, 0,
+                     kSortingText);
         dc->flush();
     }
     sortTermList(corpus_.formList.entries, byTerm);
@@ -133,7 +123,7 @@ void AnalysisWindow::searchAndShowResults() {
     if (!viewState_.searchText.empty()) {
         viewState_.hitScroll = 0;
     }
-    if (viewState_.viewMode == 1) {
+    if (viewState_.viewMode == kSearchView) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             viewState_.hitScroll =
                 paintSearchResults(*dc, setting_.theme, viewState_, search_, corpus_, clientSize());
@@ -145,7 +135,7 @@ void AnalysisWindow::onButtonDown(ui::LParam lParam) {
     const AnalysisViewState& s = viewState_;
     const int x = xOf(lParam);
     const int y = yOf(lParam);
-    if (s.viewMode != 1) {
+    if (s.viewMode != kSearchView) {
         return;
     }
     if (strictlyInside(s.searchButtonRect, x, y)) {
@@ -161,7 +151,7 @@ void AnalysisWindow::onButtonDown(ui::LParam lParam) {
 
 void AnalysisWindow::onButtonUp(ui::LParam lParam) {
     const AnalysisViewState& s = viewState_;
-    if (s.viewMode == 1 && strictlyInside(s.searchButtonRect, xOf(lParam), yOf(lParam))) {
+    if (s.viewMode == kSearchView && strictlyInside(s.searchButtonRect, xOf(lParam), yOf(lParam))) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, true);
         }
@@ -176,8 +166,8 @@ void AnalysisWindow::onWheel(ui::WParam wParam) {
     if (s.paintScope != kPaintRightPane) {
         const int tab = s.listTab % 3;
         s.listScroll[tab] =
-            std::clamp(s.listScroll[tab] + step * kListStep, 0, totalOf(corpus_, tab));
-    } else if (s.viewMode == 0) {
+            std::clamp(s.listScroll[tab] + step * kListStep, 0, termListOf(corpus_, tab).total);
+    } else if (s.viewMode == kStandardView) {
         s.currentSentence = std::clamp(s.currentSentence + step, 0, corpus_.sentenceCount);
     } else {
         if (s.searchText.empty()) {
@@ -190,8 +180,8 @@ void AnalysisWindow::onWheel(ui::WParam wParam) {
 
 void AnalysisWindow::switchView() {
     AnalysisViewState& s = viewState_;
-    const bool toSearch = s.viewMode != 1;
-    s.viewMode = toSearch ? 1 : 0;
+    const bool toSearch = s.viewMode != kSearchView;
+    s.viewMode = toSearch ? kSearchView : kStandardView;
     s.caretBlink = toSearch;
     requestPaint();
 }
@@ -260,9 +250,9 @@ void AnalysisWindow::onKey(unsigned keyCode) {
 
 void AnalysisWindow::select(const AnalysisSelection& choice) {
     AnalysisViewState& s = viewState_;
-    s.listTab = choice.listTab % 3;
-    s.viewMode = choice.viewMode % 2;
-    s.caretBlink = s.viewMode == 1;
+    s.listTab = static_cast<ListTab>(choice.listTab % 3);
+    s.viewMode = static_cast<ViewMode>(choice.viewMode % 2);
+    s.caretBlink = s.viewMode == kSearchView;
     s.showCounts = choice.showCounts;
     s.currentSentence = std::clamp(choice.currentSentence, 0, corpus_.sentenceCount);
     s.sortByTerm = choice.sortByTerm != 0 ? kByTerm : kByCount;

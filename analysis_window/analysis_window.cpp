@@ -297,11 +297,13 @@ BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
             return;
         }
         if (phase == BuildPhase::Sorting) {
-            showProgress(*dc, setting_.theme, client, progressRect_, 2, 0, kSortingText);
+            showProgress(*dc, setting_.theme, client, progressRect_, kProgressMessage, 0,
+                         kSortingText);
         } else if (fraction == 0.0) {
-            showProgress(*dc, setting_.theme, client, progressRect_, 0, 0, kSplittingText);
+            showProgress(*dc, setting_.theme, client, progressRect_, kProgressEmptyBar, 0,
+                         kSplittingText);
         } else if (const int length = bar.lengthAt(fraction); length > drawnLength) {
-            showProgress(*dc, setting_.theme, client, progressRect_, 1, length, {});
+            showProgress(*dc, setting_.theme, client, progressRect_, kProgressFill, length, {});
             drawnLength = length;
         }
         // Presents when a frame interval has passed since the last present.

@@ -101,7 +101,7 @@ private:
     void onButtonUp(ui::LParam lParam);
     void onWheel(ui::WParam wParam);
     void onKey(unsigned keyCode);
-    void sortLists(std::uint8_t byTerm);
+    void sortLists(SortOrder byTerm);
     void searchAndShowResults();
     void hoverControls(int x, int y);
     void switchView();
@@ -134,7 +134,7 @@ private:
     Corpus corpus_;
     BuildOutcome buildOutcome_;
     SearchState search_;
-    gfx::Rect progressRect_;     // the progress bar's inside, between its modes 0 and 1
+    gfx::Rect progressRect_;     // the bar's inside, from kProgressEmptyBar to kProgressFill
     TextBuffer textBuffer_;      // the window's scratch for texts it formats once
     std::string title_;          // the title the window was given (CP932)
     bool noticeInTitle_ = false; // the title says what the last entry left out

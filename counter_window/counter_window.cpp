@@ -43,11 +43,11 @@ void CounterWindow::setAnalysisWindowOpener(AnalysisWindowOpener opener) {
 
 void CounterWindow::onPaint() {
     if (state_.tally.total() > 0) {
-        paintCounter(1);
-        paintCounter(2);
-        paintCounter(3);
+        paintCounter(kResultLabels);
+        paintCounter(kMainCounts);
+        paintCounter(kBreakdown);
     } else {
-        paintCounter(0);
+        paintCounter(kIdlePicture);
     }
 }
 
@@ -79,9 +79,9 @@ void CounterWindow::fitMainCounts() {
     }
 }
 
-bool CounterWindow::paintCounter(unsigned stage) {
+bool CounterWindow::paintCounter(CounterStage stage) {
     gfx::DeviceContext* dc = state_.counterDC.get();
-    if (stage == 0) {
+    if (stage == kIdlePicture) {
         if (state_.failure != 0) {
             showTitle();
         } else {
@@ -90,7 +90,7 @@ bool CounterWindow::paintCounter(unsigned stage) {
         if (dc) {
             fitClientArea(idleSize(*dc));
         }
-    } else if (stage == 1 && !counting_ && dc) {
+    } else if (stage == kResultLabels && !counting_ && dc) {
         // Never narrower than the idle picture: going from one picture to
         // the other keeps the width unless a line needs more.
         const gfx::Size result = layoutResult(*dc, picture()).client;

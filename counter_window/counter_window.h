@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer_binding.h"
+#include "counter_window/counter_display.h"
 #include "counter_window/counter_layout.h"
 #include "counter_window/counter_state.h"
 #include "platform/text/encoding.h"
@@ -80,7 +81,7 @@ public:
     // window's width unless a line needs more; the idle picture also puts
     // the title back to "Qelvon" unless it says what is wrong with the
     // path. Returns true.
-    bool paintCounter(unsigned stage);
+    bool paintCounter(CounterStage stage);
 
     // While a run counts: widens the client area when the three main counts
     // have outgrown it.

@@ -82,8 +82,9 @@ TEST_F(AnalysisWindowTest, TheFirstPaintBuildsTheCorpusOnceAndPaintsEverything) 
         EXPECT_EQ(analyzed_, 2);
         EXPECT_TRUE(window_->corpus().built);
         EXPECT_EQ(window_->corpus().sentenceCount, 2);
-        EXPECT_EQ(state().paintScope, kPaintRightPane) << "the full repaint ends at scope 0";
-        EXPECT_EQ(state().drawnListTab, 0);
+        EXPECT_EQ(state().paintScope, kPaintRightPane)
+            << "the full repaint ends with the right pane";
+        EXPECT_EQ(state().drawnListTab, kFormListTab);
         EXPECT_EQ(state().currentSentence, 1) << "the standard view raised 0 to 1";
         // Later paints draw again but never build again.
         record();
@@ -337,7 +338,7 @@ TEST_F(AnalysisWindowTest, OpeningAgainReadsTheFileAfreshWithTheStartingSelectio
     const std::string path = write("a.txt", "a b\n");
     input([&] { ui::headless::moveMouse(dialog(), 40, 55); },
           [&] {
-              EXPECT_EQ(state().listTab, 1);
+              EXPECT_EQ(state().listTab, kPosListTab);
               ui::headless::pressKey(dialog(), '5');
           });
     then([&] {
@@ -352,8 +353,8 @@ TEST_F(AnalysisWindowTest, OpeningAgainReadsTheFileAfreshWithTheStartingSelectio
         EXPECT_EQ(window_->fileImage().size, 8u);
         EXPECT_EQ(window_->corpus().sentenceCount, 2);
         EXPECT_EQ(window_->corpus().formTotal(), 4);
-        EXPECT_EQ(state().listTab, 0);
-        EXPECT_EQ(state().viewMode, 0);
+        EXPECT_EQ(state().listTab, kFormListTab);
+        EXPECT_EQ(state().viewMode, kStandardView);
         EXPECT_TRUE(state().showCounts);
         ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
     });

@@ -89,7 +89,7 @@ protected:
     // The counter window's own parts, as the tests reach them.
     CounterState& counterState() { return counter_->state(); }
     bool countFile(const std::string& path) { return counter_->countFile(path); }
-    bool paintCounter(unsigned stage) { return counter_->paintCounter(stage); }
+    bool paintCounter(CounterStage stage) { return counter_->paintCounter(stage); }
     int runCounterLoop() { return counter_->runLoop(); }
 
     std::string write(const std::string& name, const std::string& bytes) {
