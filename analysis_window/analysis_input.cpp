@@ -24,25 +24,18 @@ constexpr int kListStep = 3;
 constexpr int kHitStep = 3;
 constexpr std::uint32_t kKeyInterval = 100;
 
-// The pointer of a mouse message: x unsigned, y signed.
-int xOf(ui::LParam lParam) {
-    return static_cast<int>(ui::lowWord(static_cast<std::uintptr_t>(lParam)));
-}
-int yOf(ui::LParam lParam) {
-    return ui::yOfLParam(lParam);
-}
-
 } // namespace
 
-void AnalysisWindow::onMouseMove(ui::LParam lParam) {
+// The pointer's x is taken unsigned and its y signed (ui::MousePoint): a
+// pointer held left of the window is far right of every control.
+void AnalysisWindow::onMouseMove(const ui::MousePoint& point) {
     AnalysisViewState& s = viewState_;
-    const auto packed = static_cast<std::uint32_t>(lParam);
-    if (packed == s.lastMouseParam) {
+    if (point.packed == s.lastMouseParam) {
         return;
     }
-    s.lastMouseParam = packed;
-    const int x = xOf(lParam);
-    const int y = yOf(lParam);
+    s.lastMouseParam = point.packed;
+    const int x = point.x;
+    const int y = point.y;
     // Only chooses what the next paint and wheel turn act on.
     s.paintScope = x <= kLeftPaneRight ? kPaintLeftPane : kPaintRightPane;
 
@@ -131,10 +124,10 @@ void AnalysisWindow::searchAndShowResults() {
     }
 }
 
-void AnalysisWindow::onButtonDown(ui::LParam lParam) {
+void AnalysisWindow::onButtonDown(const ui::MousePoint& point) {
     const AnalysisViewState& s = viewState_;
-    const int x = xOf(lParam);
-    const int y = yOf(lParam);
+    const int x = point.x;
+    const int y = point.y;
     if (s.viewMode != kSearchView) {
         return;
     }
@@ -149,20 +142,20 @@ void AnalysisWindow::onButtonDown(ui::LParam lParam) {
     }
 }
 
-void AnalysisWindow::onButtonUp(ui::LParam lParam) {
+void AnalysisWindow::onButtonUp(const ui::MousePoint& point) {
     const AnalysisViewState& s = viewState_;
-    if (s.viewMode == kSearchView && strictlyInside(s.searchButtonRect, xOf(lParam), yOf(lParam))) {
+    if (s.viewMode == kSearchView && strictlyInside(s.searchButtonRect, point.x, point.y)) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, true);
         }
     }
 }
 
-void AnalysisWindow::onWheel(ui::WParam wParam) {
+void AnalysisWindow::onWheel(ui::WheelTurn turn) {
     AnalysisViewState& s = viewState_;
     // The turn's sign only: away from the user goes back, towards the
     // user (or no turn) goes on.
-    const int step = ui::wheelDeltaOf(wParam) > 0 ? -1 : 1;
+    const int step = turn.awayFromUser() ? -1 : 1;
     if (s.paintScope != kPaintRightPane) {
         const int tab = s.listTab % 3;
         s.listScroll[tab] =

@@ -113,33 +113,29 @@ constexpr int kLargeBlock = 64 * 1024;
 
 AnalysisWindow::AnalysisWindow(const AnalysisWindowSetting& setting) : setting_(setting) {}
 
-std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
-                                   std::uint64_t statusSize) {
+bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize) {
     // Blocks of 64 KB and more come straight from the system and go back
     // to it when freed. glibc would otherwise raise this threshold after the
     // first large block is freed, and from the second opening on the
     // corpus's large blocks would come from the heap and stay there after
     // the close.
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-    // The file is read before the window exists: a file that is gone, has
-    // become a directory or cannot be read any more opens no window on a
-    // stale or invented image, and the user is told why.
-    std::string error;
-    if (!load(path, statusSize, error)) {
-        const std::string text = std::string(kUnreadableFile) + "\r\n" +
-                                 text::utf8ToCp932(error, text::Invalid::Replace);
-        ui::messageBox(owner, text, kMessageCaption);
-        return -1;
-    }
-    return run(owner);
-}
-
-bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize, std::string& error) {
     statusSize_ = statusSize;
-    return readFileImage(path, fileImage_, error, setting_.encoding);
+    loadError_.clear();
+    loaded_ = readFileImage(path, fileImage_, loadError_, setting_.encoding);
+    return loaded_;
 }
 
 std::intptr_t AnalysisWindow::run(ui::Window owner) {
+    // The file is read before the window exists: a file that is gone, has
+    // become a directory or cannot be read any more opens no window on a
+    // stale or invented image, and the user is told why.
+    if (!loaded_) {
+        const std::string text = std::string(kUnreadableFile) + "\r\n" +
+                                 text::utf8ToCp932(loadError_, text::Invalid::Replace);
+        ui::messageBox(owner, text, kMessageCaption);
+        return -1;
+    }
     const std::intptr_t result =
         ui::dialogBox(resources::dialogTemplate(resources::kAnalysisDialogId), owner,
                       [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
@@ -147,11 +143,12 @@ std::intptr_t AnalysisWindow::run(ui::Window owner) {
                       });
     close(); // a loop that ended without a close (the program quits) releases too
     window_ = ui::kNoWindow;
+    loaded_ = false; // the close released the file image
     return result;
 }
 
-std::intptr_t AnalysisWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
-                                        ui::LParam lParam) {
+ui::LResult AnalysisWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                                      ui::LParam lParam) {
     // Every message restarts the blink timer, so it ticks only after 777 ms
     // without any message.
     if (timerId_ != 0) {
@@ -185,19 +182,19 @@ std::intptr_t AnalysisWindow::procedure(ui::Window window, unsigned message, ui:
         insertComposition();
         break;
     case ui::WM_MOUSEMOVE:
-        onMouseMove(lParam);
+        onMouseMove(ui::pointOf(lParam));
         break;
     case ui::WM_LBUTTONDOWN:
-        onButtonDown(lParam);
+        onButtonDown(ui::pointOf(lParam));
         break;
     case ui::WM_LBUTTONUP:
-        onButtonUp(lParam);
+        onButtonUp(ui::pointOf(lParam));
         break;
     case ui::WM_MOUSEWHEEL:
-        onWheel(wParam);
+        onWheel(ui::wheelTurnOf(wParam));
         break;
     case ui::WM_GETDLGCODE:
-        onKey(static_cast<unsigned>(wParam));
+        onKey(ui::keyCodeOf(wParam));
         break;
     default:
         break;
@@ -378,7 +375,8 @@ void AnalysisWindow::close() {
 std::intptr_t openAnalysisWindow(ui::Window owner, const AnalysisWindowSetting& setting,
                                  const std::string& path, std::uint64_t statusSize) {
     AnalysisWindow window(setting);
-    return window.open(owner, path, statusSize);
+    window.load(path, statusSize);
+    return window.run(owner);
 }
 
 } // namespace qelvon

@@ -70,7 +70,7 @@ private:
 
 bool CounterWindow::endRequested() const {
     return ui::isMessageWaiting(state_.counterWindow, [](const ui::Message& m) {
-        return (m.message == ui::WM_KEYDOWN && m.wParam == ui::VK_ESCAPE) ||
+        return (m.message == ui::WM_KEYDOWN && ui::keyCodeOf(m.wParam) == ui::VK_ESCAPE) ||
                m.message == ui::WM_CLOSE;
     });
 }

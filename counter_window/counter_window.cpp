@@ -118,6 +118,14 @@ void CounterWindow::showTitle() {
     }
 }
 
+void CounterWindow::onKey(unsigned keyCode) {
+    if (keyCode == ui::VK_ESCAPE) {
+        ui::postMessage(state_.counterWindow, ui::WM_DESTROY, 0, 0);
+    } else if (keyCode == ui::VK_SPACE || keyCode == ui::VK_PROCESSKEY) {
+        onSpace();
+    }
+}
+
 void CounterWindow::onSpace() {
     if (!openAnalysis_ || !analyzer_.loaded() || state_.watchedPath.empty() ||
         state_.analysisOpen) {
@@ -174,11 +182,7 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
         onPaint();
         break;
     case ui::WM_KEYDOWN:
-        if (wParam == ui::VK_ESCAPE) {
-            ui::postMessage(window, ui::WM_DESTROY, 0, 0);
-        } else if (wParam == ui::VK_SPACE || wParam == ui::VK_PROCESSKEY) {
-            onSpace();
-        }
+        onKey(ui::keyCodeOf(wParam));
         break;
     case ui::WM_TIMER:
         if (!state_.watchedPath.empty()) {
@@ -197,7 +201,7 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
     return ui::defWindowProc(window, message, wParam, lParam);
 }
 
-bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding) {
+bool CounterWindow::open(const std::string& path, text::EncodingChoice encoding) {
     state_.encoding = encoding;
     // The class carries the icon; each window brings its own procedure.
     ui::registerClass({kClassName, ui::defWindowProc,
@@ -242,7 +246,7 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
     return true;
 }
 
-int CounterWindow::runLoop() {
+int CounterWindow::run() {
     const ui::Window window = state_.counterWindow;
     ui::Message msg;
     while (ui::getMessage(msg)) {

@@ -97,6 +97,21 @@ TEST_F(Input, TheSamePointTwiceIsHandledOnce) {
          [&] { EXPECT_EQ(state().paintScope, kPaintRightPane); }});
 }
 
+// The pointer's x is its low word taken unsigned: dragged out to the left
+// of the window, it is far to the right, over the right pane and no tab.
+TEST_F(Input, APointerLeftOfTheWindowIsFarToItsRight) {
+    run({[&] { move(40, 55); },
+         [&] {
+             EXPECT_EQ(state().paintScope, kPaintLeftPane);
+             move(-2, 55);
+         },
+         [&] {
+             EXPECT_EQ(state().paintScope, kPaintRightPane);
+             EXPECT_EQ(state().listTab, kPosListTab);
+             EXPECT_EQ(state().viewMode, kStandardView);
+         }});
+}
+
 TEST_F(Input, TheSortBarsHalvesSortByTermAndByCount) {
     run({[&] {
              EXPECT_EQ(formTerms(), (std::vector<std::string>{"b", "a", "e", "d", "c"}));
