@@ -122,7 +122,18 @@ bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize) {
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     statusSize_ = statusSize;
     loadError_.clear();
-    loaded_ = readFileImage(path, fileImage_, loadError_, setting_.encoding);
+    loadOutOfMemory_ = false;
+    try {
+        loaded_ = readFileImage(path, fileImage_, loadError_, setting_.encoding);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the program may use (a large or
+        // sparse file, a limit on the address space): the window says so
+        // instead of the program ending on it.
+        fileImage_ = FileImage{};
+        loadError_ = "not enough memory for " + path;
+        loadOutOfMemory_ = true;
+        loaded_ = false;
+    }
     return loaded_;
 }
 
@@ -131,8 +142,10 @@ std::intptr_t AnalysisWindow::run(ui::Window owner) {
     // become a directory or cannot be read any more opens no window on a
     // stale or invented image, and the user is told why.
     if (!loaded_) {
-        const std::string text = std::string(kUnreadableFile) + "\r\n" +
-                                 text::utf8ToCp932(loadError_, text::Invalid::Replace);
+        const std::string text = loadOutOfMemory_
+                                     ? std::string(kOutOfMemory)
+                                     : std::string(kUnreadableFile) + "\r\n" +
+                                           text::utf8ToCp932(loadError_, text::Invalid::Replace);
         ui::messageBox(owner, text, kMessageCaption);
         return -1;
     }

@@ -49,14 +49,15 @@ public:
 
     // What the window shows: reads path whole; statusSize is the file size
     // the counting run recorded, which paces the progress bar. False, with
-    // the reason in loadError(), when the file cannot be read.
+    // the reason in loadError(), when the file cannot be read or does not
+    // fit in the memory the program may use.
     bool load(const std::string& path, std::uint64_t statusSize);
     const std::string& loadError() const { return loadError_; }
 
     // Runs the window modally over owner until it closes, on the file load
-    // read. When it read none, a message box owned by owner says why and no
-    // window opens. Returns the dialog's result: 0 after a close, -1 when it
-    // did not open.
+    // read. When it read none, a message box owned by owner says why (the
+    // file and the reason, or that memory ran out) and no window opens. Returns the dialog's
+    // result: 0 after a close, -1 when it did not open.
     std::intptr_t run(ui::Window owner);
 
     // The dialog procedure: it restarts the blink timer, decodes the input
@@ -128,8 +129,9 @@ private:
     const AnalysisWindowSetting& setting_;
     ui::Window window_ = ui::kNoWindow;
     std::uint64_t statusSize_ = 0;
-    bool loaded_ = false;   // load read the file; run releases it when the window closes
-    std::string loadError_; // why load read nothing
+    bool loaded_ = false;          // load read the file; run releases it when the window closes
+    std::string loadError_;        // why load read nothing
+    bool loadOutOfMemory_ = false; // the file did not fit in memory
     std::uintptr_t timerId_ = 0;
     std::uint32_t timerTicks_ = 0;
     bool closed_ = false;
