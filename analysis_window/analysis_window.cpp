@@ -1,5 +1,6 @@
 #include "analysis_window/analysis_window.h"
 
+#include "analysis/analyzer/analyzer_pool.h"
 #include "analysis_window/analysis_renderer.h"
 #include "analysis_window/build_progress.h"
 #include "analysis_window/progress_overlay.h"
@@ -57,6 +58,11 @@ constexpr char kHelpText[] =
     "\x82\xcc\x82\xbe\x81"
     "B\r\n";
 // "Shift_JISにない文字は入力できません:", followed by their code points.
+// " - QELVON_JOBSが1から16の数でないため既定のN並列で解析": the variable asks
+// for no worker count the analysis can use, and the default is used.
+constexpr char kJobsNoticeFormat[] =
+    " - QELVON_JOBS\x82\xaa%d\x82\xa9\x82\xe7%d\x82\xcc\x90\x94\x82\xc5\x82\xc8\x82\xa2\x82"
+    "\xbd\x82\xdf\x8a\xf9\x92\xe8\x82\xcc%d\x95\xc0\x97\xf1\x82\xc5\x89\xf0\x90\xcd";
 constexpr char kLeftOutNotice[] =
     "Shift_JIS\x82\xc9\x82\xc8\x82\xa2\x95\xb6\x8e\x9a\x82\xcd\x93\xfc\x97\xcd\x82\xc5\x82\xab"
     "\x82\xdc\x82\xb9\x82\xf1:";
@@ -248,6 +254,11 @@ void AnalysisWindow::showTitle() {
         // tokens, and the term lists miss their words.
         title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.unanalysedCount),
                                     kUnanalysedNote);
+    }
+    if (setting_.analyzer.isLibrary() && jobsFromEnvironment() == 0) {
+        // The commands refuse such a QELVON_JOBS; the window is not to be
+        // blocked by it, and says what it does instead.
+        title += textBuffer_.format(kJobsNoticeFormat, 1, kMaxJobs, defaultJobCount());
     }
     title_ = title + kTitleMiddle + kTitleHint;
     if (!noticeInTitle_) {
