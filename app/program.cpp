@@ -23,11 +23,11 @@ void Program::setSpectrumOpener(SpectrumOpener opener) {
 
 bool Program::start(const std::string& path, text::EncodingChoice encoding) {
     analysisSetting_.encoding = encoding;
-    return counter_.start(path, encoding);
+    return counter_.open(path, encoding);
 }
 
 int Program::run() {
-    return counter_.runLoop();
+    return counter_.run();
 }
 
 } // namespace qelvon

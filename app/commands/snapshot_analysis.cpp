@@ -84,19 +84,19 @@ bool parse(const Args& args, Request& request) {
             if (!value(v) || (v != "form" && v != "pos" && v != "conj")) {
                 return usage("--list takes form, pos or conj");
             }
-            choice.listTab = v == "form" ? 0 : v == "pos" ? 1 : 2;
+            choice.listTab = v == "form" ? kFormListTab : v == "pos" ? kPosListTab : kConjListTab;
         } else if (arg == "--order") {
             if (!value(v) || (v != "count" && v != "term")) {
                 return usage("--order takes count or term");
             }
-            choice.sortByTerm = v == "term" ? 1 : 0;
+            choice.sortByTerm = v == "term" ? kByTerm : kByCount;
         } else if (arg == "--percent") {
             choice.showCounts = false;
         } else if (arg == "--view") {
             if (!value(v) || (v != "standard" && v != "search")) {
                 return usage("--view takes standard or search");
             }
-            choice.viewMode = v == "search" ? 1 : 0;
+            choice.viewMode = v == "search" ? kSearchView : kStandardView;
         } else if (arg == "--sentence") {
             long n = 0;
             if (!value(v) || !parseNumber(v, 1, 2147483647L, n)) {

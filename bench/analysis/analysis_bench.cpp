@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     double workersCpu = cpuSeconds(RUSAGE_CHILDREN) - workersStart;
 
     start = std::chrono::steady_clock::now();
-    for (unsigned char order : {kByTerm, kByCount}) {
+    for (SortOrder order : {kByTerm, kByCount}) {
         for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
             sortTermList(list->entries, order);
         }

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     gfx::Bitmap canvas(kClient.cx, kClient.cy, gfx::kFaceColor);
     gfx::DeviceContext dc(canvas);
     AnalysisViewState state = initialViewState(kClient.cy);
-    state.viewMode = 1;
+    state.viewMode = kSearchView;
     state.searchText = term;
     std::vector<double> searches;
     std::int32_t hits = 0;

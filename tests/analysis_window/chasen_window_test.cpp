@@ -47,7 +47,8 @@ TEST(AnalysisWindowWithChasen, OpensAndClosesThreeTimesReleasingEverything) {
                 sentences = window.corpus().sentenceCount;
                 ui::headless::pressKey(window.window(), 27); // Esc
             });
-            EXPECT_EQ(window.open(ui::kNoWindow, text, 33), 0);
+            window.load(text, 33);
+            EXPECT_EQ(window.run(ui::kNoWindow), 0);
             EXPECT_EQ(sentences, 2) << opening;
             EXPECT_TRUE(window.corpus().sentences.empty());
             EXPECT_TRUE(window.fileImage().bytes.empty());

@@ -24,8 +24,8 @@ bool samePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 TEST_F(AnalysisWindowTest, TheSnapshotIsWhatTheWindowShowsForTheSameSelection) {
     const std::string path = write("a.txt", "b a\nb c\nd\n");
     AnalysisSelection choice;
-    choice.listTab = 1;
-    choice.sortByTerm = 1;
+    choice.listTab = kPosListTab;
+    choice.sortByTerm = kByTerm;
     choice.showCounts = false;
     choice.currentSentence = 2;
     gfx::Bitmap snapshot;

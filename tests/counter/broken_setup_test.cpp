@@ -21,7 +21,7 @@ TEST_F(CounterWindowTest, OpensAndCountsWhateverTheAnalyzersSetUp) {
     EXPECT_EQ(counterState().tally.asciiCount, 3);
     auto& calls = record();
     counterState().tally = {};
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     bool label = false;
     for (const DrawnText& text : textsOf(calls)) {
         label = label || text.text == "\x92\x83\xe2\xa3v2.3"; // 茶筌v2.3
