@@ -1,6 +1,5 @@
 #include "analysis/corpus/corpus_builder.h"
 
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/corpus/output_reader.h"
 #include "analysis/corpus/sentence_split.h"
 #include "analysis/corpus/term_counter.h"
@@ -355,7 +354,8 @@ private:
 constexpr std::size_t kOwnThreadFrom = 64 * 1024;
 
 // Where the pass takes its analyses from: a function in this process, or
-// the workers of the analyzer found at start-up; neither means no analyzer.
+// workers that run the installed library of this kind; neither means no
+// analyzer.
 struct AnalyzerSource {
     const AnalyzeFunction* function = nullptr;
     AnalyzerKind kind = AnalyzerKind::None;
@@ -462,20 +462,15 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
 }
 
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                         const ProgressCallback& progress, const AnalyzerPoolOptions& options) {
-    AnalyzerSource source;
-    source.kind = analyzerKind();
-    source.options = &options;
-    return build(corpus, image, statusSize, progress, source);
-}
-
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzerBinding& analyzer,
                          const AnalyzerPoolOptions& options) {
-    if (analyzer.isLibrary()) {
-        return buildCorpus(corpus, image, statusSize, progress, options);
+    if (!analyzer.isLibrary()) {
+        return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction());
     }
-    return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction());
+    AnalyzerSource source;
+    source.kind = analyzer.kind();
+    source.options = &options;
+    return build(corpus, image, statusSize, progress, source);
 }
 
 } // namespace qelvon

@@ -66,19 +66,12 @@ struct BuildOutcome {
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzeFunction& analyze);
 
-// The same with the analyzer found at start-up (analyzer.h), run in worker
-// processes. When none was found the scan stops at the first piece to
-// analyse. An analyzer that cannot start leaves the corpus unbuilt, with
-// the reason in the outcome.
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                         const ProgressCallback& progress,
-                         const AnalyzerPoolOptions& options = analysisPoolOptions());
-
 // The same with the analyzer a binding stands for: a stand-in's function,
-// or the library in worker processes with the options given. The outcome
-// says when the analyzer could not start (with why, for the window to show)
-// or memory ran out; the corpus's unanalysedCount, how many sentences the
-// analyzer failed on.
+// or the installed library in worker processes with the options given.
+// Without an analyzer the scan stops at the first piece to analyse. The
+// outcome says when the analyzer could not start (with why, for the window
+// to show; the corpus is left unbuilt) or memory ran out; the corpus's
+// unanalysedCount, how many sentences the analyzer failed on.
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzerBinding& analyzer,
                          const AnalyzerPoolOptions& options = analysisPoolOptions());

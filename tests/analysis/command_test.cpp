@@ -157,6 +157,28 @@ TEST(SpectrumCommand, NeedsNoAnalyzer) {
         << r.out.substr(0, 80);
 }
 
+TEST(EngineCommands, OnlyTheCommandsThatAnalyseLookForTheAnalyzer) {
+    // The dynamic loader names every library it is asked for.
+    struct Case {
+        std::string arguments;
+        bool looks;
+    };
+    const Case cases[] = {
+        {words({"count", nekoFile()}), false},
+        {words({"count --json", nekoFile()}), false},
+        {words({"spectrum", nekoFile()}), false},
+        {words({"analyze", nekoFile()}), true},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments + " 2>&1 >/dev/null", "LD_DEBUG=files");
+        EXPECT_EQ(r.status, 0) << c.arguments;
+        for (const char* library : {"file=chasen.so ", "file=libchasen.so.2 "}) {
+            EXPECT_EQ(r.out.find(library) != std::string::npos, c.looks)
+                << c.arguments << ": " << library;
+        }
+    }
+}
+
 TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
     for (const char* command : {"analyze", "search a"}) {
         Outcome r =
