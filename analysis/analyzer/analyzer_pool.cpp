@@ -114,6 +114,8 @@ struct AnalyzerPool::State {
     int failuresInARow = 0;
     bool broken = false;
     bool memory = false;
+    CancelCheck cancelCheck;
+    bool cancelled = false;
     std::string error;
     std::string startFailure;
     PoolReport report;
@@ -138,6 +140,8 @@ struct AnalyzerPool::State {
     void serve(const PollSet& set, std::vector<Worker*>& heardFrom);
     void ageSilence(const std::vector<Worker*>& heardFrom, Clock::duration waited);
     void stopAll();
+    void killAll();
+    void cancel();
     void giveUp(std::string why, bool forMemory);
 };
 
@@ -365,11 +369,12 @@ int AnalyzerPool::State::pollTimeout(bool wait) const {
             until = std::min<Clock::duration>(until, limit - w->silent);
         }
     }
+    const long long most = cancelCheck ? kCancelPollPeriod.count() : 60000;
     if (until == Clock::duration::max()) {
-        return 100;
+        return static_cast<int>(std::min(100LL, most));
     }
     return static_cast<int>(std::clamp<long long>(
-        std::chrono::ceil<std::chrono::milliseconds>(until).count(), 0, 60000));
+        std::chrono::ceil<std::chrono::milliseconds>(until).count(), 0, most));
 }
 
 AnalyzerPool::State::PollSet AnalyzerPool::State::pollSet() const {
@@ -460,6 +465,10 @@ void AnalyzerPool::State::pump(bool wait) {
     serve(set, heardFrom);
     ageSilence(heardFrom, waited);
     std::erase_if(workers, [](const std::unique_ptr<Worker>& w) { return w->failed; });
+    if (wait && cancelCheck && cancelCheck()) {
+        cancel();
+        return;
+    }
     deliverReady();
 }
 
@@ -483,10 +492,21 @@ AnalyzerPool::AnalyzerPool(AnalyzerKind kind, AnalyzerPoolOptions options, Deliv
     state_->deliver = std::move(deliver);
 }
 
-AnalyzerPool::~AnalyzerPool() {
-    for (auto& w : state_->workers) {
+void AnalyzerPool::State::killAll() {
+    for (auto& w : workers) {
         w->child.kill();
     }
+    workers.clear();
+}
+
+void AnalyzerPool::State::cancel() {
+    killAll();
+    cancelled = true;
+    giveUp("the analysis was cancelled", false);
+}
+
+AnalyzerPool::~AnalyzerPool() {
+    state_->killAll();
 }
 
 bool AnalyzerPool::start(std::size_t expectedBytes) {
@@ -552,6 +572,18 @@ bool AnalyzerPool::finish() {
     }
     s.stopAll();
     return !s.broken;
+}
+
+void AnalyzerPool::setCancelCheck(CancelCheck check) {
+    state_->cancelCheck = std::move(check);
+}
+
+void AnalyzerPool::cancel() {
+    state_->cancel();
+}
+
+bool AnalyzerPool::cancelled() const {
+    return state_->cancelled;
 }
 
 const std::string& AnalyzerPool::error() const {

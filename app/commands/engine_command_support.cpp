@@ -203,6 +203,9 @@ int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
         std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
                      displayPath(path).c_str(), outcome.analyzerError.c_str());
         return kExitNoAnalyzer;
+    case BuildStatus::Cancelled: // the commands give no cancel check
+        std::fprintf(stderr, "qelvon: %s: the analysis was cancelled\n", displayPath(path).c_str());
+        return kExitFileError;
     case BuildStatus::OutOfMemory:
         break;
     }
