@@ -118,6 +118,7 @@ struct AnalyzerPool::State {
     bool cancelled = false;
     std::string error;
     std::string startFailure;
+    bool startOutOfMemory = false; // a worker's set-up ran out of memory
     PoolReport report;
 
     bool spawn();
@@ -205,6 +206,7 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
         if (startFailure.empty()) {
             startFailure = words.empty() ? "the analyzer process " + how : words;
         }
+        startOutOfMemory = startOutOfMemory || ending == Ending::OutOfMemory;
     }
     std::string account = "the analyzer process " + how;
     if (!words.empty()) {
@@ -230,7 +232,7 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
     if (everReady && ++failuresInARow >= kFailuresInARow) {
         giveUp("the analyzer failed " + std::to_string(kFailuresInARow) +
                    " times in a row; the last time " + account,
-               false);
+               ending == Ending::OutOfMemory);
     }
 }
 
@@ -265,7 +267,7 @@ void AnalyzerPool::State::dispatch() {
         ++alive;
     }
     if (alive == 0 && !broken && (!pending.empty() || !retries.empty())) {
-        giveUp(startFailure.empty() ? report.lastFailure : startFailure, false);
+        giveUp(startFailure.empty() ? report.lastFailure : startFailure, startOutOfMemory);
     }
     for (auto& worker : workers) {
         Worker& w = *worker;
@@ -305,6 +307,10 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
     }
     if (type == WorkerMessage::Alive) {
         return true;
+    }
+    if (type == WorkerMessage::OutOfMemory && !w.ready) {
+        fail(w, Ending::OutOfMemory); // its set-up ran out of memory
+        return false;
     }
     if (!w.pieces.isInTurn(message.header.id)) {
         fail(w, Ending::ProtocolError);
@@ -536,7 +542,7 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
         s.pump(true);
     }
     if (!s.everReady) {
-        s.giveUp(s.startFailure.empty() ? s.error : s.startFailure, s.memory);
+        s.giveUp(s.startFailure.empty() ? s.error : s.startFailure, s.memory || s.startOutOfMemory);
         return false;
     }
     return true;
