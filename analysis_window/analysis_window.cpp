@@ -100,6 +100,7 @@ constexpr char kAnalyzerStopped[] =
 std::string buildFailureText(const BuildOutcome& outcome) {
     switch (outcome.status) {
     case BuildStatus::Built:
+    case BuildStatus::Cancelled: // the user ended it: nothing to say
         break;
     case BuildStatus::AnalyzerFailed:
     case BuildStatus::AnalyzerStopped:
@@ -286,6 +287,10 @@ void AnalysisWindow::paint() {
             buildOutcome_ = BuildOutcome{};
             buildOutcome_.status = BuildStatus::OutOfMemory;
         }
+        if (buildOutcome_.status == BuildStatus::Cancelled) {
+            close(); // Esc or the close box came during the build
+            return;
+        }
         const std::string failure = buildFailureText(buildOutcome_);
         if (!failure.empty()) {
             // Nothing to show: the user is told why, and the window goes.
@@ -330,8 +335,18 @@ BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
         // Presents when a frame interval has passed since the last present.
         dc->flush();
     };
-    BuildOutcome outcome = qelvon::buildCorpus(
-        corpus_, fileImage_, static_cast<long long>(statusSize_), progress, setting_.analyzer);
+    // Esc and the close box end the build at once, and then the window:
+    // the build runs inside this message, so the input that ends it is
+    // looked for in the queue (it stays there, for the window to take).
+    auto endRequested = [this] {
+        return ui::isMessageWaiting(window_, [](const ui::Message& m) {
+            return (m.message == ui::WM_KEYDOWN && m.wParam == ui::VK_ESCAPE) ||
+                   m.message == ui::WM_CLOSE;
+        });
+    };
+    BuildOutcome outcome =
+        qelvon::buildCorpus(corpus_, fileImage_, static_cast<long long>(statusSize_), progress,
+                            setting_.analyzer, analysisPoolOptions(), endRequested);
     if (outcome.status == BuildStatus::Built) {
         // A file without a single sentence is built (and so analysed) once
         // all the same.

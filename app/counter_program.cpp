@@ -25,7 +25,7 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
     }
     int exitCode = 1;
     {
-        Program program(AnalyzerBinding::loadLibrary());
+        Program program;
         if (program.start(
                 path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
             exitCode = program.run();

@@ -1,13 +1,12 @@
 // qelvon snapshot --window analysis [options] FILE OUT.png: the analysis
 // window on FILE, drawn without a display by the window itself on the
 // headless backend, written as a PNG.
-#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_snapshot.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
-#include "theme/theme.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +118,7 @@ bool parse(const Args& args, Request& request) {
 
 } // namespace
 
-int runAnalysisSnapshot(const Args& args) {
+int runAnalysisSnapshot(Program& program, const Args& args) {
     Request request;
     if (!parse(args, request)) {
         return kExitUsage;
@@ -127,15 +126,12 @@ int runAnalysisSnapshot(const Args& args) {
     ui::initialize(true);
     int status = 0;
     {
-        Theme theme;
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
-        bool eggShown = false;
-        const AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}, request.encoding};
+        const AnalysisWindowSetting setting{
+            program.theme(), program.analyzer(), program.eggShown(), {}, request.encoding};
         gfx::Bitmap picture;
         std::string error;
         BuildOutcome built;
-        if (!analyzer->loaded()) {
-            requireAnalyzer(); // says what to install
+        if (!requireAnalyzer(setting.analyzer)) { // says what to install
             status = kExitNoAnalyzer;
         } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error, &built)) {
             if (built.status != BuildStatus::Built) {

@@ -5,6 +5,7 @@
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
 #include "app/commands/spectrum_snapshot.h"
+#include "app/program.h"
 #include "theme/theme.h"
 
 #include <cstdio>
@@ -77,12 +78,12 @@ void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
 
 } // namespace
 
-int runSnapshotCommand(const Args& args) {
+int runSnapshotCommand(Program& program, const Args& args) {
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "analysis") {
-        return runAnalysisSnapshot(Args(args.begin() + 2, args.end()));
+        return runAnalysisSnapshot(program, Args(args.begin() + 2, args.end()));
     }
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "spectrum") {
-        return runSpectrumSnapshot(Args(args.begin() + 2, args.end()));
+        return runSpectrumSnapshot(program, Args(args.begin() + 2, args.end()));
     }
     if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
         std::fputs("usage: qelvon snapshot --demo OUT.png\n"
@@ -93,11 +94,10 @@ int runSnapshotCommand(const Args& args) {
         return 2;
     }
     const std::string& path = args[1];
-    Theme theme;
     gfx::Bitmap canvas(kWidth, kHeight);
     {
         gfx::DeviceContext dc(canvas);
-        drawDemo(dc, theme);
+        drawDemo(dc, program.theme());
     }
     if (!gfx::writePng(canvas, path)) {
         std::fprintf(stderr, "qelvon: cannot write '%s'\n", path.c_str());

@@ -34,7 +34,7 @@ std::string cp932(const char* utf8) {
     return text::utf8ToCp932(utf8, text::Invalid::Replace);
 }
 
-// The window on the library found at start-up: the stand-in, by the
+// The window on the installed library: the stand-in, by the
 // library path the test runs with.
 class AnalysisWindowFailure : public AnalysisWindowTest {
 protected:
@@ -49,7 +49,7 @@ protected:
         AnalysisWindowTest::TearDown();
     }
 
-    std::unique_ptr<AnalyzerBinding> library_ = AnalyzerBinding::loadLibrary();
+    std::unique_ptr<AnalyzerBinding> library_ = AnalyzerBinding::findInstalled();
     AnalysisWindowSetting librarySetting_{theme_, *library_, eggShown_, {}};
 };
 
