@@ -46,4 +46,8 @@ std::string_view analyzerLabelOf(AnalyzerKind kind) {
     }
 }
 
+bool analyzerGivesBaseForms(AnalyzerKind kind) {
+    return kind == AnalyzerKind::Newer;
+}
+
 } // namespace qelvon

@@ -29,4 +29,10 @@ AnalyzerKind findInstalledAnalyzer();
 // empty for None.
 std::string_view analyzerLabelOf(AnalyzerKind kind);
 
+// Whether the analyzer of that kind gives its tokens' base forms
+// (base_forms.h). The older generation is configured with its argument
+// vector byte for byte, which asks for none: its base forms are the
+// surface forms.
+bool analyzerGivesBaseForms(AnalyzerKind kind);
+
 } // namespace qelvon

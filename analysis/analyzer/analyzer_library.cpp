@@ -26,7 +26,8 @@ struct Binding {
     AnalyzerKind kind = AnalyzerKind::None;
     Analyze analyze = nullptr;
     AnalyzerArguments arguments;
-    std::string scratch; // the writable copy of a chunk that the library reads
+    bool baseForms = false; // the format ends each token line in its base form
+    std::string scratch;    // the writable copy of a chunk that the library reads
 };
 
 Binding& binding() {
@@ -61,7 +62,7 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind) {
     return {"libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr"};
 }
 
-bool openAnalyzerLibrary(AnalyzerKind kind) {
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms) {
     closeAnalyzerLibrary();
     if (kind == AnalyzerKind::None) {
         return false;
@@ -88,13 +89,17 @@ bool openAnalyzerLibrary(AnalyzerKind kind) {
     b.module = module;
     b.analyze = analyze;
     b.kind = kind;
+    b.baseForms = baseForms == BaseFormRequest::Asked && analyzerGivesBaseForms(kind);
     std::string directory = currentDirectory();
     if (kind == AnalyzerKind::Older) {
         buildAnalyzerArguments(b.arguments, directory, kOutputOption);
         reinterpret_cast<OlderConfigure>(configure)(4, b.arguments.vector.data());
     } else {
-        buildAnalyzerArguments(b.arguments, directory,
-                               std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1));
+        const std::string_view option =
+            b.baseForms ? std::string_view(kNewerOutputOptionWithBaseForms,
+                                           sizeof kNewerOutputOptionWithBaseForms - 1)
+                        : std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1);
+        buildAnalyzerArguments(b.arguments, directory, option);
         reinterpret_cast<NewerConfigure>(configure)(b.arguments.vector.data(), nullptr);
     }
     return true;
@@ -111,6 +116,7 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
         return std::nullopt;
     }
     PendingAnalysis pending;
+    pending.hasBaseField_ = b.baseForms;
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary converted from EUC-JP, so its text
     // goes through UTF-8 in that dictionary's vocabulary, with bytes that
@@ -154,7 +160,14 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
             part = withoutClosingEos(part);
         }
         if (newer && part.find(kFormatFallback) != std::string_view::npos) {
-            appendWithoutFallbacks(part, pending.output_);
+            if (pending.hasBaseField_) {
+                // The fallbacks sit before the base form: removed once it
+                // is cut off.
+                pending.mayHoldFallbacks_ = true;
+                pending.output_.append(part);
+            } else {
+                appendWithoutFallbacks(part, pending.output_);
+            }
         } else {
             pending.output_.append(part);
         }
@@ -169,20 +182,46 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
     return pending;
 }
 
-std::string PendingAnalysis::finish() && {
-    if (outputIsUtf8_) {
-        return roundTrip_.toCp932InPlace(std::move(output_));
+PieceAnalysis PendingAnalysis::finish() && {
+    PieceAnalysis analysis;
+    if (hasBaseField_) {
+        // Cut off while the output is still the library's text, so that a
+        // base form is compared with its surface form as the library wrote
+        // both.
+        analysis.baseForms = splitOffBaseForms(output_);
+        if (mayHoldFallbacks_) {
+            std::string cleaned;
+            appendWithoutFallbacks(output_, cleaned);
+            output_ = std::move(cleaned);
+        }
     }
-    return std::move(output_);
+    if (outputIsUtf8_) {
+        analysis.output = roundTrip_.toCp932InPlace(std::move(output_));
+        if (!analysis.baseForms.empty()) {
+            analysis.baseForms = roundTrip_.toCp932InPlace(std::move(analysis.baseForms));
+        }
+    } else {
+        analysis.output = std::move(output_);
+    }
+    return analysis;
 }
 
-std::optional<std::string> analyzeSentence(std::string_view text,
-                                           const std::function<void()>& afterChunk) {
+std::optional<PieceAnalysis> analyzePiece(std::string_view text,
+                                          const std::function<void()>& afterChunk) {
     std::optional<PendingAnalysis> pending = startAnalysis(text, afterChunk);
     if (!pending) {
         return std::nullopt;
     }
     return std::move(*pending).finish();
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text,
+                                           const std::function<void()>& afterChunk) {
+    std::optional<PieceAnalysis> analysis = analyzePiece(text, afterChunk);
+    if (!analysis) {
+        return std::nullopt;
+    }
+    return std::move(analysis->output);
 }
 
 void closeAnalyzerLibrary() {
@@ -193,6 +232,7 @@ void closeAnalyzerLibrary() {
     b.module = nullptr;
     b.analyze = nullptr;
     b.kind = AnalyzerKind::None;
+    b.baseForms = false;
     b.arguments = AnalyzerArguments{};
 }
 

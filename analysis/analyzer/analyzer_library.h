@@ -7,6 +7,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/analyzer/cp932_round_trip.h"
 
 #include <functional>
@@ -24,13 +25,17 @@ struct AnalyzerLibraryNames {
 };
 AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
 
+// Whether the library is asked for its tokens' base forms (base_forms.h),
+// where its kind gives them (analyzerGivesBaseForms).
+enum class BaseFormRequest : unsigned char { Asked, NotAsked };
+
 // Loads the library of that generation by its bare file name and
 // configures it once with the argument vector that fixes its output
 // format. The library may end the process here (it calls exit on a
 // configuration it cannot read). Returns false when the library does not
 // load or lacks an entry point (it is released again). Opening while a
 // library is open closes that one first.
-bool openAnalyzerLibrary(AnalyzerKind kind);
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms = BaseFormRequest::Asked);
 
 // The generation open; None when none is.
 AnalyzerKind openAnalyzerKind();
@@ -43,20 +48,27 @@ AnalyzerKind openAnalyzerKind();
 // in chunks; afterChunk, when set, is called after each.
 std::optional<std::string> analyzeSentence(std::string_view text,
                                            const std::function<void()>& afterChunk = {});
+// The same with the output's base-form stream (empty when the library was
+// not asked for base forms or its kind gives none).
+std::optional<PieceAnalysis> analyzePiece(std::string_view text,
+                                          const std::function<void()>& afterChunk = {});
 
 // analyzeSentence in two halves, so that a worker can turn one piece's
 // output into CP932 on a second thread while the library works on the
 // next piece: startAnalysis calls the library (always from one thread) and
-// keeps its output; finish converts it and may run on any thread.
+// keeps its output; finish cuts off the base forms, converts both and may
+// run on any thread.
 class PendingAnalysis {
 public:
-    std::string finish() &&;
+    PieceAnalysis finish() &&;
 
 private:
     friend std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                                         const std::function<void()>& afterChunk);
-    std::string output_;        // the library's output, joined
-    bool outputIsUtf8_ = false; // then roundTrip_ turns it into CP932
+    std::string output_;            // the library's output, joined
+    bool outputIsUtf8_ = false;     // then roundTrip_ turns it into CP932
+    bool hasBaseField_ = false;     // each token line ends in the base form as a sixth field
+    bool mayHoldFallbacks_ = false; // the newer library's fallback bytes are to be removed
     Cp932RoundTrip roundTrip_;
 };
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,

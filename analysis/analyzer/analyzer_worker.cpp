@@ -188,17 +188,22 @@ private:
     // Converts the answer's output and queues it in the writer (whose
     // mutex the caller holds).
     bool send(Answer& answer) {
-        std::string output;
+        PieceAnalysis analysis;
         WorkerMessage type = answer.type;
         if (answer.pending) {
             try {
-                output = std::move(*answer.pending).finish();
+                analysis = std::move(*answer.pending).finish();
             } catch (const std::bad_alloc&) {
                 type = WorkerMessage::OutOfMemory;
+                analysis = PieceAnalysis();
             }
             answer.pending.reset();
         }
-        return writer_.add(type, answer.id, output);
+        if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
+            !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {
+            return false;
+        }
+        return writer_.add(type, answer.id, analysis.output);
     }
 
     bool flush() {
@@ -327,9 +332,11 @@ __attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
 
 } // namespace
 
-std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind) {
+std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
+                                                 BaseFormRequest baseForms) {
     return {program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
-            std::to_string(getpid())};
+            std::to_string(getpid()),
+            baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
 }
 
 int runAnalyzerWorker(int argc, char** argv) {
@@ -337,7 +344,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     // the library never outlives the program; a program that ended before
     // this line is caught by the test after it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc != 4 || !isSocket(kSocket)) {
+    if (argc != 5 || !isSocket(kSocket)) {
         std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
                    stderr);
         return 2;
@@ -354,10 +361,16 @@ int runAnalyzerWorker(int argc, char** argv) {
         std::fprintf(stderr, "qelvon: unknown analyzer kind %s\n", argv[2]);
         return 2;
     }
+    const std::string_view baseForms = argv[4];
+    if (baseForms != kWithBaseForms && baseForms != kWithoutBaseForms) {
+        std::fprintf(stderr, "qelvon: unknown base-form request %s\n", argv[4]);
+        return 2;
+    }
     settingUp = true;
     std::atexit(tellTheProgramWhenMemoryRanOut);
     errno = 0;
-    const bool opened = openAnalyzerLibrary(kind);
+    const bool opened = openAnalyzerLibrary(
+        kind, baseForms == kWithBaseForms ? BaseFormRequest::Asked : BaseFormRequest::NotAsked);
     const int openError = errno;
     settingUp = false;
     if (!opened) {
