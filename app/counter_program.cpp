@@ -1,7 +1,9 @@
 // qelvon [--headless] [FILE]: the counter window, or, without a display,
-// the tally of FILE as the count command prints it.
+// the tally of FILE as the count command prints it ("-": standard input,
+// which only the tally takes).
 #include "app/commands.h"
 
+#include "app/commands/standard_input.h"
 #include "app/program.h"
 #include "platform/ui/backend.h"
 
@@ -22,6 +24,15 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
             return runCountCommand({"--encoding", encoding, "--", path});
         }
         return runCountCommand({"--", path});
+    }
+    if (isStandardInput(path)) {
+        // The window watches its file and counts it again when it changes;
+        // standard input is read once and gone.
+        ui::shutdown();
+        std::fputs("qelvon: the counter window cannot watch standard input; count it with "
+                   "'qelvon count -'\n",
+                   stderr);
+        return 2;
     }
     int exitCode = 1;
     {

@@ -1,5 +1,6 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "app/commands/command_help.h"
 #include "app/program.h"
 
 #include <cstdio>
@@ -7,21 +8,6 @@
 #include <map>
 
 namespace {
-
-constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [FILE]\n"
-    "       qelvon count [--encoding E] [--json] FILE...\n"
-    "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
-    "                      [--json] FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
-    "       qelvon spectrum [--encoding E] [--json] FILE\n"
-    "       qelvon snapshot --demo OUT.png\n"
-    "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
-    "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
-    "       qelvon --version\n"
-    "       qelvon --help\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -35,12 +21,15 @@ constexpr char kHelp[] =
     "                without a mark is little-endian. Characters are counted by\n"
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
-    "  --json        one JSON object per file instead of text.\n"
+    "  --format F    text (the default), tsv, csv or json; --json is --format json.\n"
+    "  FILE          - reads standard input (count, analyze, search, spectrum).\n"
     "\n"
     "analyze --list, the term list printed (each token line of the analyzer's\n"
     "output is: surface form, reading, part of speech, conjugation type,\n"
     "conjugation form):\n"
     "  form  形態: surface forms (the first field)\n"
+    "  base  原形: the base forms of the same tokens (the surface form where\n"
+    "        the analyzer gives none)\n"
     "  pos   品詞: parts of speech and conjugation types (the third field and\n"
     "        every field after it but the last)\n"
     "  conj  活用: conjugation forms (the last field)\n"
@@ -52,6 +41,10 @@ constexpr char kHelp[] =
     "  conj  活用: the conjugation type (the fourth field, ・ read as /), beginning\n"
     "        with the term\n"
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
+    "\n"
+    "--pos P[,P...] (analyze, search): only the tokens whose part of speech begins\n"
+    "with one of the P. --stop FILE (analyze): the terms FILE lists are left out.\n"
+    "qelvon COMMAND --help says more of each command.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
     "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
@@ -76,13 +69,21 @@ int main(int argc, char** argv) {
     };
     if (!args.empty()) {
         if (auto found = commands.find(args.front()); found != commands.end()) {
+            // COMMAND --help or -h, before any "--": that command's usage.
+            for (auto arg = args.begin() + 1; arg != args.end() && *arg != "--"; ++arg) {
+                if (const char* help = commandHelp(args.front());
+                    help != nullptr && (*arg == "--help" || *arg == "-h")) {
+                    std::fputs(help, stdout);
+                    return std::fflush(stdout) == 0 ? 0 : 1;
+                }
+            }
             // The analyzer is looked for only by a command that analyses,
             // the Theme made only by one that draws.
             Program program;
             return found->second(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(programUsage().c_str(), stdout);
             std::fputs(kHelp, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
             if (encoding != "auto" && encoding != "cp932" && encoding != "utf-8" &&
                 encoding != "utf-16" && encoding != "euc-jp") {
                 std::fprintf(stderr, "qelvon: unknown value '%s' for --encoding\n%s",
-                             encoding.c_str(), kUsage);
+                             encoding.c_str(), programUsage().c_str());
                 return 2;
             }
         } else if (args.front() == "--") {
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() > 1 || (!args.empty() && args.front() == "--encoding")) {
-        std::fputs(kUsage, stderr);
+        std::fputs(programUsage().c_str(), stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives

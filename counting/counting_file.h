@@ -43,6 +43,10 @@ public:
     // never finish. error() holds the errno of any failure, 0 when the file
     // is open.
     explicit CountingFile(const char* path, Accept accept = Accept::AnyButDirectory);
+    // Standard input, whatever it is (a pipe, a terminal, a file): what the
+    // user gave to be read to its end. Only a directory is refused.
+    struct StandardInput {};
+    explicit CountingFile(StandardInput);
     ~CountingFile();
     CountingFile(const CountingFile&) = delete;
     CountingFile& operator=(const CountingFile&) = delete;
@@ -93,5 +97,8 @@ FileCount countPath(const std::string& path,
 // What went wrong, for a message: the system's text for the errno, except
 // that ENODEV says the path is a device rather than that none exists.
 std::string countErrorText(int error);
+
+// The counts of standard input, read to its end as countPath reads a file.
+FileCount countStandardInput(text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 } // namespace qelvon

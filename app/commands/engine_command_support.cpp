@@ -3,6 +3,7 @@
 #include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/build_progress.h"
+#include "app/commands/standard_input.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
@@ -31,7 +32,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        // "-" alone is standard input, a positional argument like a path.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.push_back(arg);
             continue;
         }
@@ -45,7 +47,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
             }
             const std::string& value = args[++i];
             const std::vector<std::string>& allowed = option->second;
-            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+            if (!allowed.empty() &&
+                std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
                 return fail("unknown value '" + value + "' for " + arg);
             }
             parsed.values[arg] = value;
@@ -73,7 +76,14 @@ text::EncodingChoice encodingChoice(const ParsedArgs& parsed) {
 
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image) {
     std::string error;
-    if (!readFileImage(path, image, error, choice)) {
+    if (isStandardInput(path)) {
+        std::string bytes;
+        if (!readStandardInput(bytes, error)) {
+            std::fprintf(stderr, "qelvon: standard input: %s\n", error.c_str());
+            return false;
+        }
+        image = makeFileImage(bytes, choice);
+    } else if (!readFileImage(path, image, error, choice)) {
         // The message starts with the path; the terminal gets it escaped.
         if (error.starts_with(path)) {
             error = displayPath(path) + error.substr(path.size());

@@ -22,10 +22,12 @@ inline constexpr int kExitFileError = 1; // also: not enough memory
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoAnalyzer = 3;
 
-// Options of the form --name VALUE (listed in valued) or --name (listed in
-// flags), then the positional arguments; "--" ends the options. Returns
-// false, with a message on stderr, for an unknown option, a missing or
-// unlisted value or the wrong number of positional arguments.
+// Options of the form --name VALUE (listed in valued, with the values
+// allowed; none listed: any value) or --name (listed in flags), then the
+// positional arguments; "--" ends the options, and "-" alone is a
+// positional argument (standard input). Returns false, with a message on
+// stderr, for an unknown option (any other argument that starts with '-'),
+// a missing or unlisted value or the wrong number of positional arguments.
 struct ParsedArgs {
     std::map<std::string, std::string> values;
     std::vector<std::string> flags;
@@ -41,8 +43,9 @@ extern const std::vector<std::string> kEncodingNames;
 // The choice of a parsed --encoding (Auto when none was given).
 text::EncodingChoice encodingChoice(const ParsedArgs& parsed);
 
-// Reads the file in the encoding chosen; on failure prints why and returns
-// false. When characters had to be replaced by 〓, says how many on stderr.
+// Reads the file in the encoding chosen ("-": standard input, whatever its
+// bytes); on failure prints why and returns false. When characters had to
+// be replaced by 〓, says how many on stderr.
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image);
 
 // Whether there is an analyzer; without one prints what to install and

@@ -255,8 +255,10 @@ TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
                                                {"--encoding", "latin-1", kSample}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: qelvon count [--encoding E] [--json] FILE..."),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find("usage: qelvon count [--encoding E] [--format text|tsv|csv|json] [--json] "
+                       "FILE..."),
+            std::string::npos)
             << r.err;
         EXPECT_EQ(r.out, "");
     }
