@@ -80,6 +80,7 @@ void AnalysisWindow::sortLists(SortOrder byTerm) {
     sortTermList(corpus_.formList.entries, byTerm);
     sortTermList(corpus_.posList.entries, byTerm);
     sortTermList(corpus_.conjList.entries, byTerm);
+    sortTermList(corpus_.baseList.entries, byTerm);
     s.listScroll = {0, 0, 0};
     s.appliedSort = byTerm;
     s.drawnListTab = kStaleTab;
@@ -230,6 +231,15 @@ void AnalysisWindow::onKey(unsigned keyCode) {
             pasteClipboard();
         }
         break;
+    case 'B':
+        toggleBaseForms();
+        break;
+    case 'C':
+        // Ctrl+C copies what is under the pointer; C alone is no command.
+        if (ui::isKeyDown(ui::VK_CONTROL)) {
+            copyUnderPointer();
+        }
+        break;
     case 'S':
         if (setting_.openSpectrum) {
             const std::vector<std::int32_t> lengths = pieceLengths(corpus_);
@@ -249,6 +259,7 @@ void AnalysisWindow::select(const AnalysisSelection& choice) {
     s.showCounts = choice.showCounts;
     s.currentSentence = std::clamp(choice.currentSentence, 0, corpus_.sentenceCount);
     s.sortByTerm = choice.sortByTerm != 0 ? kByTerm : kByCount;
+    s.showBaseForms = choice.baseForms;
     if (s.sortByTerm != s.appliedSort) {
         sortLists(s.sortByTerm);
         return;

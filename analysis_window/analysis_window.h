@@ -110,6 +110,10 @@ private:
     void hoverControls(int x, int y);
     void switchView();
 
+    // The 形態 tab's base forms and the clipboard (list_copy_input.cpp).
+    void toggleBaseForms();
+    void copyUnderPointer();
+
     // The edit box (edit_box_input.cpp): text from the input method and
     // the clipboard, the editing keys, a click, the caret's blink.
     void clickInEditBox(int dx);

@@ -31,6 +31,8 @@ public:
     virtual void updateTextInput() = 0;
     // The clipboard's text, UTF-8; empty when it holds none.
     virtual std::string clipboardText() = 0;
+    // Puts UTF-8 text on the clipboard.
+    virtual void setClipboardText(const std::string& utf8) = 0;
     // Shows the back buffer on the screen.
     virtual void present(WindowRecord& window) = 0;
 
