@@ -58,9 +58,6 @@ struct Worker {
     PieceWriter pieces;   // given to it and not yet answered, in order
     MessageReader reader; // what it sends
     std::string words;    // the first of what it printed
-    // The base forms the worker sent for the piece in turn, which its
-    // Output follows.
-    std::string baseForms;
 };
 
 enum class Ending { Ended, Timeout, OutOfMemory, ProtocolError };
@@ -328,24 +325,11 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         fail(w, Ending::OutOfMemory);
         return false;
     }
-    if (type == WorkerMessage::BaseForms) {
-        // The piece's Output comes next; a second stream for it is out of turn.
-        if (!w.baseForms.empty() || message.body.empty()) {
-            fail(w, Ending::ProtocolError);
-            return false;
-        }
-        w.baseForms = message.takeBody();
-        return true;
-    }
-    if (type == WorkerMessage::NoOutput && !w.baseForms.empty()) {
-        fail(w, Ending::ProtocolError);
-        return false;
-    }
     PieceResult result;
     result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
-    result.output = message.takeBody();
-    result.baseForms = std::move(w.baseForms);
-    w.baseForms = std::string();
+    PieceAnalysis analysis = message.takeAnalysis();
+    result.output = std::move(analysis.output);
+    result.baseForms = std::move(analysis.baseForms);
     const SentPiece piece = w.pieces.popAnswered();
     finishSlot(piece.id(), std::move(result));
     failuresInARow = 0;

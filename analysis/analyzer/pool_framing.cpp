@@ -22,7 +22,6 @@ bool isWorkerMessage(std::uint32_t type) {
     case WorkerMessage::NoOutput:
     case WorkerMessage::Alive:
     case WorkerMessage::OutOfMemory:
-    case WorkerMessage::BaseForms:
         return true;
     case WorkerMessage::Piece:
         break;
@@ -119,6 +118,20 @@ std::string ReceivedMessage::takeBody() {
     return std::string(body);
 }
 
+PieceAnalysis ReceivedMessage::takeAnalysis() {
+    const std::size_t outputLength = body.size() - header.baseFormsLength;
+    PieceAnalysis analysis;
+    analysis.baseForms.assign(body.substr(outputLength));
+    if (!longBody.empty()) {
+        // A long output keeps the block it was received in.
+        longBody.resize(outputLength);
+        analysis.output = std::move(longBody);
+    } else {
+        analysis.output.assign(body.substr(0, outputLength));
+    }
+    return analysis;
+}
+
 MessageReader::MessageReader(std::size_t longestBody) : longestBody_(longestBody) {}
 
 MessageReader::Received MessageReader::receive(int socket) {
@@ -184,10 +197,9 @@ MessageReader::Next MessageReader::next(ReceivedMessage& message) {
     }
     WorkerHeader header;
     std::memcpy(&header, buffer_.data() + start_, kHeaderSize);
-    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output) ||
-                         header.type == static_cast<std::uint32_t>(WorkerMessage::BaseForms);
+    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output);
     if (!isWorkerMessage(header.type) || (!hasBody && header.length != 0) ||
-        header.length > longestBody_) {
+        header.baseFormsLength > header.length || header.length > longestBody_) {
         invalid_ = true;
         return Next::Invalid;
     }

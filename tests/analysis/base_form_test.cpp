@@ -31,20 +31,25 @@ TEST_P(SplitOffBaseForms, LeavesTheFiveFieldsAndTheStream) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitOffBaseForms,
     testing::Values(
-        SplitCase{"BaseFormsEqualToTheSurfaceGiveAnEmptyStream",
-                  "a\tr\tp\tt\tf \ta\nb\tr\tp\t\t \tb\nEOS\n",
-                  "a\tr\tp\tt\tf \nb\tr\tp\t\t \nEOS\n", ""},
-        SplitCase{"ADifferentBaseFormAfterEqualOnes",
-                  "a\tr\tp\t\t \ta\ngo-ed\tr\tv\tt\tf \tgo\nb\tr\tp\t\t \tb\nEOS\n",
-                  "a\tr\tp\t\t \ngo-ed\tr\tv\tt\tf \nb\tr\tp\t\t \nEOS\n", "\ngo\n"},
-        SplitCase{"AnUnknownWordHasNoBaseForm", "x\t\tunknown\t\t \t\ny-ed\tr\tv\tt\tf \ty\nEOS\n",
+        SplitCase{"WordsThatDoNotConjugateCarryNone", "a\tr\tp\t\t \nb\tr\tp\t\t \nEOS\n",
+                  "a\tr\tp\t\t \nb\tr\tp\t\t \nEOS\n", ""},
+        SplitCase{"ABaseFormAfterWordsWithout",
+                  "a\tr\tp\t\t \ngone\tr\tv\tt\tf \tgo\nb\tr\tp\t\t \nEOS\n",
+                  "a\tr\tp\t\t \ngone\tr\tv\tt\tf \nb\tr\tp\t\t \nEOS\n", "\ngo\n"},
+        SplitCase{"ABaseFormEqualToTheSurfaceIsAnEmptyEntry",
+                  "go\tr\tv\tt\tf \tgo\nwent\tr\tv\tt\tf \tgo\nEOS\n",
+                  "go\tr\tv\tt\tf \nwent\tr\tv\tt\tf \nEOS\n", "\ngo\n"},
+        SplitCase{"AnUnknownWordHasNoBaseForm", "x\t\tunknown\t\t \ny-ed\tr\tv\tt\tf \ty\nEOS\n",
                   "x\t\tunknown\t\t \ny-ed\tr\tv\tt\tf \nEOS\n", "\ny\n"},
-        // An analyzer that wrote no sixth field: the lines stay whole.
-        SplitCase{"FiveFieldsStayWhole", "a\tr\tp\tt\tf \nEOS\n", "a\tr\tp\tt\tf \nEOS\n", ""},
+        SplitCase{"AnEmptyBaseForm", "z-ed\tr\tv\tt\tf \t\ny-ed\tr\tv\tt\tf \ty\nEOS\n",
+                  "z-ed\tr\tv\tt\tf \ny-ed\tr\tv\tt\tf \nEOS\n", "\ny\n"},
         SplitCase{"ALastLineWithoutALineFeed", "a-ed\tr\tv\tt\tf \ta", "a-ed\tr\tv\tt\tf ", "a\n"},
         // The chunks of a long piece joined under one closing line.
-        SplitCase{"SeveralSentencesOfChunks", "a-ed\tr\tv\tt\tf \ta\nb-ed\tr\tv\tt\tf \tb\nEOS\n",
+        SplitCase{"SeveralInARow", "a-ed\tr\tv\tt\tf \ta\nb-ed\tr\tv\tt\tf \tb\nEOS\n",
                   "a-ed\tr\tv\tt\tf \nb-ed\tr\tv\tt\tf \nEOS\n", "a\nb\n"},
+        // A line without a tab, or whose only tab ends its surface form, is
+        // no base form.
+        SplitCase{"ALineWithoutFieldsIsText", "x\nEOS\n", "x\nEOS\n", ""},
         SplitCase{"NothingButTheClosingLine", "EOS\n", "EOS\n", ""}),
     CaseName());
 
