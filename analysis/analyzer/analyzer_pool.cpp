@@ -227,7 +227,7 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
                        PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
                                                                  : PieceStatus::Failed,
                                    {},
-                                   {}});
+                                   0});
         } else {
             slot.retried = true;
             ++report.retriedPieces;
@@ -245,7 +245,7 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.result = std::move(result);
-    heldOutputBytes += slot.result.output.size() + slot.result.baseForms.size();
+    heldOutputBytes += slot.result.block.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
@@ -254,7 +254,7 @@ void AnalyzerPool::State::deliverReady() {
         slots.pop_front();
         ++firstSlot;
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= slot.result.output.size() + slot.result.baseForms.size();
+        heldOutputBytes -= slot.result.block.size();
         deliver(slot.text, std::move(slot.result));
     }
 }
@@ -327,9 +327,8 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
     }
     PieceResult result;
     result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
-    PieceAnalysis analysis = message.takeAnalysis();
-    result.output = std::move(analysis.output);
-    result.baseForms = std::move(analysis.baseForms);
+    result.baseFormsLength = message.header.baseFormsLength;
+    result.block = message.takeBody();
     const SentPiece piece = w.pieces.popAnswered();
     finishSlot(piece.id(), std::move(result));
     failuresInARow = 0;

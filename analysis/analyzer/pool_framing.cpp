@@ -118,20 +118,6 @@ std::string ReceivedMessage::takeBody() {
     return std::string(body);
 }
 
-PieceAnalysis ReceivedMessage::takeAnalysis() {
-    const std::size_t outputLength = body.size() - header.baseFormsLength;
-    PieceAnalysis analysis;
-    analysis.baseForms.assign(body.substr(outputLength));
-    if (!longBody.empty()) {
-        // A long output keeps the block it was received in.
-        longBody.resize(outputLength);
-        analysis.output = std::move(longBody);
-    } else {
-        analysis.output.assign(body.substr(0, outputLength));
-    }
-    return analysis;
-}
-
 MessageReader::MessageReader(std::size_t longestBody) : longestBody_(longestBody) {}
 
 MessageReader::Received MessageReader::receive(int socket) {

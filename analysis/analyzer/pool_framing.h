@@ -8,7 +8,6 @@
 // target drive them.
 #pragma once
 
-#include "analysis/analyzer/base_forms.h"
 #include "analysis/analyzer/worker_protocol.h"
 
 #include <cstddef>
@@ -86,8 +85,6 @@ struct ReceivedMessage {
     // The body as a string of its own: the long one moved, a short one
     // copied.
     std::string takeBody();
-    // An Output's body without its base forms, and those (base_forms.h).
-    PieceAnalysis takeAnalysis();
 };
 
 // Cuts the bytes a worker sends into messages. Short messages go through

@@ -28,10 +28,10 @@ public:
         list_.entries[index].count += times - 1;
         list_.total += times - 1;
     }
-    // Counts the entry at `index` (from countEntry) once more.
-    void countAgain(std::uint32_t index) {
-        ++list_.entries[index].count;
-        ++list_.total;
+    // Counts the entry at `index` (from countEntry) `times` more.
+    void countAgain(std::uint32_t index, std::int32_t times = 1) {
+        list_.entries[index].count += times;
+        list_.total += times;
     }
 
     // Puts the entries into the order the list has before its first sort:

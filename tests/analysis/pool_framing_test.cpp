@@ -2,6 +2,7 @@
 // parts however little the socket takes at a time, the messages a worker
 // sends cut out of bytes however they arrive, frames no worker sends
 // refused; on bytes and on a socket pair, without a process.
+#include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/analyzer/pool_framing.h"
 
 #include <gtest/gtest.h>
@@ -128,9 +129,10 @@ TEST(MessageReader, AnOutputsBaseFormsComeApartFromItsText) {
             next = reader.next(message);
         }
         ASSERT_EQ(next, MessageReader::Next::Message);
-        const PieceAnalysis analysis = message.takeAnalysis();
-        EXPECT_EQ(analysis.output, output);
-        EXPECT_EQ(analysis.baseForms, "\ngo\n");
+        PieceResult result{PieceStatus::Analysed, message.takeBody(),
+                           message.header.baseFormsLength};
+        EXPECT_EQ(result.output(), output);
+        EXPECT_EQ(result.baseForms(), "\ngo\n");
     }
     // Base forms longer than the body, or on a message without one, are no
     // message a worker sends.
