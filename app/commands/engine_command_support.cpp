@@ -246,20 +246,34 @@ std::string toUtf8(std::string_view cp932) {
     return text::cp932ToUtf8(cp932, text::Invalid::Replace);
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        const text::Utf8Char decoded = text::decodeUtf8(p + i, text.size() - i);
+        if (decoded.length == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD
+            ++i;
+        } else {
+            out.append(text.substr(i, decoded.length));
+            i += decoded.length;
+        }
+    }
+    return out;
+}
+
 std::string jsonString(std::string_view utf8) {
     std::string out = "\"";
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = p[i];
+    const std::string valid = validUtf8(utf8);
+    for (const char byte : valid) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x80) {
-            text::Utf8Char decoded = text::decodeUtf8(p + i, utf8.size() - i);
-            if (decoded.length == 0) {
-                out += "\xEF\xBF\xBD"; // U+FFFD
-                ++i;
-            } else {
-                out.append(utf8.substr(i, decoded.length));
-                i += decoded.length;
-            }
+            out += byte;
             continue;
         }
         if (c == '"' || c == '\\') {
@@ -278,7 +292,6 @@ std::string jsonString(std::string_view utf8) {
         } else {
             out += static_cast<char>(c);
         }
-        ++i;
     }
     out += '"';
     return out;

@@ -88,6 +88,10 @@ std::string jsonImageFields(const FileImage& image);
 // CP932 text as UTF-8 for the terminal (invalid bytes as U+FFFD).
 std::string toUtf8(std::string_view cp932);
 
+// The text with every byte that is not UTF-8 made U+FFFD, so that what is
+// printed is UTF-8 throughout (a path's bytes need not be).
+std::string validUtf8(std::string_view text);
+
 // A JSON string literal for UTF-8 text; bytes that are not UTF-8 become
 // U+FFFD so that the output stays valid JSON.
 std::string jsonString(std::string_view utf8);

@@ -1,7 +1,5 @@
 #include "app/commands/output_format.h"
 
-#include "platform/text/cp932.h"
-
 #include <cstdio>
 
 namespace qelvon {
@@ -52,33 +50,6 @@ void TableWriter::row(const std::vector<std::string>& fields) {
     }
     endRow();
 }
-
-namespace {
-
-// The text with every byte that is not UTF-8 made U+FFFD, so that a table
-// is UTF-8 throughout (a path's bytes need not be).
-std::string validUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i < text.size();) {
-        if (p[i] < 0x80) {
-            out += static_cast<char>(p[i++]);
-            continue;
-        }
-        const text::Utf8Char decoded = text::decodeUtf8(p + i, text.size() - i);
-        if (decoded.length == 0) {
-            out += "\xEF\xBF\xBD"; // U+FFFD
-            ++i;
-        } else {
-            out.append(text.substr(i, decoded.length));
-            i += decoded.length;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 void TableWriter::field(std::string_view raw, bool first) {
     const std::string value = validUtf8(raw);
