@@ -115,10 +115,10 @@ int runCountCommand(const Args& args) {
         } else if (shown == OutputFormat::Json) {
             out = formatTallyJson(path, count.tally, count.encoding);
         } else {
+            out = formatTallyText(path, count.tally);
             if (!first) {
-                out = "\n"; // a blank line between two files' tallies
+                out.insert(out.begin(), '\n'); // a blank line between two files' tallies
             }
-            out += formatTallyText(path, count.tally);
         }
         first = false;
         std::fwrite(out.data(), 1, out.size(), stdout);
