@@ -23,9 +23,12 @@ int runAnalyzeCommand(Program& program, const Args& args); // qelvon analyze [..
 int runSearchCommand(Program& program, const Args& args);  // qelvon search [...] TERMS FILE
 int runSpectrumCommand(const Args& args);                  // qelvon spectrum [--json] FILE
 
-// qelvon [--headless] [--encoding E] [FILE]: the counter window, or without
-// a display the tally of FILE. path is empty when none was given; encoding
-// is the --encoding value given, or empty.
-int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding);
+// qelvon [--headless] [--encoding E] [--analyzer K] [--dictionary DIR]
+// [FILE]: the counter window, or without a display the tally of FILE. path
+// is empty when none was given; encoding is the --encoding value given, or
+// empty; analyzer, what the analyzer options asked for.
+struct AnalyzerOptions;
+int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding,
+                      const AnalyzerOptions& analyzer);
 
 } // namespace qelvon

@@ -1,15 +1,23 @@
-// qelvon [--headless] [FILE]: the counter window, or, without a display,
+// qelvon [--headless] [--analyzer K] [FILE]: the counter window, or, without a display,
 // the tally of FILE as the count command prints it.
 #include "app/commands.h"
 
+#include "app/commands/analyzer_options.h"
 #include "app/program.h"
 #include "platform/ui/backend.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace qelvon {
 
-int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding) {
+int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding,
+                      const AnalyzerOptions& analyzer) {
+    // The windows end with the Program, which must end before the layer.
+    auto program = std::make_unique<Program>();
+    if (!requestAnalyzer(*program, analyzer, UnknownAnalyzerVariable::UseDefault)) {
+        return 2;
+    }
     if (ui::initialize(forceHeadless) == ui::BackendKind::Headless) {
         ui::shutdown();
         if (path.empty()) {
@@ -24,13 +32,11 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
         return runCountCommand({"--", path});
     }
     int exitCode = 1;
-    {
-        Program program;
-        if (program.start(
-                path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
-            exitCode = program.run();
-        }
+    if (program->start(path,
+                       text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
+        exitCode = program->run();
     }
+    program.reset();
     ui::shutdown();
     return exitCode;
 }

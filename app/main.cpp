@@ -1,5 +1,6 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "app/commands/analyzer_options.h"
 #include "app/program.h"
 
 #include <cstdio>
@@ -9,17 +10,19 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [FILE]\n"
+    "usage: qelvon [--headless] [--encoding E] [--analyzer K] [--dictionary DIR] [FILE]\n"
     "       qelvon count [--encoding E] [--json] FILE...\n"
     "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
-    "                      [--json] FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
+    "                      [--analyzer K] [--dictionary DIR] [--json] FILE\n"
+    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
+    "                     [--dictionary DIR] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
     "       qelvon snapshot --demo OUT.png\n"
     "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
+    "              [--analyzer K] [--dictionary DIR] FILE OUT.png\n"
+    "       qelvon snapshot --window spectrum [--encoding E] [--analyzer K] [--dictionary DIR]\n"
+    "              FILE OUT.png [--pointer-x X]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
 
@@ -36,6 +39,12 @@ constexpr char kHelp[] =
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
+    "  --analyzer K  the morphological analyzer: chasen or mecab. Without it,\n"
+    "                QELVON_ANALYZER names it; else ChaSen when it is installed,\n"
+    "                else MeCab.\n"
+    "  --dictionary DIR  MeCab's dictionary folder (IPAdic or UniDic, in UTF-8);\n"
+    "                it chooses MeCab. Without it MeCab's own set-up names one\n"
+    "                (~/.mecabrc, else $MECABRC, else /etc/mecabrc).\n"
     "\n"
     "analyze --list, the term list printed (each token line of the analyzer's\n"
     "output is: surface form, reading, part of speech, conjugation type,\n"
@@ -54,8 +63,9 @@ constexpr char kHelp[] =
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
-    "that cannot start (its set-up cannot be read, say); 1 also when memory runs out.\n";
+    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
+    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
+    "memory runs out.\n";
 
 } // namespace
 
@@ -89,8 +99,17 @@ int main(int argc, char** argv) {
     }
     bool forceHeadless = false;
     std::string encoding;
+    AnalyzerOptions analyzer;
     while (!args.empty()) {
-        if (args.front() == "--headless") {
+        std::size_t taken = 0;
+        std::string why;
+        if (takeAnalyzerOption(args, taken, analyzer, why)) {
+            if (!why.empty()) {
+                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), kUsage);
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken) + 1);
+        } else if (args.front() == "--headless") {
             forceHeadless = true;
             args.erase(args.begin());
         } else if (args.front() == "--encoding" && args.size() > 1) {
@@ -115,5 +134,6 @@ int main(int argc, char** argv) {
     }
     // The path is the one argument, taken whole: a path with spaces arrives
     // as one argument without quotes.
-    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding);
+    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding,
+                             analyzer);
 }

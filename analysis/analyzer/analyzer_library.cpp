@@ -4,6 +4,7 @@
 #include "analysis/analyzer/analyzer_chunks.h"
 #include "analysis/analyzer/analyzer_output.h"
 #include "analysis/analyzer/dictionary_vocabulary.h"
+#include "analysis/analyzer/mecab_library.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -27,6 +28,7 @@ struct Binding {
     Analyze analyze = nullptr;
     AnalyzerArguments arguments;
     std::string scratch; // the writable copy of a chunk that the library reads
+    MeCabLibrary mecab;
 };
 
 Binding& binding() {
@@ -61,20 +63,34 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind) {
     return {"libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr"};
 }
 
-bool openAnalyzerLibrary(AnalyzerKind kind) {
+bool openAnalyzerLibrary(AnalyzerKind kind, std::string_view dictionary, std::string* why) {
     closeAnalyzerLibrary();
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
     if (kind == AnalyzerKind::None) {
+        reason = "no analyzer";
         return false;
     }
     Binding& b = binding();
+    if (kind == AnalyzerKind::MeCab) {
+        if (!b.mecab.open(dictionary, reason)) {
+            return false;
+        }
+        b.kind = kind;
+        return true;
+    }
     const AnalyzerLibraryNames names = analyzerLibraryNames(kind);
     void* module = dlopen(names.file, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
+        const char* error = dlerror();
+        reason = error != nullptr ? error : std::string(names.file) + " could not be loaded";
         return false;
     }
     void* configure = dlsym(module, names.configure);
     auto analyze = reinterpret_cast<Analyze>(dlsym(module, names.analyze));
     if (configure == nullptr || analyze == nullptr) {
+        const char* error = dlerror();
+        reason = error != nullptr ? error : "an entry point is missing";
         dlclose(module);
         return false;
     }
@@ -104,9 +120,55 @@ AnalyzerKind openAnalyzerKind() {
     return binding().kind;
 }
 
+namespace {
+
+// MeCab's analysis of one piece's UTF-8 into out: chunks cut as for ChaSen
+// and, within them, at long runs of one class of character
+// (analyzer_chunks.h). Every token MeCab gives is written (but those
+// ChaSen never gives), so a piece of white space alone gives the closing
+// line only, as ChaSen's does.
+void analyzeWithMeCab(MeCabLibrary& mecab, std::string_view utf8, std::string& out,
+                      const std::function<void()>& afterChunk) {
+    std::string why;
+    auto analyze = [&](std::string_view part) {
+        if (!mecab.analyze(part, out, why)) {
+            throw AnalyzerFailure(why);
+        }
+    };
+    // Most pieces are too short to hold a long run, or to be cut at all.
+    if (utf8.size() <= kMeCabRunLimit) {
+        analyze(utf8);
+    } else {
+        std::vector<std::string_view> chunks(1, utf8);
+        if (utf8.size() > kAnalyzerChunkLimit) {
+            chunks = cutIntoChunks(utf8, kAnalyzerChunkLimit, ChunkEncoding::Utf8);
+        }
+        for (std::string_view chunk : chunks) {
+            for (std::string_view part : cutLongRuns(chunk)) {
+                analyze(part);
+            }
+            if (afterChunk) {
+                afterChunk();
+            }
+        }
+    }
+    out += "EOS\n";
+}
+
+} // namespace
+
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                              const std::function<void()>& afterChunk) {
     Binding& b = binding();
+    if (b.kind == AnalyzerKind::MeCab) {
+        // Through UTF-8 in its dictionary's vocabulary, as ChaSen's newer
+        // generation.
+        PendingAnalysis pending;
+        pending.roundTrip_ = Cp932RoundTrip(text, b.mecab.vocabulary());
+        pending.outputIsUtf8_ = true;
+        analyzeWithMeCab(b.mecab, pending.roundTrip_.utf8(), pending.output_, afterChunk);
+        return pending;
+    }
     if (b.module == nullptr) {
         return std::nullopt;
     }
@@ -187,6 +249,7 @@ std::optional<std::string> analyzeSentence(std::string_view text,
 
 void closeAnalyzerLibrary() {
     Binding& b = binding();
+    b.mecab.close();
     if (b.module != nullptr) {
         dlclose(b.module);
     }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,13 +25,16 @@ struct AnalyzerLibraryNames {
 };
 AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
 
-// Loads the library of that generation by its bare file name and
-// configures it once with the argument vector that fixes its output
-// format. The library may end the process here (it calls exit on a
-// configuration it cannot read). Returns false when the library does not
-// load or lacks an entry point (it is released again). Opening while a
-// library is open closes that one first.
-bool openAnalyzerLibrary(AnalyzerKind kind);
+// Loads the library of that kind by its bare file name and sets it up
+// once: ChaSen with the argument vector that fixes its output format (it
+// may end the process here: it calls exit on a configuration it cannot
+// read), MeCab with its dictionary, from the folder given or else as its
+// own set-up names it (mecab_library.h). Returns false when the library
+// does not load, lacks an entry point or cannot be set up (it is released
+// again), with why in `why` when it is given. Opening while a library is
+// open closes that one first.
+bool openAnalyzerLibrary(AnalyzerKind kind, std::string_view dictionary = {},
+                         std::string* why = nullptr);
 
 // The generation open; None when none is.
 AnalyzerKind openAnalyzerKind();
@@ -40,7 +44,8 @@ AnalyzerKind openAnalyzerKind();
 // form \n" and a closing "EOS\n", as CP932. Bytes of the piece that are not
 // valid CP932 come back unchanged. Nothing when the analyzer gives no text
 // for the piece or no library is open. A long piece is given to the library
-// in chunks; afterChunk, when set, is called after each.
+// in chunks; afterChunk, when set, is called after each. When MeCab fails
+// on the piece, AnalyzerFailure is thrown with its words.
 std::optional<std::string> analyzeSentence(std::string_view text,
                                            const std::function<void()>& afterChunk = {});
 
@@ -61,6 +66,13 @@ private:
 };
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                              const std::function<void()>& afterChunk = {});
+
+// MeCab could not analyse a piece (it says why; ChaSen never does, it ends
+// the process instead).
+class AnalyzerFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Releases the library, if one is open.
 void closeAnalyzerLibrary();

@@ -152,7 +152,8 @@ bool AnalyzerPool::State::spawn() {
     const std::string name = options.program.empty() ? ownPath() : options.program;
     int errorNumber = 0;
     const std::vector<std::string> marker{std::string(kAnalyzerWorkerMarker) + "=1"};
-    if (!w->child.start(program, analyzerWorkerArguments(name, kind), errorNumber, marker)) {
+    if (!w->child.start(program, analyzerWorkerArguments(name, kind, options.dictionary),
+                        errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
                        std::strerror(errorNumber),
@@ -518,7 +519,7 @@ AnalyzerPool::~AnalyzerPool() {
 bool AnalyzerPool::start(std::size_t expectedBytes) {
     State& s = *state_;
     if (s.kind == AnalyzerKind::None) {
-        s.giveUp("no ChaSen analyzer is installed", false);
+        s.giveUp("no analyzer is installed", false);
         return false;
     }
     if (std::getenv(kAnalyzerWorkerMarker) != nullptr) {

@@ -22,9 +22,11 @@ inline constexpr char kAnalyzerWorkerArgument[] = "--analyzer-worker";
 // each of them starting more.
 inline constexpr char kAnalyzerWorkerMarker[] = "QELVON_ANALYZER_WORKER";
 
-// The arguments that start a worker for the library of that generation:
-// { program, kAnalyzerWorkerArgument, kind, the starting process's id }.
-std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind);
+// The arguments that start a worker for the library of that kind:
+// { program, kAnalyzerWorkerArgument, kind, the starting process's id },
+// and MeCab's dictionary folder when one is given.
+std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
+                                                 const std::string& dictionary = {});
 
 // Every program linked with the analysis engine becomes a worker when it is
 // started as one (its first argument kAnalyzerWorkerArgument), before its

@@ -519,9 +519,11 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
         return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
                            cancelled);
     }
+    AnalyzerPoolOptions withDictionary = options;
+    withDictionary.dictionary = analyzer.dictionary();
     AnalyzerSource source;
     source.kind = analyzer.kind();
-    source.options = &options;
+    source.options = &withDictionary;
     return build(corpus, image, statusSize, progress, source, cancelled);
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr char kUsage[] =
     "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
-    "                [--sentence N] FILE OUT.png";
+    "                [--sentence N] [--analyzer K] [--dictionary DIR] FILE OUT.png";
 constexpr int kLargestSide = 8192;
 
 bool usage(const std::string& why) {
@@ -52,6 +52,7 @@ bool parseSize(const std::string& text, gfx::Size& size) {
 struct Request {
     AnalysisSnapshotRequest snapshot;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
+    AnalyzerOptions analyzer;
     std::string out;
 };
 
@@ -68,7 +69,12 @@ bool parse(const Args& args, Request& request) {
             return true;
         };
         std::string v;
-        if (arg == "--encoding") {
+        std::string why;
+        if (takeAnalyzerOption(args, i, request.analyzer, why)) {
+            if (!why.empty()) {
+                return usage(why);
+            }
+        } else if (arg == "--encoding") {
             const std::optional<text::EncodingChoice> named =
                 value(v) ? text::parseEncodingChoice(v) : std::nullopt;
             if (!named) {
@@ -120,7 +126,7 @@ bool parse(const Args& args, Request& request) {
 
 int runAnalysisSnapshot(Program& program, const Args& args) {
     Request request;
-    if (!parse(args, request)) {
+    if (!parse(args, request) || !requestAnalyzer(program, request.analyzer)) {
         return kExitUsage;
     }
     ui::initialize(true);
@@ -135,7 +141,7 @@ int runAnalysisSnapshot(Program& program, const Args& args) {
             status = kExitNoAnalyzer;
         } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error, &built)) {
             if (built.status != BuildStatus::Built) {
-                status = reportBuildFailure(request.snapshot.path, built);
+                status = reportBuildFailure(request.snapshot.path, built, setting.analyzer);
             } else {
                 std::fprintf(stderr, "qelvon: %s\n", error.c_str());
                 status = kExitFileError;

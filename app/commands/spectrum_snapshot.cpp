@@ -16,8 +16,8 @@ namespace qelvon {
 
 namespace {
 
-constexpr char kUsage[] =
-    "qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]";
+constexpr char kUsage[] = "qelvon snapshot --window spectrum [--encoding E] [--analyzer K]\n"
+                          "                [--dictionary DIR] FILE OUT.png [--pointer-x X]";
 // The pointer's row for the readout: inside the graph, clear of the button.
 constexpr int kPointerY = 30;
 
@@ -43,8 +43,14 @@ int runSpectrumSnapshot(Program& program, const Args& args) {
     std::vector<std::string> positional;
     std::optional<int> pointerX;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
+    AnalyzerOptions analyzer;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--encoding") {
+        std::string why;
+        if (takeAnalyzerOption(args, i, analyzer, why)) {
+            if (!why.empty()) {
+                return usage(why);
+            }
+        } else if (args[i] == "--encoding") {
             const std::optional<text::EncodingChoice> named =
                 i + 1 < args.size() ? text::parseEncodingChoice(args[i + 1]) : std::nullopt;
             if (!named) {
@@ -68,6 +74,9 @@ int runSpectrumSnapshot(Program& program, const Args& args) {
     }
     if (positional.size() != 2 || positional[1].empty()) {
         return usage("wrong number of arguments");
+    }
+    if (!requestAnalyzer(program, analyzer)) {
+        return kExitUsage;
     }
     const std::string& out = positional[1];
 
