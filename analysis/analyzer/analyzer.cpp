@@ -122,4 +122,8 @@ std::string_view analyzerNameOf(AnalyzerKind kind) {
     return {};
 }
 
+bool analyzerGivesBaseForms(AnalyzerKind kind) {
+    return kind == AnalyzerKind::Newer || kind == AnalyzerKind::MeCab;
+}
+
 } // namespace qelvon

@@ -57,4 +57,10 @@ std::string installedAnalyzerLabel(AnalyzerKind kind);
 // (ASCII, so the same in CP932 and UTF-8); empty for None.
 std::string_view analyzerNameOf(AnalyzerKind kind);
 
+// Whether the analyzer of that kind gives its tokens' base forms
+// (base_forms.h). The older generation is configured with its argument
+// vector byte for byte, which asks for none: its base forms are the
+// surface forms. MeCab's are a feature of its dictionary (mecab_output.h).
+bool analyzerGivesBaseForms(AnalyzerKind kind);
+
 } // namespace qelvon

@@ -27,7 +27,8 @@ struct Binding {
     AnalyzerKind kind = AnalyzerKind::None;
     Analyze analyze = nullptr;
     AnalyzerArguments arguments;
-    std::string scratch; // the writable copy of a chunk that the library reads
+    bool baseForms = false; // the format ends each token line in its base form
+    std::string scratch;    // the writable copy of a chunk that the library reads
     MeCabLibrary mecab;
 };
 
@@ -63,7 +64,8 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind) {
     return {"libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr"};
 }
 
-bool openAnalyzerLibrary(AnalyzerKind kind, std::string_view dictionary, std::string* why) {
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms, std::string_view dictionary,
+                         std::string* why) {
     closeAnalyzerLibrary();
     std::string ignored;
     std::string& reason = why != nullptr ? *why : ignored;
@@ -77,6 +79,7 @@ bool openAnalyzerLibrary(AnalyzerKind kind, std::string_view dictionary, std::st
             return false;
         }
         b.kind = kind;
+        b.baseForms = baseForms == BaseFormRequest::Asked;
         return true;
     }
     const AnalyzerLibraryNames names = analyzerLibraryNames(kind);
@@ -104,13 +107,17 @@ bool openAnalyzerLibrary(AnalyzerKind kind, std::string_view dictionary, std::st
     b.module = module;
     b.analyze = analyze;
     b.kind = kind;
+    b.baseForms = baseForms == BaseFormRequest::Asked && analyzerGivesBaseForms(kind);
     std::string directory = currentDirectory();
     if (kind == AnalyzerKind::Older) {
         buildAnalyzerArguments(b.arguments, directory, kOutputOption);
         reinterpret_cast<OlderConfigure>(configure)(4, b.arguments.vector.data());
     } else {
-        buildAnalyzerArguments(b.arguments, directory,
-                               std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1));
+        const std::string_view option =
+            b.baseForms ? std::string_view(kNewerOutputOptionWithBaseForms,
+                                           sizeof kNewerOutputOptionWithBaseForms - 1)
+                        : std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1);
+        buildAnalyzerArguments(b.arguments, directory, option);
         reinterpret_cast<NewerConfigure>(configure)(b.arguments.vector.data(), nullptr);
     }
     return true;
@@ -128,10 +135,10 @@ namespace {
 // ChaSen never gives), so a piece of white space alone gives the closing
 // line only, as ChaSen's does.
 void analyzeWithMeCab(MeCabLibrary& mecab, std::string_view utf8, std::string& out,
-                      const std::function<void()>& afterChunk) {
+                      BaseFormStreamWriter* baseForms, const std::function<void()>& afterChunk) {
     std::string why;
     auto analyze = [&](std::string_view part) {
-        if (!mecab.analyze(part, out, why)) {
+        if (!mecab.analyze(part, out, baseForms, why)) {
             throw AnalyzerFailure(why);
         }
     };
@@ -163,16 +170,21 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
     if (b.kind == AnalyzerKind::MeCab) {
         // Through UTF-8 in its dictionary's vocabulary, as ChaSen's newer
         // generation.
+        // Its base forms are written beside the output, token by token.
         PendingAnalysis pending;
         pending.roundTrip_ = Cp932RoundTrip(text, b.mecab.vocabulary());
         pending.outputIsUtf8_ = true;
-        analyzeWithMeCab(b.mecab, pending.roundTrip_.utf8(), pending.output_, afterChunk);
+        BaseFormStreamWriter baseForms;
+        analyzeWithMeCab(b.mecab, pending.roundTrip_.utf8(), pending.output_,
+                         b.baseForms ? &baseForms : nullptr, afterChunk);
+        pending.baseForms_ = baseForms.take();
         return pending;
     }
     if (b.module == nullptr) {
         return std::nullopt;
     }
     PendingAnalysis pending;
+    pending.hasBaseField_ = b.baseForms;
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary converted from EUC-JP, so its text
     // goes through UTF-8 in that dictionary's vocabulary, with bytes that
@@ -216,7 +228,14 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
             part = withoutClosingEos(part);
         }
         if (newer && part.find(kFormatFallback) != std::string_view::npos) {
-            appendWithoutFallbacks(part, pending.output_);
+            if (pending.hasBaseField_) {
+                // The fallbacks sit before the base form: removed once it
+                // is cut off.
+                pending.mayHoldFallbacks_ = true;
+                pending.output_.append(part);
+            } else {
+                appendWithoutFallbacks(part, pending.output_);
+            }
         } else {
             pending.output_.append(part);
         }
@@ -231,20 +250,49 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
     return pending;
 }
 
-std::string PendingAnalysis::finish() && {
-    if (outputIsUtf8_) {
-        return roundTrip_.toCp932InPlace(std::move(output_));
+PieceAnalysis PendingAnalysis::finish() && {
+    PieceAnalysis analysis;
+    if (hasBaseField_) {
+        // Cut off while the output is still the library's text, so that a
+        // base form is compared with its surface form as the library wrote
+        // both.
+        analysis.baseForms = splitOffBaseForms(output_);
+        if (mayHoldFallbacks_) {
+            std::string cleaned;
+            appendWithoutFallbacks(output_, cleaned);
+            output_ = std::move(cleaned);
+        }
     }
-    return std::move(output_);
+    if (!baseForms_.empty()) {
+        analysis.baseForms = std::move(baseForms_); // written as the library was called
+    }
+    if (outputIsUtf8_) {
+        analysis.output = roundTrip_.toCp932InPlace(std::move(output_));
+        if (!analysis.baseForms.empty()) {
+            analysis.baseForms = roundTrip_.toCp932InPlace(std::move(analysis.baseForms));
+        }
+    } else {
+        analysis.output = std::move(output_);
+    }
+    return analysis;
 }
 
-std::optional<std::string> analyzeSentence(std::string_view text,
-                                           const std::function<void()>& afterChunk) {
+std::optional<PieceAnalysis> analyzePiece(std::string_view text,
+                                          const std::function<void()>& afterChunk) {
     std::optional<PendingAnalysis> pending = startAnalysis(text, afterChunk);
     if (!pending) {
         return std::nullopt;
     }
     return std::move(*pending).finish();
+}
+
+std::optional<std::string> analyzeSentence(std::string_view text,
+                                           const std::function<void()>& afterChunk) {
+    std::optional<PieceAnalysis> analysis = analyzePiece(text, afterChunk);
+    if (!analysis) {
+        return std::nullopt;
+    }
+    return std::move(analysis->output);
 }
 
 void closeAnalyzerLibrary() {
@@ -256,6 +304,7 @@ void closeAnalyzerLibrary() {
     b.module = nullptr;
     b.analyze = nullptr;
     b.kind = AnalyzerKind::None;
+    b.baseForms = false;
     b.arguments = AnalyzerArguments{};
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/analyzer/cp932_round_trip.h"
 
 #include <functional>
@@ -25,6 +26,10 @@ struct AnalyzerLibraryNames {
 };
 AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
 
+// Whether the library is asked for its tokens' base forms (base_forms.h),
+// where its kind gives them (analyzerGivesBaseForms).
+enum class BaseFormRequest : unsigned char { Asked, NotAsked };
+
 // Loads the library of that kind by its bare file name and sets it up
 // once: ChaSen with the argument vector that fixes its output format (it
 // may end the process here: it calls exit on a configuration it cannot
@@ -33,8 +38,8 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
 // does not load, lacks an entry point or cannot be set up (it is released
 // again), with why in `why` when it is given. Opening while a library is
 // open closes that one first.
-bool openAnalyzerLibrary(AnalyzerKind kind, std::string_view dictionary = {},
-                         std::string* why = nullptr);
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms = BaseFormRequest::Asked,
+                         std::string_view dictionary = {}, std::string* why = nullptr);
 
 // The generation open; None when none is.
 AnalyzerKind openAnalyzerKind();
@@ -48,20 +53,28 @@ AnalyzerKind openAnalyzerKind();
 // on the piece, AnalyzerFailure is thrown with its words.
 std::optional<std::string> analyzeSentence(std::string_view text,
                                            const std::function<void()>& afterChunk = {});
+// The same with the output's base-form stream (empty when the library was
+// not asked for base forms or its kind gives none).
+std::optional<PieceAnalysis> analyzePiece(std::string_view text,
+                                          const std::function<void()>& afterChunk = {});
 
 // analyzeSentence in two halves, so that a worker can turn one piece's
 // output into CP932 on a second thread while the library works on the
 // next piece: startAnalysis calls the library (always from one thread) and
-// keeps its output; finish converts it and may run on any thread.
+// keeps its output; finish cuts off the base forms, converts both and may
+// run on any thread.
 class PendingAnalysis {
 public:
-    std::string finish() &&;
+    PieceAnalysis finish() &&;
 
 private:
     friend std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                                         const std::function<void()>& afterChunk);
-    std::string output_;        // the library's output, joined
-    bool outputIsUtf8_ = false; // then roundTrip_ turns it into CP932
+    std::string output_;            // the library's output, joined
+    bool outputIsUtf8_ = false;     // then roundTrip_ turns it into CP932
+    bool hasBaseField_ = false;     // each token line ends in the base form as a sixth field
+    bool mayHoldFallbacks_ = false; // the newer library's fallback bytes are to be removed
+    std::string baseForms_;         // the stream, when the kind writes its own (MeCab)
     Cp932RoundTrip roundTrip_;
 };
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,

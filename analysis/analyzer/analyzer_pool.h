@@ -36,6 +36,9 @@ struct AnalyzerPoolOptions {
     // One worker is started for each of these bytes of text expected, up
     // to jobs: a short file does not wait for workers it cannot use.
     std::size_t bytesPerWorker = 64 * 1024;
+    // Whether the workers ask the library for the tokens' base forms
+    // (base_forms.h); without them every base form is the surface form.
+    bool baseForms = true;
 };
 
 enum class PieceStatus {
@@ -48,6 +51,7 @@ enum class PieceStatus {
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
     std::string output;
+    std::string baseForms; // the output's base-form stream (base_forms.h)
 };
 
 // What went wrong on the way, for the user.

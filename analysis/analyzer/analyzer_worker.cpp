@@ -188,17 +188,22 @@ private:
     // Converts the answer's output and queues it in the writer (whose
     // mutex the caller holds).
     bool send(Answer& answer) {
-        std::string output;
+        PieceAnalysis analysis;
         WorkerMessage type = answer.type;
         if (answer.pending) {
             try {
-                output = std::move(*answer.pending).finish();
+                analysis = std::move(*answer.pending).finish();
             } catch (const std::bad_alloc&) {
                 type = WorkerMessage::OutOfMemory;
+                analysis = PieceAnalysis();
             }
             answer.pending.reset();
         }
-        return writer_.add(type, answer.id, output);
+        if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
+            !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {
+            return false;
+        }
+        return writer_.add(type, answer.id, analysis.output);
     }
 
     bool flush() {
@@ -336,10 +341,12 @@ __attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
 } // namespace
 
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
+                                                 BaseFormRequest baseForms,
                                                  const std::string& dictionary) {
-    std::vector<std::string> arguments{program, kAnalyzerWorkerArgument,
-                                       std::to_string(static_cast<int>(kind)),
-                                       std::to_string(getpid())};
+    std::vector<std::string> arguments{
+        program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
+        std::to_string(getpid()),
+        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
     if (!dictionary.empty()) {
         arguments.push_back(dictionary);
     }
@@ -351,7 +358,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     // the library never outlives the program; a program that ended before
     // this line is caught by the test after it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 4 || argc > 5 || !isSocket(kSocket)) {
+    if (argc < 5 || argc > 6 || !isSocket(kSocket)) {
         std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
                    stderr);
         return 2;
@@ -368,12 +375,19 @@ int runAnalyzerWorker(int argc, char** argv) {
         std::fprintf(stderr, "qelvon: unknown analyzer kind %s\n", argv[2]);
         return 2;
     }
-    const std::string dictionary = argc == 5 ? argv[4] : "";
+    const std::string_view baseForms = argv[4];
+    if (baseForms != kWithBaseForms && baseForms != kWithoutBaseForms) {
+        std::fprintf(stderr, "qelvon: unknown base-form request %s\n", argv[4]);
+        return 2;
+    }
+    const std::string dictionary = argc == 6 ? argv[5] : "";
     settingUp = true;
     std::atexit(tellTheProgramWhenMemoryRanOut);
     errno = 0;
     std::string why;
-    const bool opened = openAnalyzerLibrary(kind, dictionary, &why);
+    const bool opened = openAnalyzerLibrary(
+        kind, baseForms == kWithBaseForms ? BaseFormRequest::Asked : BaseFormRequest::NotAsked,
+        dictionary, &why);
     const int openError = errno;
     settingUp = false;
     if (!opened) {

@@ -160,7 +160,8 @@ const text::Vocabulary& MeCabLibrary::vocabulary() const {
     return layout_ == MeCabLayout::UniDic ? nativeUtf8Dictionary() : eucJpConvertedDictionary();
 }
 
-bool MeCabLibrary::analyze(std::string_view chunk, std::string& out, std::string& why) {
+bool MeCabLibrary::analyze(std::string_view chunk, std::string& out,
+                           BaseFormStreamWriter* baseForms, std::string& why) {
     api_.setSentence(lattice_, chunk.data(), chunk.size());
     if (api_.parse(tagger_, lattice_) == 0) {
         const char* words = api_.latticeError(lattice_);
@@ -176,7 +177,13 @@ bool MeCabLibrary::analyze(std::string_view chunk, std::string& out, std::string
         if (isLeftOutToken(surface)) {
             continue;
         }
-        appendTokenLine(out, surface, n->feature != nullptr ? n->feature : "", layout_);
+        const std::string_view feature = n->feature != nullptr ? n->feature : "";
+        appendTokenLine(out, surface, feature, layout_);
+        if (baseForms != nullptr) {
+            baseForm_.clear();
+            appendBaseForm(baseForm_, surface, feature, layout_);
+            baseForms->add(surface, baseForm_);
+        }
     }
     return true;
 }

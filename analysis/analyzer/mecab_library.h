@@ -4,6 +4,7 @@
 // middle of an analysis, which costs the worker alone.
 #pragma once
 
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/analyzer/mecab_api.h"
 #include "analysis/analyzer/mecab_output.h"
 #include "platform/text/vocabulary.h"
@@ -37,9 +38,11 @@ public:
 
     // Appends the token lines of one UTF-8 chunk (no closing "EOS"): each
     // token MeCab gives, in order, but those ChaSen never gives
-    // (isLeftOutToken). False when MeCab cannot analyse the chunk, with its
-    // words in `why`.
-    bool analyze(std::string_view chunk, std::string& out, std::string& why);
+    // (isLeftOutToken), and, when baseForms is given, each token's base
+    // form to it. False when MeCab cannot analyse the chunk, with its words
+    // in `why`.
+    bool analyze(std::string_view chunk, std::string& out, BaseFormStreamWriter* baseForms,
+                 std::string& why);
 
 private:
     bool setUp(std::string_view dictionary, std::string& why);
@@ -50,6 +53,7 @@ private:
     mecab::Tagger* tagger_ = nullptr;
     mecab::Lattice* lattice_ = nullptr;
     MeCabLayout layout_ = MeCabLayout::IpaDic;
+    std::string baseForm_; // one token's, while it is written
 };
 
 // MeCab's words made fit to show: bytes that are not UTF-8 (MeCab quotes
