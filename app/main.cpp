@@ -21,8 +21,8 @@ constexpr char kUsage[] =
     "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
     "              [--analyzer K] [--dictionary DIR] FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] [--analyzer K] [--dictionary DIR]\n"
-    "              FILE OUT.png [--pointer-x X]\n"
+    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
+    "              [--analyzer K] [--dictionary DIR]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
 

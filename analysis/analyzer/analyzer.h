@@ -40,7 +40,9 @@ inline constexpr char kAnalyzerVariable[] = "QELVON_ANALYZER";
 // libraries the choice allows, in this order: the older generation of
 // ChaSen, the newer one, MeCab. The first library that loads and has all
 // of its entry points decides the kind; None when none does. Each library
-// tried is released again at once, unconfigured.
+// tried is released again at once, unconfigured. (MeCab's stays mapped:
+// the loader never unloads a library with unique C++ symbols. Nothing of
+// it has run then but its initialisers and, for the label, mecab_version.)
 AnalyzerKind findInstalledAnalyzer(AnalyzerChoice choice = AnalyzerChoice::Any);
 
 // The label of a ChaSen generation as CP932 bytes: "茶筌v2.1" or "茶筌v2.3";

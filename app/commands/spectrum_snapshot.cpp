@@ -16,8 +16,9 @@ namespace qelvon {
 
 namespace {
 
-constexpr char kUsage[] = "qelvon snapshot --window spectrum [--encoding E] [--analyzer K]\n"
-                          "                [--dictionary DIR] FILE OUT.png [--pointer-x X]";
+constexpr char kUsage[] =
+    "qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
+    "                [--analyzer K] [--dictionary DIR]";
 // The pointer's row for the readout: inside the graph, clear of the button.
 constexpr int kPointerY = 30;
 
