@@ -32,7 +32,8 @@ struct Outcome {
 
 fs::path scratch() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qelvon_mecab_command_" + std::to_string(getpid()));
+        fs::path d =
+            fs::temp_directory_path() / ("qelvon_mecab_command_" + std::to_string(getpid()));
         fs::create_directories(d / "home");
         return d;
     }();
@@ -51,9 +52,8 @@ std::string quoted(const fs::path& path) {
 // an environment of the home folder, the system's MeCab set-up and the
 // assignments given.
 Outcome run(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = "HOME=" + quoted(scratch() / "home") +
-                                " MECABRC=/etc/mecabrc " + environment +
-                                " '" QELVON_PROGRAM "' " + arguments;
+    const std::string command = "HOME=" + quoted(scratch() / "home") + " MECABRC=/etc/mecabrc " +
+                                environment + " '" QELVON_PROGRAM "' " + arguments;
     const test_support::RunResult r = test_support::runShell(command, std::chrono::seconds(60));
     EXPECT_FALSE(r.timedOut) << command << " ran past 60 s";
     return {r.exitCode, r.out, r.err};
@@ -88,8 +88,7 @@ TEST_P(AnalyzerChoice, IsMadeByTheOptionsTheVariableAndWhatIsInstalled) {
     const Choice& c = GetParam();
     Outcome r = run("analyze --json " + c.options + " " + nekoFile(), c.environment);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos)
-        << r.out << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
     if (c.status != 0) {
         EXPECT_EQ(r.out, "");
     }
@@ -110,13 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                kChaSen},
         Choice{"ADictionaryChoosesMeCab", "QELVON_ANALYZER=chasen", kIpaDicOption, 0, kMeCab},
         Choice{"OnlyMeCabIsTheDefault", libraries(QELVON_MECAB_ONLY_PATH), "", 0, kMeCab},
-        Choice{"OnlyMeCabChaSenAskedFor", libraries(QELVON_MECAB_ONLY_PATH), "--analyzer chasen",
-               3,
+        Choice{"OnlyMeCabChaSenAskedFor", libraries(QELVON_MECAB_ONLY_PATH), "--analyzer chasen", 3,
                "qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
                "dictionary: apt install chasen libchasen2 ipadic\n"},
         Choice{"OnlyChaSenIsTheDefault", libraries(QELVON_CHASEN_ONLY_PATH), "", 0, kChaSen},
-        Choice{"OnlyChaSenMeCabAskedFor", libraries(QELVON_CHASEN_ONLY_PATH), "--analyzer mecab",
-               3,
+        Choice{"OnlyChaSenMeCabAskedFor", libraries(QELVON_CHASEN_ONLY_PATH), "--analyzer mecab", 3,
                "qelvon: no MeCab analyzer found (libmecab.so.2). Install MeCab and its "
                "dictionary: apt install libmecab2 mecab-ipadic-utf8\n"},
         Choice{"NoneSaysWhatToInstall", libraries(QELVON_NO_ANALYZER_PATH), "", 3,
@@ -138,8 +135,8 @@ TEST(MeCabCommands, TheChoiceIsTheSameForEveryCommandThatAnalyses) {
     const Case cases[] = {
         {"search --analyzer mecab --dictionary /nonexistent/dic a " + nekoFile(),
          "qelvon: the MeCab analyzer could not start: "},
-        {"snapshot --window analysis --analyzer mecab --dictionary /nonexistent/dic " +
-             nekoFile() + " " + quoted(png),
+        {"snapshot --window analysis --analyzer mecab --dictionary /nonexistent/dic " + nekoFile() +
+             " " + quoted(png),
          "qelvon: the MeCab analyzer could not start: "},
         {"snapshot --window spectrum " + nekoFile() + " " + quoted(png) +
              " --analyzer mecab --dictionary /nonexistent/dic",
@@ -152,8 +149,8 @@ TEST(MeCabCommands, TheChoiceIsTheSameForEveryCommandThatAnalyses) {
         EXPECT_FALSE(fs::exists(png)) << c.arguments;
     }
     // The spectrum needs no analyzer: it takes the options and goes on.
-    Outcome spectrum = run("spectrum --json --analyzer mecab --dictionary /nonexistent/dic " +
-                           nekoFile());
+    Outcome spectrum =
+        run("spectrum --json --analyzer mecab --dictionary /nonexistent/dic " + nekoFile());
     EXPECT_EQ(spectrum.status, 0) << spectrum.err;
     Outcome search = run("search --analyzer mecab --dictionary " + std::string(kIpaDic) +
                          " --field pos '動詞' " + nekoFile());
@@ -255,11 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSetUp{"EucJpDictionary", "", "--dictionary /var/lib/mecab/dic/ipadic",
                     "the MeCab dictionary /var/lib/mecab/dic/ipadic is in EUC-JP; Qelvon needs a "
                     "UTF-8 one (apt install mecab-ipadic-utf8)"},
-        BrokenSetUp{"LayoutNotKnown",
-                    libraries(QELVON_MECAB_STAND_IN_PATH) + " FIXTURE_MECAB_FEATURES=a,b,\\\"c,d\\\"",
-                    "",
-                    "the MeCab dictionary /fixture/dic is laid out as Qelvon does not know (3 "
-                    "features a word; IPAdic has 9, UniDic 29)"},
+        BrokenSetUp{
+            "LayoutNotKnown",
+            libraries(QELVON_MECAB_STAND_IN_PATH) + " FIXTURE_MECAB_FEATURES=a,b,\\\"c,d\\\"", "",
+            "the MeCab dictionary /fixture/dic is laid out as Qelvon does not know (3 "
+            "features a word; IPAdic has 9, UniDic 29)"},
         // MeCab quotes a line of a set-up it cannot read, whatever its bytes.
         BrokenSetUp{"WordsThatAreNotUtf8",
                     libraries(QELVON_MECAB_STAND_IN_PATH) +

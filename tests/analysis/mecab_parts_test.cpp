@@ -52,9 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "動詞,自立,*,*,五段・カ行促音便,連用タ接続,行く,イッ,イッ",
                   "行っ\tイッ\t動詞/自立\t五段・カ行促音便\t連用タ接続 \n", "行く"},
         // An unknown word has seven features: no reading, its base form "*".
-        TokenCase{"IpaDicUnknownWord", MeCabLayout::IpaDic, "ｘｙｚ",
-                  "名詞,固有名詞,組織,*,*,*,*", "ｘｙｚ\tｘｙｚ\t名詞/固有名詞/組織\t\t \n",
-                  "ｘｙｚ"},
+        TokenCase{"IpaDicUnknownWord", MeCabLayout::IpaDic, "ｘｙｚ", "名詞,固有名詞,組織,*,*,*,*",
+                  "ｘｙｚ\tｘｙｚ\t名詞/固有名詞/組織\t\t \n", "ｘｙｚ"},
         TokenCase{"UniDicPronounAlone", MeCabLayout::UniDic, "吾輩",
                   "代名詞,*,*,*,*,*,ワガハイ,我が輩,吾輩,ワガハイ,吾輩,ワガハイ,漢,*,*,*,*,*,*,"
                   "体,ワガハイ,ワガハイ,ワガハイ,ワガハイ,0,*,*,11321954766299648,41189",
@@ -85,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"TabAndLineFeedBecomeSpaces", MeCabLayout::IpaDic, "x",
                   "名\t詞,一\n般,*,*,*,*,*,ヨミ,*", "x\tヨミ\t名 詞/一 般\t\t \n", "x"},
         // Fewer features than the reading's place: the surface form.
-        TokenCase{"FeatureMissingAltogether", MeCabLayout::UniDic, "abc", "",
-                  "abc\tabc\t\t\t \n", "abc"}),
+        TokenCase{"FeatureMissingAltogether", MeCabLayout::UniDic, "abc", "", "abc\tabc\t\t\t \n",
+                  "abc"}),
     CaseName());
 
 TEST(MeCabFeatures, CountedWithQuotedFieldsAsOne) {

@@ -14,7 +14,9 @@
 // manuals installed) and on the edge texts of the engine tests, with
 // IPAdic and UniDic, the corpus built in the worker processes must have
 // the same pieces, sentences, outputs and term lists as the corpus built
-// from the reading; `qelvon analyze --analyzer mecab` the same lists.
+// from the reading, and the base forms the reading finds (IPAdic's seventh
+// feature, UniDic's eleventh); `qelvon analyze --analyzer mecab` the same
+// lists.
 #include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/analyzer/analyzer_chunks.h"
 #include "analysis/corpus/corpus_builder.h"
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <iconv.h>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace qelvon {
@@ -41,11 +44,12 @@ namespace fs = std::filesystem;
 struct Dictionary {
     const char* name;
     const char* folder;
-    std::size_t reading; // the feature that holds the reading
-    bool dashAsUniDic;   // ― (U+2015) goes as U+2014
+    std::size_t reading;  // the feature that holds the reading
+    std::size_t baseForm; // and the one that holds the base form
+    bool dashAsUniDic;    // ― (U+2015) goes as U+2014
 };
-const Dictionary kIpaDic{"IPAdic", "/var/lib/mecab/dic/ipadic-utf8", 7, false};
-const Dictionary kUniDic{"UniDic", "/var/lib/mecab/dic/unidic", 20, true};
+const Dictionary kIpaDic{"IPAdic", "/var/lib/mecab/dic/ipadic-utf8", 7, 6, false};
+const Dictionary kUniDic{"UniDic", "/var/lib/mecab/dic/unidic", 20, 10, true};
 
 // glibc's iconv, whole text or nothing.
 std::optional<std::string> convert(const char* to, const char* from, std::string_view text) {
@@ -131,6 +135,8 @@ public:
         }
     }
     bool ready() const { return lattice_ != nullptr; }
+    // The base form of every token read so far, in order (CP932).
+    const std::vector<std::string>& baseForms() const { return baseForms_; }
 
     // The output for a CP932 piece; "(unreadable)" where the piece is not
     // CP932 throughout or MeCab fails on it.
@@ -146,9 +152,10 @@ public:
             replaceAll(*utf8, "―", "—");
         }
         std::string out;
+        std::vector<std::string> bases;
         for (std::string_view chunk : cutIntoChunks(*utf8)) {
             for (std::string_view part : cutLongRuns(chunk)) {
-                if (!read(part, out)) {
+                if (!read(part, out, bases)) {
                     return "(unreadable)";
                 }
             }
@@ -158,12 +165,18 @@ public:
             replaceAll(out, dictionary, windows);
         }
         replaceAll(out, "—", "―");
+        for (std::string& base : bases) {
+            for (const auto& [windows, dictionary] : kSpellings) {
+                replaceAll(base, dictionary, windows);
+            }
+            baseForms_.push_back(convert("CP932", "UTF-8", base).value_or("(unreadable)"));
+        }
         std::optional<std::string> cp932 = convert("CP932", "UTF-8", out);
         return cp932 ? *cp932 : "(unreadable)";
     }
 
 private:
-    bool read(std::string_view part, std::string& out) {
+    bool read(std::string_view part, std::string& out, std::vector<std::string>& bases) {
         mecab_lattice_set_sentence2(lattice_, part.data(), part.size());
         if (mecab_parse_lattice(tagger_, lattice_) == 0) {
             return false;
@@ -188,6 +201,8 @@ private:
                 }
             }
             const std::string reading = value(dictionary_.reading);
+            const std::string base = value(dictionary_.baseForm);
+            bases.push_back(base.empty() ? surface : base);
             out += surface + "\t" + (reading.empty() ? surface : reading) + "\t" + partOfSpeech +
                    "\t" + value(4) + "\t" + value(5) + " \n";
         }
@@ -198,11 +213,22 @@ private:
     mecab_model_t* model_ = nullptr;
     mecab_t* tagger_ = nullptr;
     mecab_lattice_t* lattice_ = nullptr;
+    std::vector<std::string> baseForms_;
 };
+
+// Terms counted as the term lists count them: each to the entry it equals.
+std::map<std::string, std::int32_t> counted(const std::vector<std::string>& terms) {
+    std::map<std::string, std::int32_t> entries;
+    for (const std::string& term : terms) {
+        ++entries[term];
+    }
+    return entries;
+}
 
 fs::path scratch() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qelvon_mecab_reading_" + std::to_string(getpid()));
+        fs::path d =
+            fs::temp_directory_path() / ("qelvon_mecab_reading_" + std::to_string(getpid()));
         fs::create_directories(d);
         return d;
     }();
@@ -340,6 +366,13 @@ TEST_P(MeCabAgainstItsOwnReading, SameCorpusAndLists) {
         buildCorpus(built, image, static_cast<long long>(image.size), {}, *mecab, workers);
     ASSERT_EQ(outcome.status, BuildStatus::Built) << outcome.analyzerError;
     expectSameCorpus(built, read);
+    // The base forms came with the outputs.
+    std::map<std::string, std::int32_t> bases;
+    for (const TermEntry& entry : built.baseList.entries) {
+        bases[entry.term] = entry.count;
+    }
+    EXPECT_TRUE(bases == counted(reading.baseForms())) << "the base forms differ";
+    EXPECT_EQ(built.baseList.total, built.formList.total);
 
     // The command prints the same lists.
     const fs::path file = scratch() / (std::string(dictionary.name) + GetParam().text + ".txt");

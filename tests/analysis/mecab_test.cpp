@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "\x83\x54\x95\xcf\x81\x45\x81\x7c\x83\x58\x83\x8b" + sj("\t基本形 \nEOS\n")},
         // ～ (0x8160) goes as the dictionary's 〜 and is the symbol it knows;
         // the numbers are unknown words, read as their surface forms.
-        MeCabCase{"WaveDashIsASymbol", "1\x81\x60" "3",
+        MeCabCase{"WaveDashIsASymbol",
+                  "1\x81\x60"
+                  "3",
                   sj("1\t1\t名詞/数\t\t \n") + "\x81\x60\t\x81\x60\t" +
                       sj("記号/一般\t\t \n3\t3\t名詞/数\t\t \nEOS\n")},
         MeCabCase{"MinusIsASymbol", "\x81\x7c", "\x81\x7c\t" + sj("ヒク\t記号/一般\t\t \nEOS\n")},
@@ -97,15 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                   sj("猫\tネコ\t名詞/一般\t\t \n犬\tケン\t名詞/接尾/一般\t\t \n"
                      "　\t　\t記号/空白\t\t \n猫\tネコ\t名詞/一般\t\t \nEOS\n")},
         MeCabCase{"LineFeedAlone", "\n", "EOS\n"},
-        MeCabCase{"ControlByteIsAToken", "a\x01" "b",
+        MeCabCase{"ControlByteIsAToken",
+                  "a\x01"
+                  "b",
                   sj("a\ta\t名詞/固有名詞/組織\t\t \n\x01\t\x01\t記号/一般\t\t \n"
                      "b\tb\t名詞/固有名詞/組織\t\t \nEOS\n")},
         // 0x80 is no CP932 character and ≒ is in its NEC code: both come
         // back as the piece had them.
         MeCabCase{"BytesComeBackAsInThePiece", sj("猫") + "\x80\x87\x90",
-                  sj("猫\tネコ\t名詞/一般\t\t \n") + "\x80\t\x80\t" +
-                      sj("記号/一般\t\t \n") + "\x87\x90\t\x87\x90\t" +
-                      sj("名詞/サ変接続\t\t \nEOS\n")}),
+                  sj("猫\tネコ\t名詞/一般\t\t \n") + "\x80\t\x80\t" + sj("記号/一般\t\t \n") +
+                      "\x87\x90\t\x87\x90\t" + sj("名詞/サ変接続\t\t \nEOS\n")}),
     CaseName());
 
 class MeCabUniDic : public testing::TestWithParam<MeCabCase> {
@@ -123,27 +126,28 @@ TEST_P(MeCabUniDic, WritesTheFiveFieldsAndTheBaseForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeCabUniDic,
-    testing::Values(
-        MeCabCase{"Sentence", sj("吾輩は猫である。\n"),
-                  sj("吾輩\tワガハイ\t代名詞\t\t \n"
-                     "は\tハ\t助詞/係助詞\t\t \n"
-                     "猫\tネコ\t名詞/普通名詞/一般\t\t \n"
-                     "で\tデ\t助動詞\t助動詞-ダ\t連用形-一般 \n"
-                     "ある\tアル\t動詞/非自立可能\t五段-ラ行\t終止形-一般 \n"
-                     "。\t。\t補助記号/句点\t\t \n"
-                     "EOS\n"),
-                  sj("\n\n\nだ\n")},
-        // The base form is orthBase (する), not the lemma (為る).
-        MeCabCase{"BaseFormAsWritten", sj("し"),
-                  sj("し\tシ\t動詞/非自立可能\tサ行変格\t連用形-一般 \nEOS\n"), sj("する\n")},
-        // Its lemma is quoted for the comma in it.
-        MeCabCase{"QuotedFeature", sj("濶端"), sj("濶端\tカタン\t名詞/固有名詞/人名/一般\t\t \nEOS\n")},
-        // ― (0x815C) goes as UniDic's — and is the symbol it knows; it comes
-        // back as 0x815C.
-        MeCabCase{"DashIsASymbol", sj("彼は――"),
-                  sj("彼\tカレ\t代名詞\t\t \nは\tハ\t助詞/係助詞\t\t \n") + "\x81\x5c\t\x81\x5c\t" +
-                      sj("補助記号/一般\t\t \n") + "\x81\x5c\t\x81\x5c\t" +
-                      sj("補助記号/一般\t\t \nEOS\n")}),
+    testing::Values(MeCabCase{"Sentence", sj("吾輩は猫である。\n"),
+                              sj("吾輩\tワガハイ\t代名詞\t\t \n"
+                                 "は\tハ\t助詞/係助詞\t\t \n"
+                                 "猫\tネコ\t名詞/普通名詞/一般\t\t \n"
+                                 "で\tデ\t助動詞\t助動詞-ダ\t連用形-一般 \n"
+                                 "ある\tアル\t動詞/非自立可能\t五段-ラ行\t終止形-一般 \n"
+                                 "。\t。\t補助記号/句点\t\t \n"
+                                 "EOS\n"),
+                              sj("\n\n\nだ\n")},
+                    // The base form is orthBase (する), not the lemma (為る).
+                    MeCabCase{"BaseFormAsWritten", sj("し"),
+                              sj("し\tシ\t動詞/非自立可能\tサ行変格\t連用形-一般 \nEOS\n"),
+                              sj("する\n")},
+                    // Its lemma is quoted for the comma in it.
+                    MeCabCase{"QuotedFeature", sj("濶端"),
+                              sj("濶端\tカタン\t名詞/固有名詞/人名/一般\t\t \nEOS\n")},
+                    // ― (0x815C) goes as UniDic's — and is the symbol it knows; it comes
+                    // back as 0x815C.
+                    MeCabCase{"DashIsASymbol", sj("彼は――"),
+                              sj("彼\tカレ\t代名詞\t\t \nは\tハ\t助詞/係助詞\t\t \n") +
+                                  "\x81\x5c\t\x81\x5c\t" + sj("補助記号/一般\t\t \n") +
+                                  "\x81\x5c\t\x81\x5c\t" + sj("補助記号/一般\t\t \nEOS\n")}),
     CaseName());
 
 class MeCabSetUp : public testing::Test {
@@ -168,7 +172,8 @@ TEST_F(MeCabSetUp, WhatItCannotUseIsSaidInItsOwnWords) {
                                     "Qelvon needs a UTF-8 one (apt install mecab-ipadic-utf8)");
     // The set-up file is read even with a dictionary named.
     setenv("MECABRC", "/nonexistent/mecabrc", 1);
-    EXPECT_EQ(opened(kIpaDic), "param.cpp(69) [ifs] no such file or directory: /nonexistent/mecabrc");
+    EXPECT_EQ(opened(kIpaDic),
+              "param.cpp(69) [ifs] no such file or directory: /nonexistent/mecabrc");
     EXPECT_EQ(openAnalyzerKind(), AnalyzerKind::None);
     EXPECT_EQ(analyzeSentence("x"), std::nullopt);
 }
@@ -216,8 +221,7 @@ TEST_F(MeCabSetUp, LongPiecesAndLongRunsKeepEveryCharacter) {
     // square), a long line into chunks: every byte is in a token, under one
     // closing line.
     for (const std::string& piece :
-         {std::string(100000, 'a'), std::string(30000, '1') + sj("猫が走った、") + "\n",
-          [] {
+         {std::string(100000, 'a'), std::string(30000, '1') + sj("猫が走った、") + "\n", [] {
               std::string line;
               for (int i = 0; i < 5000; ++i) {
                   line += sj("猫が走った、");
