@@ -3,6 +3,7 @@
 #include "app/commands.h"
 
 #include "app/commands/analyzer_options.h"
+#include "app/commands/engine_command_support.h"
 #include "app/program.h"
 #include "platform/ui/backend.h"
 
@@ -30,6 +31,10 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
             return runCountCommand({"--encoding", encoding, "--", path});
         }
         return runCountCommand({"--", path});
+    }
+    if ((analyzer.choice || analyzer.dictionary) && !program->analyzer().loaded()) {
+        // The analyzer asked for is not there: said, and the window counts.
+        requireAnalyzer(program->analyzer());
     }
     int exitCode = 1;
     if (program->start(path,

@@ -7,7 +7,9 @@
 #   FILE, Space   the analysis window's title begins "MeCab 0.996 - ", and
 #                 its standard view is drawn;
 #   a dictionary  that is not there: Space shows the box that says why, in
-#                 two lines (MeCab is named, then its words).
+#                 two lines (MeCab is named, then its words);
+#   no MeCab      (QELVON_CHASEN_ONLY_PATH first on the library path):
+#                 standard error says what to install, no PlugIn line.
 # The home is a folder of the test's own: MeCab reads ~/.mecabrc first.
 #   mecab_window_test.sh QELVON FIXTURE [SCREENSHOT.png]
 # The idle picture is kept as SCREENSHOT.png, the analysis window beside it
@@ -65,6 +67,29 @@ read -r first last width <<< "$(idle_plugin_line mecab "$test_dir/idle-mecab.png
 read -r chasen_first chasen_last chasen_width <<< "$(idle_plugin_line chasen "$test_dir/idle-chasen.png")"
 ((last - first > chasen_last - chasen_first)) ||
     fail "MeCab's PlugIn line ($first-$last) is no wider than ChaSen's ($chasen_first-$chasen_last)"
+
+# --- MeCab asked for where only ChaSen is: said on standard error, and the
+# idle picture has no PlugIn line.
+if [[ -n ${QELVON_CHASEN_ONLY_PATH:-} ]]; then
+    LD_LIBRARY_PATH="$QELVON_CHASEN_ONLY_PATH" start_process "$qelvon" --analyzer mecab \
+        > "$test_dir/out-missing" 2>&1
+    app_pid=$started_pid
+    _missing_shown() {
+        is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out-missing")"
+        wait_for_window 1 '^Qelvon$'
+    }
+    wait_until 30 _missing_shown || fail "no idle window appeared within 30 s"
+    _prompted() { [[ "$(ink_span "$1" 16)" != "-1 -1" ]]; }
+    wait_for_picture 30 "$window_id" "$test_dir/idle-missing.png" _prompted ||
+        fail "the idle picture without MeCab did not show"
+    [[ "$(ink_span "$test_dir/idle-missing.png" 64)" == "-1 -1" ]] ||
+        fail "the idle picture has a PlugIn line without MeCab"
+    grep -q "no MeCab analyzer found (libmecab.so.2)" "$test_dir/out-missing" ||
+        fail "standard error does not say that MeCab is missing: $(cat "$test_dir/out-missing")"
+    focus_window "$window_id"
+    bounded "$TOOL_LIMIT" xdotool key Escape
+    wait_for_exit 30 "$app_pid" || fail "Esc did not end the program"
+fi
 
 # --- The analysis window's title.
 start_process "$qelvon" --analyzer mecab --dictionary "$ipadic" "$file" > "$test_dir/out" 2>&1
