@@ -18,6 +18,26 @@ Places placesOf(MeCabLayout layout) {
     return layout == MeCabLayout::IpaDic ? Places{7, 6} : Places{20, 10};
 }
 
+// Where the field that starts at `start` of a feature text ends: at the
+// comma after it, or at the text's end. A field that starts with a quote
+// runs to its closing quote first ("" inside is a quote of the field).
+std::size_t fieldEnd(std::string_view text, std::size_t start) {
+    std::size_t i = start;
+    if (i < text.size() && text[i] == '"') {
+        for (++i; i < text.size(); ++i) {
+            if (text[i] == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+    }
+    const std::size_t comma = text.find(',', i);
+    return comma == std::string_view::npos ? text.size() : comma;
+}
+
 // The first fields of a feature text, as views of its bytes: a quoted
 // field with its quotes, as MeCab keeps it. Nothing is copied.
 class Features {
@@ -26,29 +46,8 @@ public:
 
     Features(std::string_view text, std::size_t wanted) {
         wanted = std::min(wanted, kMost);
-        std::size_t i = 0;
-        while (count_ < wanted) {
-            std::size_t end;
-            if (i < text.size() && text[i] == '"') {
-                // To the closing quote; "" inside is a quote of the field.
-                std::size_t j = i + 1;
-                while (j < text.size()) {
-                    if (text[j] == '"') {
-                        if (j + 1 < text.size() && text[j + 1] == '"') {
-                            j += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    ++j;
-                }
-                end = text.find(',', j);
-            } else {
-                end = text.find(',', i);
-            }
-            if (end == std::string_view::npos) {
-                end = text.size();
-            }
+        for (std::size_t i = 0; count_ < wanted;) {
+            const std::size_t end = fieldEnd(text, i);
             fields_[count_++] = text.substr(i, end - i);
             if (end >= text.size()) {
                 break;
@@ -57,7 +56,6 @@ public:
         }
     }
 
-    std::size_t count() const { return count_; }
     // The field's raw text; empty past the last one.
     std::string_view raw(std::size_t k) const {
         return k < count_ ? fields_[k] : std::string_view();
@@ -111,28 +109,12 @@ std::optional<MeCabLayout> layoutOfFeatureCount(std::size_t count) {
 }
 
 std::size_t countFeatures(std::string_view feature) {
-    std::size_t count = 0;
-    for (std::size_t i = 0;;) {
+    std::size_t count = 1;
+    for (std::size_t end = fieldEnd(feature, 0); end < feature.size();
+         end = fieldEnd(feature, end + 1)) {
         ++count;
-        if (i < feature.size() && feature[i] == '"') {
-            ++i;
-            while (i < feature.size()) {
-                if (feature[i] == '"') {
-                    if (i + 1 < feature.size() && feature[i + 1] == '"') {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-        }
-        i = feature.find(',', i);
-        if (i == std::string_view::npos) {
-            return count;
-        }
-        ++i;
     }
+    return count;
 }
 
 void appendTokenLine(std::string& out, std::string_view surface, std::string_view feature,

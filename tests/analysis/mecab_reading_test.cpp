@@ -21,6 +21,7 @@
 #include "analysis/analyzer/analyzer_chunks.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "platform/text/cp932.h"
+#include "same_corpus.h"
 #include "sjis.h"
 
 #include "tests/support/case_name.h"
@@ -291,31 +292,6 @@ FileImage imageOf(const std::string& bytes) {
     return image;
 }
 
-void expectSameCorpus(const Corpus& got, const Corpus& want) {
-    ASSERT_EQ(got.sentenceCount, want.sentenceCount);
-    for (std::int32_t n = 1; n <= want.sentenceCount; ++n) {
-        ASSERT_EQ(sentenceText(got, n), sentenceText(want, n)) << "sentence " << n;
-        ASSERT_NE(sentenceAnalysis(want, n), "(unreadable)") << "sentence " << n;
-        EXPECT_EQ(sentenceAnalysis(got, n), sentenceAnalysis(want, n)) << "sentence " << n;
-    }
-    ASSERT_EQ(got.lengthList.size(), want.lengthList.size());
-    for (std::size_t i = 0; i < want.lengthList.size(); ++i) {
-        EXPECT_EQ(got.lengthList[i].length, want.lengthList[i].length);
-    }
-    for (auto list : {&Corpus::formList, &Corpus::posList, &Corpus::conjList}) {
-        const TermList& a = got.*list;
-        const TermList& b = want.*list;
-        EXPECT_EQ(a.distinct, b.distinct);
-        EXPECT_EQ(a.total, b.total);
-        ASSERT_EQ(a.entries.size(), b.entries.size());
-        for (std::size_t i = 0; i < b.entries.size(); ++i) {
-            EXPECT_EQ(a.entries[i].term, b.entries[i].term);
-            EXPECT_EQ(a.entries[i].count, b.entries[i].count);
-        }
-    }
-    EXPECT_EQ(got.unanalysedCount, 0);
-}
-
 // A term list as `analyze --list` prints it.
 std::string printed(const TermList& list) {
     std::string out;
@@ -353,6 +329,9 @@ TEST_P(MeCabAgainstItsOwnReading, SameCorpusAndLists) {
     ASSERT_EQ(buildCorpus(read, image, static_cast<long long>(image.size), {}, byReading).status,
               BuildStatus::Built);
     ASSERT_GT(read.sentenceCount, isProse ? 1000 : 20);
+    for (std::int32_t n = 1; n <= read.sentenceCount; ++n) {
+        ASSERT_NE(sentenceAnalysis(read, n), "(unreadable)") << "sentence " << n;
+    }
 
     const std::unique_ptr<AnalyzerBinding> mecab =
         AnalyzerBinding::findInstalled({AnalyzerChoice::MeCab, dictionary.folder});

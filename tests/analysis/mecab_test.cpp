@@ -207,14 +207,6 @@ TEST_F(MeCabSetUp, BaseFormsOnlyWhenAsked) {
     EXPECT_TRUE(analysis->output.starts_with(sj("行っ\tイッ\t"))) << analysis->output;
 }
 
-std::size_t countOf(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 TEST_F(MeCabSetUp, LongPiecesAndLongRunsKeepEveryCharacter) {
     ASSERT_EQ(opened(kIpaDic), "");
     // A run of one letter is cut (MeCab's time on it grows with its
@@ -230,17 +222,20 @@ TEST_F(MeCabSetUp, LongPiecesAndLongRunsKeepEveryCharacter) {
           }()}) {
         std::optional<std::string> output = analyzeSentence(piece);
         ASSERT_TRUE(output.has_value());
-        EXPECT_EQ(countOf(*output, "EOS"), 1u);
         EXPECT_TRUE(output->ends_with("\nEOS\n"));
         std::string surfaces;
+        int closingLines = 0;
         for (std::size_t start = 0; start < output->size();) {
             const std::size_t end = output->find('\n', start);
             const std::string line = output->substr(start, end - start);
-            if (line != "EOS") {
+            if (line == "EOS") {
+                ++closingLines;
+            } else {
                 surfaces += line.substr(0, line.find('\t'));
             }
             start = end + 1;
         }
+        EXPECT_EQ(closingLines, 1);
         std::string expected = piece;
         if (expected.ends_with('\n')) {
             expected.pop_back(); // a line feed is white space to MeCab
