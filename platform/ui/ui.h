@@ -12,4 +12,5 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scale.h"
 #include "platform/ui/window.h"

@@ -23,6 +23,7 @@ public:
     gfx::Point clientOrigin(WindowRecord&) override { return {}; }
     void updateTextInput() override {}
     std::string clipboardText() override { return clipboard_; }
+    std::optional<double> desktopDpi() override { return std::nullopt; }
     void setClipboard(std::string utf8) { clipboard_ = std::move(utf8); }
     void present(WindowRecord&) override {}
     void pumpEvents() override {}

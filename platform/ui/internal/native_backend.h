@@ -31,6 +31,9 @@ public:
     virtual void updateTextInput() = 0;
     // The clipboard's text, UTF-8; empty when it holds none.
     virtual std::string clipboardText() = 0;
+    // The dots per inch the desktop's settings give for its fonts (the X
+    // resource Xft.dpi); nothing when they give none.
+    virtual std::optional<double> desktopDpi() = 0;
     // Shows the back buffer on the screen.
     virtual void present(WindowRecord& window) = 0;
 
