@@ -7,6 +7,7 @@
 #include "app/commands/engine_command_support.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/scale.h"
 #include "theme/theme.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace {
 constexpr char kUsage[] =
     "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
-    "                [--sentence N] FILE OUT.png";
+    "                [--sentence N] [--scale N] FILE OUT.png";
 constexpr int kLargestSide = 8192;
 
 bool usage(const std::string& why) {
@@ -53,6 +54,7 @@ bool parseSize(const std::string& text, gfx::Size& size) {
 struct Request {
     AnalysisSnapshotRequest snapshot;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
+    int scale = 1;
     std::string out;
 };
 
@@ -103,6 +105,12 @@ bool parse(const Args& args, Request& request) {
                 return usage("--sentence takes a sentence number from 1");
             }
             choice.currentSentence = static_cast<std::int32_t>(n);
+        } else if (arg == "--scale") {
+            const std::optional<int> scale = value(v) ? ui::parseScale(v) : std::nullopt;
+            if (!scale) {
+                return usage("--scale takes 1, 2 or 3, not '" + v + "'");
+            }
+            request.scale = *scale;
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             return usage("unknown option " + arg);
         } else {
@@ -125,6 +133,7 @@ int runAnalysisSnapshot(const Args& args) {
         return kExitUsage;
     }
     ui::initialize(true);
+    ui::setScale(request.scale);
     int status = 0;
     {
         Theme theme;
