@@ -27,6 +27,9 @@ int scaleOfDpi(double dpi) {
 }
 
 int desktopScale() {
+    if (detail::hasState() && detail::state().backend->desktopScalesWindows()) {
+        return 1;
+    }
     // GDK_SCALE is what GNOME, Xfce and the toolkits' users set; a value
     // that is not a whole number of 1 or more is not one.
     if (const char* gdk = std::getenv("GDK_SCALE"); gdk && *gdk) {

@@ -21,8 +21,9 @@ std::optional<int> parseScale(std::string_view text);
 
 // What the desktop asks for: GDK_SCALE when it is a whole number (1 or
 // more; 3 at most is taken), else the X resource Xft.dpi (192 dots per
-// inch and more 2, 288 and more 3), else 1. Call it after initialize():
-// the resource is read from the display.
+// inch and more 2, 288 and more 3), else 1; always 1 where the desktop
+// enlarges the windows itself (SDL2's Wayland windows). Call it after
+// initialize(): the resource is read from the display.
 int desktopScale();
 // The scale of an Xft.dpi value.
 int scaleOfDpi(double dpi);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -188,6 +190,40 @@ TEST_F(ScaledSnapshotTest, TextIsRenderedAtTwiceItsSizeNotEnlarged) {
     // The lines and fills are the same: the rule row is the enlarged one.
     for (int x = 0; x < two.width(); ++x) {
         ASSERT_EQ(two.at(x, 92), one.at(x / 2, 46)) << x;
+    }
+}
+
+// A count of eight digits widens the window; at every scale the widened
+// window holds the whole line, its margin kept (the layout is made from
+// text extents in logical units, rounded up).
+TEST_F(ScaledSnapshotTest, AWidenedWindowHoldsItsLongestLineAtEveryScale) {
+    const std::string eight = (dir_ / "eight.txt").string();
+    {
+        std::ofstream out(eight, std::ios::binary);
+        const std::string block(1 << 20, 'a');
+        for (int i = 0; i < 11; ++i) {
+            out << block;
+        }
+        out << std::string(12345678 - 11 * (1 << 20), 'a');
+    }
+    const int logicalWidth = window("counter", eight, 1).width();
+    EXPECT_GT(logicalWidth, 122);
+    for (int n : {1, 2, 3}) {
+        const gfx::Bitmap b = window("counter", eight, n);
+        // The lines of ASCII and the total, the count's digits right of x 64.
+        for (int y : {32, 50}) {
+            int last = -1;
+            for (int py = n * y; py < n * (y + 12); ++py) {
+                for (int x = 0; x < b.width(); ++x) {
+                    if (b.at(x, py) != gfx::kFaceColor) {
+                        last = std::max(last, x);
+                    }
+                }
+            }
+            EXPECT_GT(last, n * (64 + 60)) << "scale " << n << ", y " << y;
+            EXPECT_LT(last, b.width() - 2 * n) << "scale " << n << ", y " << y << ": the line "
+                                               << "reaches the window's edge";
+        }
     }
 }
 

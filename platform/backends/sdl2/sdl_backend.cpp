@@ -313,6 +313,12 @@ public:
     }
 
     std::optional<double> desktopDpi() override { return x11ResourceDpi(); }
+    bool desktopScalesWindows() override {
+        // SDL2's Wayland windows are surfaces of their size in points, which
+        // the compositor scales to the screen.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "wayland") == 0;
+    }
 
     std::string clipboardText() override {
         std::string text;
