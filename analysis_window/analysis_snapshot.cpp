@@ -16,7 +16,8 @@ bool snapshotAnalysisWindow(const AnalysisWindowSetting& setting,
     const std::uint64_t size =
         ::stat(request.path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
     AnalysisWindow window(setting);
-    if (!window.load(request.path, size, error)) {
+    if (!window.load(request.path, size)) {
+        error = window.loadError();
         return false;
     }
     bool taken = false;

@@ -29,7 +29,7 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
     ui::setScale(chooseDisplayScale(scale));
     int exitCode = 1;
     {
-        Program program(AnalyzerBinding::loadLibrary());
+        Program program;
         if (program.start(
                 path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
             exitCode = program.run();

@@ -1,6 +1,7 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
 #include "app/display_scale.h"
+#include "app/program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,14 +75,21 @@ int main(int argc, char** argv) {
     // copy has become a worker before main (analyzer_worker.h) and is not
     // here.
     Args args(argv + 1, argv + argc);
-    static const std::map<std::string, int (*)(const Args&)> commands = {
-        {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},
-        {"count", runCountCommand},       {"analyze", runAnalyzeCommand},
-        {"search", runSearchCommand},     {"spectrum", runSpectrumCommand},
+    using Command = int (*)(Program&, const Args&);
+    static const std::map<std::string, Command> commands = {
+        {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
+        {"snapshot", runSnapshotCommand},
+        {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
+        {"analyze", runAnalyzeCommand},
+        {"search", runSearchCommand},
+        {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {
         if (auto found = commands.find(args.front()); found != commands.end()) {
-            return found->second(Args(args.begin() + 1, args.end()));
+            // The analyzer is looked for only by a command that analyses,
+            // the Theme made only by one that draws.
+            Program program;
+            return found->second(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
             std::fputs(kUsage, stdout);

@@ -1,12 +1,11 @@
 #include "app/commands/counter_snapshot.h"
 
-#include "analysis/analyzer/analyzer_binding.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 #include "counter_window/counter_window.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/scale.h"
-#include "theme/theme.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,7 +29,7 @@ int usage(const std::string& why) {
 
 } // namespace
 
-int runCounterSnapshot(const Args& args) {
+int runCounterSnapshot(Program& program, const Args& args) {
     std::vector<std::string> positional;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
     int scale = 1;
@@ -73,16 +72,12 @@ int runCounterSnapshot(const Args& args) {
     ui::setScale(scale);
     bool written = false;
     {
-        Theme theme;
-        // The analyzer as the program loads it: the pictures name it.
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
-        CounterWindow counter(theme, *analyzer);
+        CounterWindow counter(program.theme(), program.analyzer());
         // The count runs to its end as the window starts; the paint that
         // follows the show draws the result picture.
-        if (counter.start(path, encoding)) {
+        if (counter.open(path, encoding)) {
             ui::headless::runUntilIdle();
-            const std::vector<ui::Window> windows = ui::headless::windows();
-            written = !windows.empty() && ui::headless::writeClientPng(windows.front(), out);
+            written = ui::headless::writeClientPng(counter.window(), out);
         }
     }
     ui::shutdown();

@@ -8,7 +8,8 @@
 
 namespace qelvon {
 
-// args are those after "--window counter".
-int runCounterSnapshot(const Args& args);
+// args are those after "--window counter"; the Theme and the analyzer (the
+// picture names it) are the program's.
+int runCounterSnapshot(Program& program, const Args& args);
 
 } // namespace qelvon

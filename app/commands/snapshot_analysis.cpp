@@ -1,14 +1,13 @@
 // qelvon snapshot --window analysis [options] FILE OUT.png: the analysis
 // window on FILE, drawn without a display by the window itself on the
 // headless backend, written as a PNG.
-#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_snapshot.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/scale.h"
-#include "theme/theme.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,19 +85,19 @@ bool parse(const Args& args, Request& request) {
             if (!value(v) || (v != "form" && v != "pos" && v != "conj")) {
                 return usage("--list takes form, pos or conj");
             }
-            choice.listTab = v == "form" ? 0 : v == "pos" ? 1 : 2;
+            choice.listTab = v == "form" ? kFormListTab : v == "pos" ? kPosListTab : kConjListTab;
         } else if (arg == "--order") {
             if (!value(v) || (v != "count" && v != "term")) {
                 return usage("--order takes count or term");
             }
-            choice.sortByTerm = v == "term" ? 1 : 0;
+            choice.sortByTerm = v == "term" ? kByTerm : kByCount;
         } else if (arg == "--percent") {
             choice.showCounts = false;
         } else if (arg == "--view") {
             if (!value(v) || (v != "standard" && v != "search")) {
                 return usage("--view takes standard or search");
             }
-            choice.viewMode = v == "search" ? 1 : 0;
+            choice.viewMode = v == "search" ? kSearchView : kStandardView;
         } else if (arg == "--sentence") {
             long n = 0;
             if (!value(v) || !parseNumber(v, 1, 2147483647L, n)) {
@@ -127,7 +126,7 @@ bool parse(const Args& args, Request& request) {
 
 } // namespace
 
-int runAnalysisSnapshot(const Args& args) {
+int runAnalysisSnapshot(Program& program, const Args& args) {
     Request request;
     if (!parse(args, request)) {
         return kExitUsage;
@@ -136,15 +135,12 @@ int runAnalysisSnapshot(const Args& args) {
     ui::setScale(request.scale);
     int status = 0;
     {
-        Theme theme;
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
-        bool eggShown = false;
-        const AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}, request.encoding};
+        const AnalysisWindowSetting setting{
+            program.theme(), program.analyzer(), program.eggShown(), {}, request.encoding};
         gfx::Bitmap picture;
         std::string error;
         BuildOutcome built;
-        if (!analyzer->loaded()) {
-            requireAnalyzer(); // says what to install
+        if (!requireAnalyzer(setting.analyzer)) { // says what to install
             status = kExitNoAnalyzer;
         } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error, &built)) {
             if (built.status != BuildStatus::Built) {

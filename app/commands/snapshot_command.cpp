@@ -8,6 +8,7 @@
 #include "app/commands/counter_snapshot.h"
 #include "app/commands/spectrum_snapshot.h"
 #include "app/display_scale.h"
+#include "app/program.h"
 #include "theme/theme.h"
 
 #include <cstdio>
@@ -80,15 +81,15 @@ void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
 
 } // namespace
 
-int runSnapshotCommand(const Args& args) {
+int runSnapshotCommand(Program& program, const Args& args) {
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "analysis") {
-        return runAnalysisSnapshot(Args(args.begin() + 2, args.end()));
+        return runAnalysisSnapshot(program, Args(args.begin() + 2, args.end()));
     }
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "spectrum") {
-        return runSpectrumSnapshot(Args(args.begin() + 2, args.end()));
+        return runSpectrumSnapshot(program, Args(args.begin() + 2, args.end()));
     }
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "counter") {
-        return runCounterSnapshot(Args(args.begin() + 2, args.end()));
+        return runCounterSnapshot(program, Args(args.begin() + 2, args.end()));
     }
     Args demo = args;
     int scale = 1;
@@ -111,12 +112,11 @@ int runSnapshotCommand(const Args& args) {
         return 2;
     }
     const std::string& path = demo[1];
-    Theme theme;
     gfx::Bitmap canvas(kWidth * scale, kHeight * scale);
     {
         gfx::DeviceContext dc(canvas);
         dc.setDeviceScale(scale);
-        drawDemo(dc, theme);
+        drawDemo(dc, program.theme());
     }
     if (!gfx::writePng(canvas, path)) {
         std::fprintf(stderr, "qelvon: cannot write '%s'\n", path.c_str());

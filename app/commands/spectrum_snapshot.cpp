@@ -1,6 +1,7 @@
 #include "app/commands/spectrum_snapshot.h"
 
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/scale.h"
@@ -39,7 +40,7 @@ std::optional<int> parsePointerX(const std::string& text) {
 
 } // namespace
 
-int runSpectrumSnapshot(const Args& args) {
+int runSpectrumSnapshot(Program& program, const Args& args) {
     std::vector<std::string> positional;
     std::optional<int> pointerX;
     int scale = 1;
@@ -84,7 +85,8 @@ int runSpectrumSnapshot(const Args& args) {
     // The lengths the analysis window hands over: those of its corpus.
     Corpus corpus;
     FileImage image;
-    if (int status = buildCorpusOfFile(positional[0], encoding, corpus, image); status != 0) {
+    if (int status = buildCorpusOfFile(program, positional[0], encoding, corpus, image);
+        status != 0) {
         return status;
     }
     std::vector<std::int32_t> lengths = pieceLengths(corpus);
@@ -94,7 +96,6 @@ int runSpectrumSnapshot(const Args& args) {
     bool written = false;
     std::intptr_t result = -1;
     {
-        Theme theme;
         // The dialog is the one top-level window; once it has painted, the
         // pointer moves over it (X is the window's own pixel: on the screen
         // it is the scale times as far), then its pixels are taken and Esc
@@ -111,7 +112,7 @@ int runSpectrumSnapshot(const Args& args) {
             written = ui::headless::writeClientPng(dialog(), out);
             ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
         });
-        result = openSpectrumWindow(ui::kNoWindow, theme, lengths);
+        result = openSpectrumWindow(ui::kNoWindow, program.theme(), lengths);
     }
     ui::shutdown();
     if (!written) {
