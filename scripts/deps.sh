@@ -15,7 +15,7 @@ run_packages=(
 )
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick x11-utils xclip
+    xvfb xdotool imagemagick x11-utils xclip openbox wmctrl
     ibus ibus-anthy dbus-daemon libglib2.0-bin
     clang libclang-rt-14-dev clang-format-14
 )

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/scale.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace {
 constexpr char kUsage[] =
     "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
-    "                [--sentence N] FILE OUT.png";
+    "                [--sentence N] [--scale N] FILE OUT.png";
 constexpr int kLargestSide = 8192;
 
 bool usage(const std::string& why) {
@@ -52,6 +53,7 @@ bool parseSize(const std::string& text, gfx::Size& size) {
 struct Request {
     AnalysisSnapshotRequest snapshot;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
+    int scale = 1;
     std::string out;
 };
 
@@ -102,6 +104,12 @@ bool parse(const Args& args, Request& request) {
                 return usage("--sentence takes a sentence number from 1");
             }
             choice.currentSentence = static_cast<std::int32_t>(n);
+        } else if (arg == "--scale") {
+            const std::optional<int> scale = value(v) ? ui::parseScale(v) : std::nullopt;
+            if (!scale) {
+                return usage("--scale takes 1, 2 or 3, not '" + v + "'");
+            }
+            request.scale = *scale;
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             return usage("unknown option " + arg);
         } else {
@@ -124,6 +132,7 @@ int runAnalysisSnapshot(Program& program, const Args& args) {
         return kExitUsage;
     }
     ui::initialize(true);
+    ui::setScale(request.scale);
     int status = 0;
     {
         const AnalysisWindowSetting setting{
