@@ -27,6 +27,12 @@ namespace qelvon {
 inline constexpr char kTermListLabels[3][5] = {"\x8c\x60\x91\xd4", "\x95\x69\x8e\x8c",
                                                "\x8a\x88\x97\x70"};
 
+// How many rows above its cell a glyph's ink may reach: hinted outlines of
+// some fonts rise a row above the 11-pixel cell (Ume UI Gothic's kana and
+// kanji do). A text drawn again over itself is cleared from this high, so
+// that its smoothed edges do not darken.
+inline constexpr int kGlyphRise = 2;
+
 // Colours of the panes besides the Theme's.
 inline constexpr gfx::ColorRef kNumberColor = 0x00202020;   // heading, numbers, divider
 inline constexpr gfx::ColorRef kActiveColor = 0x004040FF;   // the order in force, marks

@@ -81,10 +81,10 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     std::string scratch;
     dc.setTextColor(theme.textColor);
     dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
-    // The headings' band is cleared first: drawn again and again over
-    // themselves (every search draws them), the headings' soft edges would
-    // darken with each search.
-    dc.fillRect({129, kHeadingY, client.cx, kResultAreaTop}, theme.faceBrush);
+    // The headings' band is cleared first, from the highest row their ink
+    // may reach: drawn again and again over themselves (every search draws
+    // them), the headings' soft edges would darken with each search.
+    dc.fillRect({129, kHeadingY - kGlyphRise, client.cx, kResultAreaTop}, theme.faceBrush);
     dc.selectFont(theme.smallFont);
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.textOut(kRuleX, kHeadingY, text.copy(kLineHeading));
