@@ -8,6 +8,7 @@ namespace qelvon {
 namespace {
 
 constexpr int kCorner = 4;
+constexpr int kLabelMargin = 2; // cleared round a toggle's label
 
 // Saves the context's state for one painter and gives it back at the end.
 class SavedState {
@@ -83,6 +84,14 @@ void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
     SavedState saved(dc);
     dc.fillRect(r, theme.faceBrush);
     labelSettings(dc, theme);
+    // The label's place is cleared before the edge is drawn: drawn again
+    // over itself at every paint, the label's smoothed edges would darken.
+    // Its glyphs may rise above their cell and overhang their advance: the
+    // margin takes those rows and columns too.
+    const gfx::Size extent = dc.textExtent(text);
+    dc.fillRect({r.right + 2 - kLabelMargin, r.top - kLabelMargin,
+                 r.right + 2 + extent.cx + kLabelMargin, r.top + extent.cy + kLabelMargin},
+                theme.faceBrush);
     drawSunkenEdge(dc, theme, r);
     label(dc, r.right + 2, r.top, text);
     if (on) {

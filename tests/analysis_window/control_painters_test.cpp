@@ -71,7 +71,14 @@ TEST_F(Painters, TheSearchButtonPressedPaintsOnlyItsInsideAndComesBackNormal) {
 TEST_F(Painters, AToggleOnAndOff) {
     drawToggle(dc_, theme_, kToggle, kForm, true);
     const gfx::Brush hollow = gfx::hollowBrush();
-    EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{kToggle, gfx::kFaceColor}}));
+    // The toggle's inside, and the label's place with a margin of 2.
+    gfx::Bitmap scratch(1, 1);
+    gfx::DeviceContext measure(scratch);
+    measure.selectFont(theme_.smallFont);
+    const gfx::Size label = measure.textExtent(kForm);
+    EXPECT_EQ(fillsOf(calls_),
+              (std::vector<Fill>{{kToggle, gfx::kFaceColor},
+                                 {{263, 31, 267 + label.cx, 35 + label.cy}, gfx::kFaceColor}}));
     EXPECT_EQ(roundedOf(calls_),
               (std::vector<Rounded>{
                   {{254, 32, 262, 40}, light(), hollow},
