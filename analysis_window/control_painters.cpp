@@ -113,7 +113,10 @@ void drawEditBox(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
     }
     if (!text.empty()) {
         // The edit box's text has no length limit: it is drawn whole, not
-        // through the 1024-byte buffer, and runs on past the box.
+        // through the 1024-byte buffer, from where it is scrolled to, and
+        // clipped to the box's white inside. Run on past the box, it was
+        // drawn again over the button and the window's edge at every edit.
+        dc.intersectClipRect({r.left + 2, r.top + 2, r.right - 1, r.bottom - 1});
         dc.selectFont(theme.mainFont);
         dc.textOut(r.left + textOrigin.x, r.top + textOrigin.y, text);
     }
