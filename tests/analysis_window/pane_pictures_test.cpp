@@ -142,18 +142,21 @@ TEST_P(PanePictures, TheCounterOfSixDigitSentencesIsWholeAndTheLogoUntouched) {
         gfx::DeviceContext dc(logoAlone);
         paintLogo(dc, theme_);
     }
+    // Above the tabs, left of the right pane: the logo and the face alone.
+    auto expectLogoAlone = [&](const gfx::Bitmap& canvas, const std::string& when) {
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 129; ++x) {
+                ASSERT_EQ(canvas.at(x, y), logoAlone.at(x, y)) << when << " at " << x << "," << y;
+            }
+        }
+    };
     for (std::int32_t current : {10, 99999, 124619}) {
         gfx::Bitmap canvas(w, h, gfx::kFaceColor);
         gfx::DeviceContext dc(canvas);
         AnalysisViewState state = initialViewState(h);
         state.currentSentence = current;
         paintStaged(dc, theme_, state, manySentences(), SearchState{}, {w, h});
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 129; ++x) {
-                ASSERT_EQ(canvas.at(x, y), logoAlone.at(x, y))
-                    << "sentence " << current << " at " << x << "," << y;
-            }
-        }
+        expectLogoAlone(canvas, "sentence " + std::to_string(current));
         const std::string counter = std::to_string(current) + "/124619";
         EXPECT_TRUE(findText(canvas, {129, 0, w, 65}, counter, theme_.mainFont, kActiveColor,
                              gfx::kFaceColor))
@@ -162,12 +165,7 @@ TEST_P(PanePictures, TheCounterOfSixDigitSentencesIsWholeAndTheLogoUntouched) {
         state.viewMode = kSearchView;
         state.paintScope = kPaintRightPane;
         paintAnalysisWindow(dc, theme_, state, manySentences(), SearchState{}, {w, h});
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 129; ++x) {
-                ASSERT_EQ(canvas.at(x, y), logoAlone.at(x, y))
-                    << "search view after sentence " << current << " at " << x << "," << y;
-            }
-        }
+        expectLogoAlone(canvas, "the search view after sentence " + std::to_string(current));
     }
 }
 
