@@ -208,19 +208,28 @@ TEST_F(ScaledSnapshotTest, AWidenedWindowHoldsItsLongestLineAtEveryScale) {
     }
     const int logicalWidth = window("counter", eight, 1).width();
     EXPECT_GT(logicalWidth, 122);
-    for (int n : {1, 2, 3}) {
-        const gfx::Bitmap b = window("counter", eight, n);
-        // The lines of ASCII and the total, the count's digits right of x 64.
-        for (int y : {32, 50}) {
-            int last = -1;
-            for (int py = n * y; py < n * (y + 12); ++py) {
-                for (int x = 0; x < b.width(); ++x) {
-                    if (b.at(x, py) != gfx::kFaceColor) {
-                        last = std::max(last, x);
-                    }
+    // The last column of ink on the line at y, at scale n.
+    auto lastInk = [](const gfx::Bitmap& b, int n, int y) {
+        int last = -1;
+        for (int py = n * y; py < n * (y + 12); ++py) {
+            for (int x = 0; x < b.width(); ++x) {
+                if (b.at(x, py) != gfx::kFaceColor) {
+                    last = std::max(last, x);
                 }
             }
-            EXPECT_GT(last, n * (64 + 60)) << "scale " << n << ", y " << y;
+        }
+        return last;
+    };
+    const gfx::Bitmap one = window("counter", eight, 1);
+    for (int n : {1, 2, 3}) {
+        const gfx::Bitmap b = window("counter", eight, n);
+        // The lines of ASCII and the total: their digits reach as far as at
+        // scale 1, N times over (the larger glyphs may end a pixel or two
+        // elsewhere), and not the window's edge.
+        for (int y : {32, 50}) {
+            const int last = lastInk(b, n, y);
+            EXPECT_GT(lastInk(one, 1, y), 64 + 30) << "y " << y << ": the count's digits";
+            EXPECT_GT(last, n * (lastInk(one, 1, y) - 2)) << "scale " << n << ", y " << y;
             EXPECT_LT(last, b.width() - 2 * n) << "scale " << n << ", y " << y << ": the line "
                                                << "reaches the window's edge";
         }

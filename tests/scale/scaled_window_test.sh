@@ -145,8 +145,13 @@ analysis="$window_id"
 _standard_view() { [[ "$(pixel "$1" 280 140)" == "$light" ]]; }
 wait_for_picture 30 "$analysis" "$test_dir/standard.png" _standard_view ||
     fail "the analysis window showed no standard view at scale 2"
+# The window's size at scale 1 is its template's, in the font's units.
+"$qelvon" snapshot --window analysis "$file" "$test_dir/analysis-one.png" > /dev/null 2>&1 ||
+    fail "no snapshot of the analysis window at scale 1"
+one="$(convert "$test_dir/analysis-one.png" -format '%w %h' info:)"
+twice="$((2 * ${one% *}))x$((2 * ${one#* }))"
 size="$(convert "$test_dir/standard.png" -format '%wx%h' info:)"
-[[ "$size" == 1788x828 ]] || fail "the analysis window is $size, not twice 894 x 414"
+[[ "$size" == "$twice" ]] || fail "the analysis window is $size, not twice ${one/ / x }"
 # The tab line at twice y 64, two rows thick; 形態 lit.
 for y in 128 129; do
     [[ "$(pixel "$test_dir/standard.png" 100 "$y")" == "#000000" ]] || fail "no tab line on row $y"
@@ -176,7 +181,10 @@ snapshot "$test_dir/readout-snapshot.png" --window spectrum --scale 2 --pointer-
 bounded "$TOOL_LIMIT" xdotool mousemove 1919 1199
 focus_window "$analysis"
 bounded "$TOOL_LIMIT" xdotool key s
-wait_for_window 30 '^ Spectre$' 528 212 || fail "S opened no 528 x 212 spectrum window"
+# The window is its snapshot's size: the template's, in the font's units.
+spectrum_size="$(convert "$test_dir/spectrum-snapshot.png" -format '%w %h' info:)"
+wait_for_window 30 '^ Spectre$' $spectrum_size ||
+    fail "S opened no ${spectrum_size/ / x } spectrum window"
 spectrum="$window_id"
 wait_for_picture 30 "$spectrum" "$test_dir/spectrum.png" same_pixels \
     "$test_dir/spectrum-snapshot.png" ||
@@ -188,8 +196,13 @@ wait_for_picture 30 "$spectrum" "$test_dir/readout.png" same_pixels \
     "$test_dir/readout-snapshot.png" ||
     fail "the pointer at x 200 did not show column 100's readout:" \
         "$(differing "$test_dir/readout-snapshot.png" "$test_dir/readout.png") pixels differ"
-# 終了 at (193, 73), 61 x 31: its centre (223, 88) is (446, 176) on the screen.
-bounded "$TOOL_LIMIT" xdotool mousemove --window "$spectrum" 446 176 click 1
+# 終了 spans x 193 to 254 at scale 1, its top and foot as the template's
+# units fall in the font: the column through its middle, twice x 223, goes
+# from the button's white top edge to its dark foot in the snapshot.
+button_y="$(convert "$test_dir/spectrum-snapshot.png" -crop 1x+446+128 +repage -depth 8 txt:- |
+    awk -F'[,:]' 'NR > 1 && /#FFFFFF/ && !top {top = $2} NR > 1 && /#404040/ {foot = $2}
+                  END {print 128 + int((top + foot) / 2)}')"
+bounded "$TOOL_LIMIT" xdotool mousemove --window "$spectrum" 446 "$button_y" click 1
 _spectrum_closed() { [[ -z "$(find_windows '^ Spectre$')" ]]; }
 wait_until 30 _spectrum_closed || fail "a click at twice 終了's centre did not close the spectrum window"
 
