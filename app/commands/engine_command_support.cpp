@@ -208,6 +208,12 @@ int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
     return outOfMemory(path);
 }
 
+int cannotWrite(const std::string& out, int error) {
+    std::fprintf(stderr, "qelvon: cannot write %s: %s\n", displayPath(out).c_str(),
+                 std::strerror(error));
+    return kExitFileError;
+}
+
 int outOfMemory(const std::string& path) {
     std::fprintf(stderr, "qelvon: not enough memory for %s\n", displayPath(path).c_str());
     return kExitFileError;

@@ -70,6 +70,10 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
 // (kExitNoAnalyzer, kExitFileError); 0 for a build that gave one.
 int reportBuildFailure(const std::string& path, const BuildOutcome& outcome);
 
+// Says "qelvon: cannot write OUT: REASON" (REASON errno's text for error)
+// for a picture that could not be written; returns kExitFileError.
+int cannotWrite(const std::string& out, int error);
+
 // Says "qelvon: not enough memory for FILE"; returns kExitFileError.
 int outOfMemory(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include "platform/ui/backend.h"
 #include "theme/theme.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -145,8 +146,7 @@ int runAnalysisSnapshot(const Args& args) {
                 status = kExitFileError;
             }
         } else if (!gfx::writePng(picture, request.out)) {
-            std::fprintf(stderr, "qelvon: cannot write '%s'\n", request.out.c_str());
-            status = kExitFileError;
+            status = cannotWrite(request.out, errno);
         }
     }
     ui::shutdown();

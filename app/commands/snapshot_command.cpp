@@ -4,9 +4,11 @@
 // snapshot.
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
+#include "app/commands/engine_command_support.h"
 #include "app/commands/spectrum_snapshot.h"
 #include "theme/theme.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -100,8 +102,7 @@ int runSnapshotCommand(const Args& args) {
         drawDemo(dc, theme);
     }
     if (!gfx::writePng(canvas, path)) {
-        std::fprintf(stderr, "qelvon: cannot write '%s'\n", path.c_str());
-        return 1;
+        return cannotWrite(path, errno);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/headless.h"
 #include "spectrum/spectrum_window.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -80,6 +81,7 @@ int runSpectrumSnapshot(const Args& args) {
 
     ui::initialize(true);
     bool written = false;
+    int writeError = 0;
     std::intptr_t result = -1;
     {
         Theme theme;
@@ -95,14 +97,14 @@ int runSpectrumSnapshot(const Args& args) {
         }
         ui::headless::whenIdle([&] {
             written = ui::headless::writeClientPng(dialog(), out);
+            writeError = errno;
             ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
         });
         result = openSpectrumWindow(ui::kNoWindow, theme, lengths);
     }
     ui::shutdown();
     if (!written) {
-        std::fprintf(stderr, "qelvon: cannot write '%s'\n", out.c_str());
-        return kExitFileError;
+        return cannotWrite(out, writeError);
     }
     if (result != 0) {
         std::fputs("qelvon: the spectrum window did not close as it should\n", stderr);
