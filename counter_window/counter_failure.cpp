@@ -7,6 +7,10 @@
 
 namespace qelvon {
 
+bool isNotAFile(int error) {
+    return error == EINVAL || error == ENODEV || error == ESPIPE;
+}
+
 const char* failureTitleText(int error) {
     switch (error) {
     case ENOENT:
@@ -16,6 +20,7 @@ const char* failureTitleText(int error) {
         return "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc5\x82\xb7"; // フォルダです
     case EINVAL:
     case ENODEV:
+    case ESPIPE:
         return "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
                "\x82\xf1"; // ファイルではありません
     default:
@@ -25,9 +30,9 @@ const char* failureTitleText(int error) {
 
 std::string failureReport(const std::string& path, int error, bool hadCounts) {
     // The window opens files without waiting and refuses anything but a
-    // regular file with EINVAL, which says nothing to a user.
+    // regular file (EINVAL, ENODEV, ESPIPE), which says nothing to a user.
     const std::string reason =
-        error == EINVAL || error == ENODEV
+        isNotAFile(error)
             ? "not a regular file (a pipe, a socket or a device), which the window does not read"
             : std::strerror(error);
     std::string line = "qelvon: " + displayPath(path) + ": " + reason;

@@ -12,6 +12,11 @@ namespace qelvon {
 // reason.
 const char* failureTitleText(int error);
 
+// The count failed because the path names no regular file (a FIFO, a
+// socket, a device): the window reads nothing there, the analysis window
+// neither.
+bool isNotAFile(int error);
+
 // The line for stderr: "qelvon: PATH: REASON\n", the path escaped as the
 // commands print names; hadCounts adds that the window keeps the file's
 // last counts, greyed.

@@ -9,10 +9,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -176,6 +179,42 @@ TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
         EXPECT_EQ(directory.status, 1) << command;
         EXPECT_NE(directory.err.find("is a directory"), std::string::npos);
     }
+}
+
+// A FIFO waits for a writer that may never come, and a socket cannot be
+// read as a file: every command that reads the file refuses both at once.
+TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
+    const std::filesystem::path fifo = scratchDir() / "fifo";
+    const std::filesystem::path socketPath = scratchDir() / "socket";
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(socketPath);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string out = (scratchDir() / "never.png").string();
+    for (const auto& [path, said] : {std::pair{fifo, ": is a FIFO, not a text file\n"},
+                                     std::pair{socketPath, ": is a socket, not a text file\n"}}) {
+        for (const std::string& command :
+             {words({"analyze", quoted(path)}), words({"analyze --json", quoted(path)}),
+              words({"search a", quoted(path)}), words({"spectrum", quoted(path)}),
+              words({"snapshot --window analysis", quoted(path), out}),
+              words({"snapshot --window spectrum", quoted(path), out})}) {
+            // No writer ever opens the FIFO: a program that waits for one
+            // is stopped at the deadline and fails.
+            const test_support::RunResult r =
+                test_support::runShell("'" QELVON_PROGRAM "' " + command, std::chrono::seconds(10));
+            EXPECT_FALSE(r.timedOut) << command;
+            EXPECT_EQ(r.exitCode, 1) << command;
+            EXPECT_EQ(r.err, "qelvon: " + path.string() + said) << command;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ::close(listener);
 }
 
 TEST(EngineCommands, OutputThatCannotBeWrittenIsStatusOneWithAMessage) {

@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -206,30 +208,41 @@ TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
     EXPECT_EQ(bad.status, 2);
 }
 
-TEST_F(CountCommand, ReadsAPipeToItsEnd) {
-    const fs::path fifo = dir_ / "pipe";
+// A FIFO waits for a writer that may never come, and a socket cannot be
+// read as a file: both are refused at once, as a device is, by the count
+// and by the tally printed without a display, and the files after them are
+// still counted.
+TEST_F(CountCommand, RefusesAFifoOrASocketWithoutWaiting) {
+    const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        // Opened without blocking, so that a program that never opens the
-        // pipe cannot hold the test: with no reader yet the open fails.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int fd = -1;
-        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (fd >= 0) {
-            ::fcntl(fd, F_SETFL, 0);
-            const char bytes[] = "\x82\xa0"
-                                 "abc";
-            [[maybe_unused]] ssize_t n = ::write(fd, bytes, sizeof bytes - 1);
-            ::close(fd);
-        }
-    });
-    const Outcome r = run({"--json", fifo.string()});
-    writer.join();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":3"), std::string::npos) << r.out;
+    const fs::path socketPath = dir_ / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // No writer ever opens the FIFO: a program that waits for one is
+    // stopped at the deadline and fails.
+    deadlineSeconds_ = 10;
+    for (const fs::path& path : {fifo, socketPath}) {
+        SCOPED_TRACE(path.string());
+        const std::string said =
+            "qelvon count: " + path.string() + ": Is a FIFO or a socket, not a file\n";
+        const Outcome text = run({path.string(), kSample});
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.err, said);
+        EXPECT_NE(text.out.find("sample.sjis\n"), std::string::npos) << text.out;
+        const Outcome json = run({"--json", path.string(), kSample});
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.err, said);
+        EXPECT_NE(json.out.find("\"path\":\"sample.sjis\""), std::string::npos) << json.out;
+        const Outcome tally = runQelvon({path.string()}, true);
+        EXPECT_EQ(tally.status, 1);
+        EXPECT_EQ(tally.err, said);
+    }
+    ::close(listener);
 }
 
 // A device such as /dev/zero never ends: it is refused, not read for ever,
