@@ -290,7 +290,7 @@ void AnalysisWindow::paint() {
 BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
     ui::WindowDC dc = ui::getDC(window_);
     const gfx::Size client = clientSize();
-    const BuildProgressBar bar(fileImage_.size, static_cast<long long>(statusSize_));
+    const BuildProgressBar bar(fileImage_.size);
     int drawnLength = -1;
     auto progress = [&](BuildPhase phase, double fraction) {
         if (!dc) {

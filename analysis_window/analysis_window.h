@@ -47,8 +47,9 @@ public:
     AnalysisWindow& operator=(const AnalysisWindow&) = delete;
 
     // Reads path whole and runs the window modally over owner until it
-    // closes; statusSize is the file size the counting run recorded, which
-    // paces the progress bar. When the file cannot be read, a message box
+    // closes; statusSize is the file size the counting run recorded (the
+    // bar is paced by what was read, which may differ from it for a file
+    // that changed since). When the file cannot be read, a message box
     // owned by owner names it and the reason, and no window opens. Returns
     // the dialog's result: 0 after a close, -1 when it did not open.
     std::intptr_t open(ui::Window owner, const std::string& path, std::uint64_t statusSize);

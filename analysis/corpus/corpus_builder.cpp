@@ -369,8 +369,8 @@ void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) 
     outcome.analyzerError = pool.error();
 }
 
-BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
-                   const ProgressCallback& progress, const AnalyzerSource& source) {
+BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallback& progress,
+                   const AnalyzerSource& source) {
     BuildOutcome outcome;
     if (corpus.built) {
         return outcome;
@@ -379,7 +379,9 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
         if (progress) {
             progress(BuildPhase::Analysing, 0.0);
         }
-        long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
+        // Paced by the size read: a file that grew after it was counted
+        // would otherwise be reported on at every byte.
+        const long long step = progressStep(image.size);
         PacedProgress paced(progress, step, image.size + 2);
         corpus.sentences.useImage(std::string_view(image.bytes.data(), image.bytes.size()));
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
@@ -454,19 +456,19 @@ AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs) {
     return options;
 }
 
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long /*statusSize*/,
                          const ProgressCallback& progress, const AnalyzeFunction& analyze) {
     AnalyzerSource source;
     source.function = &analyze;
-    return build(corpus, image, statusSize, progress, source);
+    return build(corpus, image, progress, source);
 }
 
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long /*statusSize*/,
                          const ProgressCallback& progress, const AnalyzerPoolOptions& options) {
     AnalyzerSource source;
     source.kind = analyzerKind();
     source.options = &options;
-    return build(corpus, image, statusSize, progress, source);
+    return build(corpus, image, progress, source);
 }
 
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
