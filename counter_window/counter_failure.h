@@ -8,8 +8,8 @@ namespace qelvon {
 
 // The words after the file's name in the title, CP932, for the errno that
 // stopped the count: missing, a folder, not a regular file (a pipe or a
-// device, which the window never waits on), or unreadable for any other
-// reason.
+// device, which the window never waits on), not enough memory, or
+// unreadable for any other reason.
 const char* failureTitleText(int error);
 
 // The count failed because the path names no regular file (a FIFO, a

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,10 +136,15 @@ FileCount countPath(const std::string& path, text::EncodingChoice choice) {
         result.error = file.error();
         return result;
     }
-    EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
-    result.error = file.countInto(counter);
-    result.tally = counter.tally();
-    result.encoding = counter.encoding();
+    try {
+        EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
+        result.error = file.countInto(counter);
+        result.tally = counter.tally();
+        result.encoding = counter.encoding();
+    } catch (const std::bad_alloc&) {
+        result = FileCount{};
+        result.error = ENOMEM;
+    }
     return result;
 }
 
@@ -148,6 +154,9 @@ std::string countErrorText(int error) {
     }
     if (error == ESPIPE) {
         return "Is a FIFO or a socket, not a file";
+    }
+    if (error == ENOMEM) {
+        return "Not enough memory to count it";
     }
     return std::strerror(error);
 }

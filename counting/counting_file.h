@@ -83,7 +83,7 @@ private:
 
 // The counts of one whole file and the encoding it was taken in; error is 0
 // or the errno that stopped it (a failure to open, a directory, a read
-// error).
+// error, ENOMEM when not even the smallest blocks could be had).
 struct FileCount {
     CharTally tally;
     text::Encoding encoding = text::Encoding::Cp932;
@@ -93,8 +93,8 @@ FileCount countPath(const std::string& path,
                     text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 // What went wrong, for a message: the system's text for the errno, except
-// that ENODEV says the path is a device rather than that none exists, and
-// ESPIPE that it is a FIFO or a socket.
+// that ENODEV says the path is a device rather than that none exists,
+// ESPIPE that it is a FIFO or a socket, and ENOMEM that memory was short.
 std::string countErrorText(int error);
 
 } // namespace qelvon

@@ -245,6 +245,47 @@ TEST_F(CountCommand, RefusesAFifoOrASocketWithoutWaiting) {
     ::close(listener);
 }
 
+// Under a limit of the address space the count takes smaller blocks, or
+// says that memory was short and goes on to the next file; it never
+// aborts. (A limit under which the program cannot even load its libraries
+// ends it with 127, no signal.)
+TEST_F(CountCommand, ShortOfMemoryItSaysSoInsteadOfAborting) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
+    }
+    std::string lines;
+    std::size_t lineCount = 0;
+    for (; lines.size() < 4'000'000; ++lineCount) {
+        lines += "The quick brown fox jumps over the lazy dog, again and again.\n";
+    }
+    const std::string total = "合計 : " + std::to_string(lines.size() - lineCount) + " 字";
+    const fs::path file = write("big.txt", lines);
+    int counted = 0;
+    for (int limit = 20000; limit <= 44000; limit += 1000) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+        const test_support::RunResult r = test_support::runShell(
+            "ulimit -v " + std::to_string(limit) +
+                " && exec '" QELVON_BINARY_DIR "/qelvon' count '" + file.string() + "' " + kSample,
+            std::chrono::seconds(20));
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_GE(r.exitCode, 0) << "ended by a signal: " << r.err;
+        ASSERT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+        if (r.exitCode == 127) {
+            continue; // the libraries could not be loaded
+        }
+        if (r.exitCode == 0) {
+            EXPECT_NE(r.out.find(total), std::string::npos) << r.out;
+            ++counted;
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err,
+                      "qelvon count: " + file.string() + ": Not enough memory to count it\n");
+        }
+        EXPECT_NE(r.out.find("sample.sjis\n"), std::string::npos) << r.out;
+    }
+    EXPECT_GT(counted, 0);
+}
+
 // A device such as /dev/zero never ends: it is refused, not read for ever,
 // and the files after it are still counted.
 TEST_F(CountCommand, RefusesADeviceThatWouldNeverEnd) {
