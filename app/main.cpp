@@ -1,9 +1,11 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "platform/text/cp932.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -64,6 +66,14 @@ int main(int argc, char** argv) {
     // copy has become a worker before main (analyzer_worker.h) and is not
     // here.
     Args args(argv + 1, argv + argc);
+    // Every text the program shows passes through the CP932 tables: they
+    // are built now, where memory too short for them can still be said.
+    try {
+        text::prepareCp932();
+    } catch (const std::bad_alloc&) {
+        std::fputs("qelvon: not enough memory\n", stderr);
+        return 1;
+    }
     static const std::map<std::string, int (*)(const Args&)> commands = {
         {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},
         {"count", runCountCommand},       {"analyze", runAnalyzeCommand},

@@ -247,8 +247,9 @@ TEST_F(CountCommand, RefusesAFifoOrASocketWithoutWaiting) {
 
 // Under a limit of the address space the count takes smaller blocks, or
 // says that memory was short and goes on to the next file; it never
-// aborts. (A limit under which the program cannot even load its libraries
-// ends it with 127, no signal.)
+// aborts, and never prints a label it could not convert. (A limit under
+// which the program cannot even load its libraries ends it with 127, no
+// signal.)
 TEST_F(CountCommand, ShortOfMemoryItSaysSoInsteadOfAborting) {
     if (QELVON_SANITIZED) {
         GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
@@ -277,7 +278,13 @@ TEST_F(CountCommand, ShortOfMemoryItSaysSoInsteadOfAborting) {
             EXPECT_NE(r.out.find(total), std::string::npos) << r.out;
             ++counted;
         } else {
+            // Memory too short for the file's blocks, or for the program's
+            // own tables at its start (then nothing is printed).
             EXPECT_EQ(r.exitCode, 1);
+            if (r.err == "qelvon: not enough memory\n") {
+                EXPECT_EQ(r.out, "");
+                continue;
+            }
             EXPECT_EQ(r.err,
                       "qelvon count: " + file.string() + ": Not enough memory to count it\n");
         }
