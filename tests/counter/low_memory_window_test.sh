@@ -3,9 +3,10 @@
 # space (ulimit -v) of 28 to 52 MB, in steps: wherever the count's blocks
 # or tables cannot be had, the window reads in smaller blocks or says so in
 # its title (メモリが足りません) and on stderr, and lives on; it never
-# aborts. Esc then ends it with status 0. A limit under which the program
-# cannot even load its libraries or open the display is no failure, as long
-# as no signal ended it; at least one limit must show the window.
+# aborts, and never shows a title it could not convert. Esc then ends it
+# with status 0. A limit under which the program cannot even load its
+# libraries, build its tables or open the display is no failure, as long as
+# no signal ended it; at least one limit must show the window.
 #   low_memory_window_test.sh QELVON
 # Exits 77 (skipped) when no X server can be started here.
 set -euo pipefail
