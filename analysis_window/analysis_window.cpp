@@ -3,6 +3,7 @@
 #include "analysis_window/analysis_renderer.h"
 #include "analysis_window/build_progress.h"
 #include "analysis_window/progress_overlay.h"
+#include "common/display_path.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog.h"
@@ -99,7 +100,8 @@ std::string buildFailureText(const BuildOutcome& outcome) {
     case BuildStatus::AnalyzerStopped:
         return std::string(outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
                                                                          : kAnalyzerStopped) +
-               "\r\n" + text::utf8ToCp932(outcome.analyzerError, text::Invalid::Replace);
+               "\r\n" +
+               text::utf8ToCp932(displayText(outcome.analyzerError), text::Invalid::Replace);
     case BuildStatus::OutOfMemory:
         return kOutOfMemory;
     }
@@ -127,7 +129,7 @@ std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
     std::string error;
     if (!load(path, statusSize, error)) {
         const std::string text = std::string(kUnreadableFile) + "\r\n" +
-                                 text::utf8ToCp932(error, text::Invalid::Replace);
+                                 text::utf8ToCp932(displayText(error), text::Invalid::Replace);
         ui::messageBox(owner, text, kMessageCaption);
         return -1;
     }

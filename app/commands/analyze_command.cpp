@@ -60,8 +60,10 @@ int analyzeFile(ParsedArgs& parsed) {
                                : which == "conj" ? corpus.conjList
                                                  : corpus.formList;
         std::string out;
+        // A term is text of the file: a control character in it reaches the
+        // terminal escaped.
         for (const TermEntry& entry : list.entries) {
-            out += toUtf8(entry.term);
+            out += displayText(toUtf8(entry.term));
             out += '\t';
             out += std::to_string(entry.count);
             out += '\n';

@@ -195,12 +195,14 @@ int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
     case BuildStatus::Built:
         return 0;
     case BuildStatus::AnalyzerFailed:
+        // The analyzer's own words, which may echo back any bytes of its
+        // set-up: escaped for the terminal.
         std::fprintf(stderr, "qelvon: the ChaSen analyzer could not start: %s\n",
-                     outcome.analyzerError.c_str());
+                     displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
     case BuildStatus::AnalyzerStopped:
         std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
-                     displayPath(path).c_str(), outcome.analyzerError.c_str());
+                     displayPath(path).c_str(), displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
     case BuildStatus::OutOfMemory:
         break;

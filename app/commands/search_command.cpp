@@ -85,7 +85,9 @@ int searchFile(ParsedArgs& parsed) {
         for (const SearchHit& hit : state.hitList) {
             out += std::to_string(hit.sentenceNumber);
             out += '\t';
-            out += toUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber)));
+            // Text of the file: its control characters reach the terminal
+            // escaped.
+            out += displayText(toUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
             out += '\n';
         }
         out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";

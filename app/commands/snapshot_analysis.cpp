@@ -142,7 +142,8 @@ int runAnalysisSnapshot(const Args& args) {
             if (built.status != BuildStatus::Built) {
                 status = reportBuildFailure(request.snapshot.path, built);
             } else {
-                std::fprintf(stderr, "qelvon: %s\n", error.c_str());
+                // The message may name the file: the terminal gets it escaped.
+                std::fprintf(stderr, "qelvon: %s\n", displayText(error).c_str());
                 status = kExitFileError;
             }
         } else if (!gfx::writePng(picture, request.out)) {

@@ -142,6 +142,24 @@ TEST(SearchCommand, HitsThenTheirCount) {
     EXPECT_EQ(none.out, "検索結果: 0\n");
 }
 
+// Terms and sentences are text of the file: a control character in them
+// reaches the terminal escaped (JSON escapes it its own way).
+TEST(EngineCommands, ControlCharactersOfTheFileReachTheTerminalEscaped) {
+    const std::filesystem::path file = scratchDir() / "bell.txt";
+    std::ofstream(file, std::ios::binary) << "a\x07"
+                                             "b\x1b[31m\n\x07\n";
+    Outcome r = run(words({"analyze", quoted(file)}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("\\007\t2\n")) << r.out;
+    Outcome json = run(words({"analyze --json", quoted(file)}));
+    EXPECT_NE(json.out.find("[\"\\u0007\", 2]"), std::string::npos) << json.out;
+    Outcome search = run(words({"search a", quoted(file)}));
+    EXPECT_EQ(search.out, "1\ta\\007b\\033[31m\n検索結果: 1\n");
+    for (const Outcome* o : {&r, &json, &search}) {
+        EXPECT_EQ(o->out.find_first_of("\x07\x1b"), std::string::npos) << o->out;
+    }
+}
+
 TEST(SpectrumCommand, FiveHundredTwelveBins) {
     Outcome r = run(words({"spectrum", nekoFile()}));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -302,7 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenSetUp{"HomeChasenrcNamesAMissingGrammar",
                                 "env -u CHASENRC HOME='" + homeWithMissingGrammar() + "'",
                                 "chasen: /nonexistent/grammar/grammar.cha: No such file or "
-                                "directory"}),
+                                "directory"},
+                    // The library echoes the path back: its escape sequence
+                    // and bell reach the terminal escaped.
+                    BrokenSetUp{
+                        "ChasenrcWithControlCharacters",
+                        "CHASENRC=\"$(printf '/nonexistent/\\033]0;PWNED\\007\\033[31mred')\"",
+                        "chasen: /nonexistent/\\033]0;PWNED\\007\\033[31mred: No such "
+                        "file or directory"}),
     [](const testing::TestParamInfo<BrokenSetUp>& param) { return std::string(param.param.name); });
 
 // A text with everything the workers must give back unchanged: prose, a
