@@ -129,13 +129,13 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
         return;
     }
     const std::string shown = displayPath(path);
-    std::fprintf(stderr,
-                 "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
-                 "analysed again (last: %s)\n",
-                 shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
-                 report.workerFailures == 1 ? "was" : "were",
-                 static_cast<long long>(report.retriedPieces),
-                 report.retriedPieces == 1 ? " was" : "s were", report.lastFailure.c_str());
+    std::fprintf(
+        stderr,
+        "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
+        "analysed again (last: %s)\n",
+        shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
+        report.workerFailures == 1 ? "was" : "were", static_cast<long long>(report.retriedPieces),
+        report.retriedPieces == 1 ? " was" : "s were", displayText(report.lastFailure).c_str());
     if (corpus.unanalysedCount == 1) {
         std::fprintf(stderr,
                      "qelvon: %s: the analyzer failed twice on 1 piece; it is kept as a sentence "

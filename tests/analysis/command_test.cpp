@@ -627,4 +627,19 @@ TEST(AnalyzeCommand, CharactersCp932LacksAreAnalysedAsGetaAndCounted) {
     EXPECT_EQ(hits.out, "1\t猫〓が走った。\n検索結果: 1\n") << hits.err;
 }
 
+// A term with a character CP932 has no code for is searched as the file's
+// such characters were analysed, as 〓, and stderr names the term and the
+// character; the other terms are searched as they are.
+TEST(SearchCommand, ATermWithACharacterCp932LacksIsNamedAndSearchedAsGeta) {
+    const std::string file = writeBytes("emoji-search.txt", "猫😀が走った。\n犬が来た。\n");
+    Outcome r = run(words({"search '犬,😀'", file}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t猫〓が走った。\n2\t犬が来た。\n検索結果: 2\n");
+    EXPECT_NE(r.err.find("qelvon search: the term '😀' holds characters CP932 has no code for "
+                         "(U+1F600); they are searched as 〓, as the file's were analysed\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("'犬'"), std::string::npos) << r.err;
+}
+
 } // namespace
