@@ -41,6 +41,10 @@ constexpr char kReplacedNote[] = " \x8e\x9a\x82\xf0\x81\xac\x82\xc9\x92\x75\x8a\
 // " 文を解析できず": after the count of pieces the analyzer failed on twice,
 // kept as sentences without tokens.
 constexpr char kUnanalysedNote[] = " \x95\xb6\x82\xf0\x89\xf0\x90\xcd\x82\xc5\x82\xab\x82\xb8";
+// " 文は解析結果が空": after the count of pieces with text for which the
+// analyzer gave no token (its words are missing from the lists).
+constexpr char kTokenlessNote[] =
+    " \x95\xb6\x82\xcd\x89\xf0\x90\xcd\x8c\x8b\x89\xca\x82\xaa\x8b\xf3";
 // " 飯を盛る陶磁器 "
 constexpr char kHelpCaption[] = " \x94\xd1\x82\xf0\x90\xb7\x82\xe9\x93\xa9\x8e\xa5\x8a\xed ";
 // いい茶碗だ。だが、何と平凡極まる代物だ。/ 当たり前の物。/ 世にも簡潔なる茶碗。/
@@ -241,6 +245,10 @@ void AnalysisWindow::showTitle() {
         title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.unanalysedCount),
                                     kUnanalysedNote);
     }
+    if (corpus_.tokenlessCount > 0) {
+        title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.tokenlessCount),
+                                    kTokenlessNote);
+    }
     title_ = title + kTitleMiddle + kTitleHint;
     if (!noticeInTitle_) {
         ui::setWindowText(window_, title_.c_str());
@@ -275,7 +283,7 @@ void AnalysisWindow::paint() {
             close();
             return;
         }
-        if (corpus_.unanalysedCount > 0) {
+        if (corpus_.unanalysedCount > 0 || corpus_.tokenlessCount > 0) {
             showTitle();
         }
         // The overlay covered the whole client area: whatever the pointer

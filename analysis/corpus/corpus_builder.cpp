@@ -362,6 +362,15 @@ struct AnalyzerSource {
     const AnalyzerPoolOptions* options = nullptr;
 };
 
+// Whether the analysis of a piece that holds text (a byte other than a
+// space, a tab or a line end, which ChaSen gives no token for) came back
+// without a single token line, only its EOS: the analyzer dropped the
+// piece's words.
+bool lostItsWords(std::string_view piece, std::string_view output) {
+    return piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos &&
+           output.substr(0, output.find('\n')) == "EOS";
+}
+
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
     outcome.status = pool.outOfMemory() ? BuildStatus::OutOfMemory
                      : started          ? BuildStatus::AnalyzerStopped
@@ -389,6 +398,9 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
+                if (lostItsWords(piece, result.output)) {
+                    ++corpus.tokenlessCount;
+                }
                 recorder.add(piece, std::move(result.output));
                 break;
             case PieceStatus::NoOutput:

@@ -52,7 +52,8 @@ struct BuildOutcome {
 // piece that is not empty up to its first NUL, keeps it with its output as
 // a Sentence (a piece for which the analyzer gives no text is none; one on
 // which it failed is kept with an empty output and counted in
-// unanalysedCount), reads the output into the three term lists and sorts
+// unanalysedCount; one with text whose analysis holds no token is counted in
+// tokenlessCount), reads the output into the three term lists and sorts
 // them by count. The progress reports follow the pieces analysed (the
 // fraction of the image whose pieces are analysed) and are paced by the
 // image, what was actually read: statusSize, the file size of the last

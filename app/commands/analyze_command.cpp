@@ -50,6 +50,7 @@ int analyzeFile(ParsedArgs& parsed) {
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
                           ", \"unanalysed\": " + std::to_string(corpus.unanalysedCount) +
+                          ", \"tokenless\": " + std::to_string(corpus.tokenlessCount) +
                           ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
                           ", \"pos\": " + jsonList(corpus.posList) +
                           ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";

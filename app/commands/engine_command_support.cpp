@@ -149,6 +149,20 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
     }
 }
 
+// The pieces with text whose analysis came back without a token, when there
+// are any: their words are missing from the lists.
+void reportTokenless(const std::string& path, const Corpus& corpus) {
+    if (corpus.tokenlessCount == 0) {
+        return;
+    }
+    const bool one = corpus.tokenlessCount == 1;
+    std::fprintf(stderr,
+                 "qelvon: %s: the analyzer gave no token for %d piece%s with text (ChaSen drops "
+                 "a run of 50 katakana or more); %s without tokens\n",
+                 displayPath(path).c_str(), corpus.tokenlessCount, one ? "" : "s",
+                 one ? "it is kept as a sentence" : "they are kept as sentences");
+}
+
 } // namespace
 
 int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
@@ -185,6 +199,7 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
     }
     if (outcome.status == BuildStatus::Built) {
         reportWorkerFailures(path, corpus, outcome);
+        reportTokenless(path, corpus);
         return 0;
     }
     return reportBuildFailure(path, outcome);

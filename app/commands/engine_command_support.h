@@ -57,7 +57,8 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 // Reads the file, finds the analyzer and builds the corpus in `jobs`
 // worker processes (nothing: as QELVON_JOBS says, else one for each core),
 // drawing a progress bar on stderr when it is a terminal. Says on stderr
-// what became of pieces on which the analyzer failed. Returns 0, or the
+// what became of pieces on which the analyzer failed, and how many pieces
+// with text it gave no token for. Returns 0, or the
 // exit status after a message: kExitFileError (also when memory runs out),
 // kExitUsage (QELVON_JOBS is not a worker count) or kExitNoAnalyzer (also
 // when the analyzer cannot start). image receives the file image the

@@ -160,6 +160,32 @@ TEST(EngineCommands, ControlCharactersOfTheFileReachTheTerminalEscaped) {
     }
 }
 
+// ChaSen gives no token for a run of 50 katakana or more: such a piece is
+// counted and said, as a failed one is, since the lists miss its words. A
+// line of spaces, which holds no word, is not.
+TEST(AnalyzeCommand, PiecesWithTextTheAnalyzerGaveNoTokenForAreCountedAndSaid) {
+    std::string katakana;
+    for (int i = 0; i < 60; ++i) {
+        katakana += "ア";
+    }
+    const std::string file = writeCp932("katakana.txt", katakana + "\n猫が走った。\n   \n");
+    Outcome json = run(words({"analyze --json", file}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"unanalysed\": 0, \"tokenless\": 1,"), std::string::npos) << json.out;
+    const std::string said = ": the analyzer gave no token for 1 piece with text (ChaSen drops a "
+                             "run of 50 katakana or more); it is kept as a sentence without "
+                             "tokens\n";
+    EXPECT_NE(json.err.find(said), std::string::npos) << json.err;
+    for (const char* command : {"analyze", "search 猫"}) {
+        Outcome text = run(words({command, file}));
+        EXPECT_EQ(text.status, 0) << command << ": " << text.err;
+        EXPECT_NE(text.err.find(said), std::string::npos) << command << ": " << text.err;
+    }
+    Outcome plain = run(words({"analyze --json", nekoFile()}));
+    EXPECT_NE(plain.out.find("\"tokenless\": 0,"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.err, "");
+}
+
 TEST(SpectrumCommand, FiveHundredTwelveBins) {
     Outcome r = run(words({"spectrum", nekoFile()}));
     ASSERT_EQ(r.status, 0) << r.err;
