@@ -1,6 +1,7 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -233,13 +231,8 @@ TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
     std::filesystem::remove(fifo);
     std::filesystem::remove(socketPath);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int listener = test_support::bindUnixSocket(socketPath.string());
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string out = (scratchDir() / "never.png").string();
     for (const auto& [path, said] : {std::pair{fifo, ": is a FIFO, not a text file\n"},
                                      std::pair{socketPath, ": is a socket, not a text file\n"}}) {

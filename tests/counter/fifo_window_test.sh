@@ -7,23 +7,19 @@
 # Exits 77 (skipped) when no X server can be started here.
 set -euo pipefail
 source "$(dirname "$0")/../support/real_window.bash"
+# start_counting
+source "$(dirname "$0")/../analysis_window/search_view.bash"
 qelvon="$1"
 
 require_tools xdotool xwininfo xprop
 start_xvfb 640x480
 mkfifo "$test_dir/fifo"
-start_process "$qelvon" "$test_dir/fifo" > "$test_dir/out" 2>&1
-app_pid=$started_pid
-_titled() {
-    is_running "$app_pid" || fail "qelvon ended: $(cat "$test_dir/out")"
-    wait_for_window 1 '^fifo - '
-}
-wait_until 30 _titled || fail "no window titled 'fifo - ...' within 30 s"
+start_counting "$qelvon" "$test_dir/fifo"
 # The title in UTF-8 (xdotool matches the Latin-1 WM_NAME).
-title="$(bounded "$TOOL_LIMIT" xprop -id "$window_id" _NET_WM_NAME)"
+title="$(bounded "$TOOL_LIMIT" xprop -id "$counter" _NET_WM_NAME)"
 [[ "$title" == '_NET_WM_NAME(UTF8_STRING) = "fifo - ファイルではありません"' ]] ||
     fail "the title is $title"
-focus_window "$window_id"
+focus_window "$counter"
 # Esc comes after Space in the queue: it ends the program only if Space
 # returned.
 bounded "$TOOL_LIMIT" xdotool key space Escape

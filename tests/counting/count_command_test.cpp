@@ -1,6 +1,7 @@
 // The count command as a user runs it: the real executable, its standard
 // output, standard error and exit status.
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -216,13 +217,8 @@ TEST_F(CountCommand, RefusesAFifoOrASocketWithoutWaiting) {
     const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path socketPath = dir_ / "socket";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int listener = test_support::bindUnixSocket(socketPath.string());
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     // No writer ever opens the FIFO: a program that waits for one is
     // stopped at the deadline and fails.
     deadlineSeconds_ = 10;

@@ -2,15 +2,13 @@
 // write removes nothing the program did not create, a device or a FIFO is
 // written straight through, a link stays a link.
 #include "platform/gfx/device_context.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -24,40 +22,19 @@ namespace fs = std::filesystem;
 
 class PngOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qelvon_png_output_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
-    std::string at(const char* name) const { return (folder_ / name).string(); }
+    std::string at(const char* name) const { return folder_.at(name); }
     // A character device of the test's own: 1,7 is the full device (every
     // write fails with ENOSPC), 1,3 the null device.
     bool makeDevice(const char* name, unsigned minor) const {
         return ::mknod(at(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
     }
     // The names in the folder: what a write left behind.
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            out.push_back(entry.path().filename().string());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::vector<std::string> names() const { return folder_.names(); }
     static Bitmap picture() { return Bitmap(4, 3); }
 
-    fs::path folder_;
+    test_support::ScratchFolder folder_{"qelvon_png_output"};
 };
 
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";

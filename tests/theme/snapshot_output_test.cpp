@@ -3,15 +3,13 @@
 // the program's standard output writes there and removes nothing.
 #include "platform/gfx/device_context.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,41 +19,20 @@ namespace fs = std::filesystem;
 
 class SnapshotOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qelvon_snapshot_out_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    std::string at(const char* name) const { return (folder_ / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            out.push_back(entry.path().filename().string());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+    std::string at(const char* name) const { return folder_.at(name); }
+    std::vector<std::string> names() const { return folder_.names(); }
     // Runs the shell command with $Q the program and $D the folder.
     test_support::RunResult shell(const std::string& command) const {
         test_support::SpawnOptions options;
-        options.setEnvironment = {"Q=" QELVON_BINARY_DIR "/qelvon", "D=" + folder_.string()};
+        options.setEnvironment = {"Q=" QELVON_BINARY_DIR "/qelvon", "D=" + folder_.path().string()};
         test_support::RunResult r =
             test_support::runShell(command, std::chrono::seconds(20), options);
         EXPECT_FALSE(r.timedOut) << command;
         return r;
     }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
 
-    fs::path folder_;
+    test_support::ScratchFolder folder_{"qelvon_snapshot_out"};
 };
 
 TEST_F(SnapshotOutputTest, AWriteThatFailsKeepsTheFileThatWasThereAndLeavesNothingBeside) {
@@ -64,7 +41,7 @@ TEST_F(SnapshotOutputTest, AWriteThatFailsKeepsTheFileThatWasThereAndLeavesNothi
     const test_support::RunResult r =
         shell("trap '' XFSZ; ulimit -f 0; \"$Q\" snapshot --demo \"$D/shot.png\"");
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(contents(at("shot.png")), "the old picture");
+    EXPECT_EQ(test_support::fileBytes(at("shot.png")), "the old picture");
     EXPECT_EQ(names(), std::vector<std::string>{"shot.png"});
 }
 
