@@ -24,51 +24,33 @@ constexpr int kListStep = 3;
 constexpr int kHitStep = 3;
 constexpr std::uint32_t kKeyInterval = 100;
 
-// The pointer of a mouse message: x unsigned, y signed.
-int xOf(ui::LParam lParam) {
-    return static_cast<int>(ui::lowWord(static_cast<std::uintptr_t>(lParam)));
-}
-int yOf(ui::LParam lParam) {
-    return ui::yOfLParam(lParam);
-}
-
-std::int32_t totalOf(const Corpus& corpus, int tab) {
-    switch (tab) {
-    case 1:
-        return corpus.posTotal();
-    case 2:
-        return corpus.conjTotal();
-    default:
-        return corpus.formTotal();
-    }
-}
-
 } // namespace
 
-void AnalysisWindow::onMouseMove(ui::LParam lParam) {
+// The pointer's x is taken unsigned and its y signed (ui::MousePoint): a
+// pointer held left of the window is far right of every control.
+void AnalysisWindow::onMouseMove(const ui::MousePoint& point) {
     AnalysisViewState& s = viewState_;
-    const auto packed = static_cast<std::uint32_t>(lParam);
-    if (packed == s.lastMouseParam) {
+    if (point.packed == s.lastMouseParam) {
         return;
     }
-    s.lastMouseParam = packed;
-    const int x = xOf(lParam);
-    const int y = yOf(lParam);
+    s.lastMouseParam = point.packed;
+    const int x = point.x;
+    const int y = point.y;
     // Only chooses what the next paint and wheel turn act on.
     s.paintScope = x <= kLeftPaneRight ? kPaintLeftPane : kPaintRightPane;
 
     for (std::uint8_t i = 0; i < 3; ++i) {
         if (strictlyInside(s.listTabRects[i], x, y)) {
             if (s.listTab != i) {
-                s.listTab = i;
+                s.listTab = static_cast<ListTab>(i);
                 requestPaint();
             }
             break;
         }
         if (i < 2 && strictlyInside(s.modeTabRects[i], x, y)) {
             if (s.viewMode != i) {
-                s.caretBlink = i == 1;
-                s.viewMode = i;
+                s.caretBlink = i == kSearchView;
+                s.viewMode = static_cast<ViewMode>(i);
                 requestPaint();
             }
             break;
@@ -82,16 +64,17 @@ void AnalysisWindow::onMouseMove(ui::LParam lParam) {
         }
         return;
     }
-    if (s.viewMode != 1) {
+    if (s.viewMode != kSearchView) {
         return;
     }
     hoverControls(x, y);
 }
 
-void AnalysisWindow::sortLists(std::uint8_t byTerm) {
+void AnalysisWindow::sortLists(SortOrder byTerm) {
     AnalysisViewState& s = viewState_;
     if (ui::WindowDC dc = ui::getDC(window_)) {
-        showProgress(*dc, setting_.theme, clientSize(), progressRect_, 2, 0, kSortingText);
+        showProgress(*dc, setting_.theme, clientSize(), progressRect_, kProgressMessage, 0,
+                     kSortingText);
         dc->flush();
     }
     sortTermList(corpus_.formList.entries, byTerm);
@@ -133,7 +116,7 @@ void AnalysisWindow::searchAndShowResults() {
     if (!viewState_.searchText.empty()) {
         viewState_.hitScroll = 0;
     }
-    if (viewState_.viewMode == 1) {
+    if (viewState_.viewMode == kSearchView) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             viewState_.hitScroll =
                 paintSearchResults(*dc, setting_.theme, viewState_, search_, corpus_, clientSize());
@@ -141,11 +124,11 @@ void AnalysisWindow::searchAndShowResults() {
     }
 }
 
-void AnalysisWindow::onButtonDown(ui::LParam lParam) {
+void AnalysisWindow::onButtonDown(const ui::MousePoint& point) {
     const AnalysisViewState& s = viewState_;
-    const int x = xOf(lParam);
-    const int y = yOf(lParam);
-    if (s.viewMode != 1) {
+    const int x = point.x;
+    const int y = point.y;
+    if (s.viewMode != kSearchView) {
         return;
     }
     if (strictlyInside(s.searchButtonRect, x, y)) {
@@ -159,25 +142,25 @@ void AnalysisWindow::onButtonDown(ui::LParam lParam) {
     }
 }
 
-void AnalysisWindow::onButtonUp(ui::LParam lParam) {
+void AnalysisWindow::onButtonUp(const ui::MousePoint& point) {
     const AnalysisViewState& s = viewState_;
-    if (s.viewMode == 1 && strictlyInside(s.searchButtonRect, xOf(lParam), yOf(lParam))) {
+    if (s.viewMode == kSearchView && strictlyInside(s.searchButtonRect, point.x, point.y)) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, true);
         }
     }
 }
 
-void AnalysisWindow::onWheel(ui::WParam wParam) {
+void AnalysisWindow::onWheel(ui::WheelTurn turn) {
     AnalysisViewState& s = viewState_;
     // The turn's sign only: away from the user goes back, towards the
     // user (or no turn) goes on.
-    const int step = ui::wheelDeltaOf(wParam) > 0 ? -1 : 1;
+    const int step = turn.awayFromUser() ? -1 : 1;
     if (s.paintScope != kPaintRightPane) {
         const int tab = s.listTab % 3;
         s.listScroll[tab] =
-            std::clamp(s.listScroll[tab] + step * kListStep, 0, totalOf(corpus_, tab));
-    } else if (s.viewMode == 0) {
+            std::clamp(s.listScroll[tab] + step * kListStep, 0, termListOf(corpus_, tab).total);
+    } else if (s.viewMode == kStandardView) {
         s.currentSentence = std::clamp(s.currentSentence + step, 0, corpus_.sentenceCount);
     } else {
         if (s.searchText.empty()) {
@@ -190,8 +173,8 @@ void AnalysisWindow::onWheel(ui::WParam wParam) {
 
 void AnalysisWindow::switchView() {
     AnalysisViewState& s = viewState_;
-    const bool toSearch = s.viewMode != 1;
-    s.viewMode = toSearch ? 1 : 0;
+    const bool toSearch = s.viewMode != kSearchView;
+    s.viewMode = toSearch ? kSearchView : kStandardView;
     s.caretBlink = toSearch;
     requestPaint();
 }
@@ -260,9 +243,9 @@ void AnalysisWindow::onKey(unsigned keyCode) {
 
 void AnalysisWindow::select(const AnalysisSelection& choice) {
     AnalysisViewState& s = viewState_;
-    s.listTab = choice.listTab % 3;
-    s.viewMode = choice.viewMode % 2;
-    s.caretBlink = s.viewMode == 1;
+    s.listTab = static_cast<ListTab>(choice.listTab % 3);
+    s.viewMode = static_cast<ViewMode>(choice.viewMode % 2);
+    s.caretBlink = s.viewMode == kSearchView;
     s.showCounts = choice.showCounts;
     s.currentSentence = std::clamp(choice.currentSentence, 0, corpus_.sentenceCount);
     s.sortByTerm = choice.sortByTerm != 0 ? kByTerm : kByCount;

@@ -26,10 +26,10 @@ void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisVie
         state.listScroll[state.listTab % 3] = painted.listScroll;
         state.sortBarRect = painted.sortBarRect;
     }
-    if (state.paintScope == kPaintRightPane && state.viewMode == 1) {
+    if (state.paintScope == kPaintRightPane && state.viewMode == kSearchView) {
         state.hitScroll = paintSearchView(dc, theme, state, search, corpus, client);
     }
-    if (state.paintScope == kPaintRightPane && state.viewMode == 0) {
+    if (state.paintScope == kPaintRightPane && state.viewMode == kStandardView) {
         state.currentSentence = paintStandardView(dc, theme, state, corpus, client);
     }
     dc.restoreDC(level);

@@ -39,6 +39,17 @@ std::array<gfx::Rect, kControlCount> controlRects(const AnalysisViewState& s) {
             s.fieldToggleRects[2]};
 }
 
+const TermList& termListOf(const Corpus& corpus, int tab) {
+    switch (tab) {
+    case kPosListTab:
+        return corpus.posList;
+    case kConjListTab:
+        return corpus.conjList;
+    default:
+        return corpus.formList;
+    }
+}
+
 int searchFieldOfToggle(int toggle) {
     constexpr int kFields[3] = {kSurfaceField, kPartOfSpeechField, kConjugationField};
     return toggle >= 0 && toggle < 3 ? kFields[toggle] : 0;

@@ -5,6 +5,8 @@
 // (left < x < right and top < y < bottom).
 #pragma once
 
+#include "analysis/corpus/corpus.h"
+#include "analysis/corpus/term_sort.h"
 #include "platform/gfx/geometry.h"
 
 #include <array>
@@ -22,6 +24,19 @@ enum PaintScope : std::uint8_t {
     kPaintEverything = 16,
 };
 
+// The term list a list tab selects (listTab): 形態, 品詞, 活用.
+enum ListTab : std::uint8_t {
+    kFormListTab = 0,
+    kPosListTab = 1,
+    kConjListTab = 2,
+};
+
+// What the right pane shows (viewMode): the tabs 標準 and 検索.
+enum ViewMode : std::uint8_t {
+    kStandardView = 0,
+    kSearchView = 1,
+};
+
 // A drawn-tab mark that makes its strip stale.
 constexpr std::uint8_t kStaleTab = 255;
 // searchedToggle before any toggle was hovered.
@@ -29,11 +44,11 @@ constexpr std::uint8_t kNoToggle = 255;
 
 struct AnalysisViewState {
     std::array<gfx::Rect, 3> listTabRects; // the left tabs 形態, 品詞, 活用
-    std::uint8_t listTab = 0;              // 0 formList, 1 posList, 2 conjList
-    std::uint8_t drawnListTab = kStaleTab;
+    ListTab listTab = kFormListTab;
+    std::uint8_t drawnListTab = kStaleTab; // a ListTab, or kStaleTab
     std::array<gfx::Rect, 2> modeTabRects; // the right tabs 標準, 検索
-    std::uint8_t viewMode = 0;             // 0 standard view, 1 search view
-    std::uint8_t drawnViewMode = kStaleTab;
+    ViewMode viewMode = kStandardView;
+    std::uint8_t drawnViewMode = kStaleTab; // a ViewMode, or kStaleTab
     std::uint8_t paintScope = kPaintEverything;
     bool showCounts = true; // the term lists show counts, else percentages
     // The sentence of the standard view, from 1 in file order; the wheel
@@ -54,17 +69,17 @@ struct AnalysisViewState {
     std::uint32_t lastMouseParam = 0;        // the packed point of the last move handled
     bool caretBlink = false;                 // set exactly while the search view shows
     gfx::Rect sortBarRect;
-    std::uint8_t sortByTerm = 0;  // the order wanted: 1 by term, 0 by count
-    std::uint8_t appliedSort = 0; // the order the lists are in
+    SortOrder sortByTerm = kByCount;  // the order wanted
+    SortOrder appliedSort = kByCount; // the order the lists are in
 };
 
 // What a user can choose to see, as one set: the term list, its order and
 // its numbers, the right pane's view and the standard view's sentence.
 struct AnalysisSelection {
-    std::uint8_t listTab = 0;         // 0 形態, 1 品詞, 2 活用
-    std::uint8_t sortByTerm = 0;      // 1 by term, 0 by count
-    bool showCounts = true;           // counts, else percentages
-    std::uint8_t viewMode = 0;        // 0 standard view, 1 search view
+    ListTab listTab = kFormListTab;
+    SortOrder sortByTerm = kByCount;
+    bool showCounts = true; // counts, else percentages
+    ViewMode viewMode = kStandardView;
     std::int32_t currentSentence = 1; // from 1 in file order
 };
 
@@ -76,6 +91,10 @@ AnalysisViewState initialViewState(int clientHeight);
 // the edit box, the search button and the three field toggles.
 constexpr int kControlCount = 5;
 std::array<gfx::Rect, kControlCount> controlRects(const AnalysisViewState& state);
+
+// The term list a list tab shows; a value that is no tab shows the
+// surface forms.
+const TermList& termListOf(const Corpus& corpus, int tab);
 
 // The analysis field a toggle makes the search compare: 0, 2 or 3.
 int searchFieldOfToggle(int toggle);

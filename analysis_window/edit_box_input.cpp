@@ -48,7 +48,7 @@ void AnalysisWindow::caretMoved() {
 
 void AnalysisWindow::refreshEditBox() {
     caretMoved();
-    if (viewState_.viewMode == 1) {
+    if (viewState_.viewMode == kSearchView) {
         // The box painted afresh wipes the caret; the tick posted below
         // draws it again at once.
         if (ui::WindowDC dc = ui::getDC(window_)) {

@@ -19,17 +19,6 @@ constexpr int kRowStep = 13;
 constexpr int kRowHeight = 10;
 constexpr int kSortBarCentre = 63;
 
-const TermList& listOf(const Corpus& corpus, int tab) {
-    switch (tab) {
-    case 1:
-        return corpus.posList;
-    case 2:
-        return corpus.conjList;
-    default:
-        return corpus.formList;
-    }
-}
-
 // "%d." for a count, or the share of the total with one decimal and a
 // percent sign, at least 0.1.
 const char* formatNumber(TextBuffer& text, const TermEntry& entry, std::int32_t total,
@@ -61,8 +50,8 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     dc.lineTo(128, h - 2);
 
     const int tab = state.listTab % 3;
-    const TermList& list = listOf(corpus, tab);
-    const gfx::Font& termFont = tab == 0 ? theme.mainFont : theme.smallFont;
+    const TermList& list = termListOf(corpus, tab);
+    const gfx::Font& termFont = tab == kFormListTab ? theme.mainFont : theme.smallFont;
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.textOut(kNumberRight, 68, text.format(kHeading, list.distinct, list.total));
 
@@ -92,10 +81,10 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     dc.setTextColor(kNumberColor);
     dc.setTextAlign(gfx::HorizontalAlign::Center);
     dc.textOut(kSortBarCentre, h - 16, "|");
-    dc.setTextColor(state.sortByTerm != 0 ? kActiveColor : kInactiveColor);
+    dc.setTextColor(state.sortByTerm != kByCount ? kActiveColor : kInactiveColor);
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.textOut(kSortBarCentre, h - 16, kByTermLabel);
-    dc.setTextColor(state.sortByTerm == 1 ? kInactiveColor : kActiveColor);
+    dc.setTextColor(state.sortByTerm == kByTerm ? kInactiveColor : kActiveColor);
     dc.setTextAlign(gfx::HorizontalAlign::Left);
     dc.textOut(kSortBarCentre + 2, h - 16, kByCountLabel);
     dc.restoreDC(level);

@@ -1,16 +1,19 @@
-// qelvon [--headless] [FILE]: the counter window, or, without a display,
-// the tally of FILE as the count command prints it.
+// qelvon [--headless] [--scale N] [FILE]: the counter window, or, without a
+// display, the tally of FILE as the count command prints it.
 #include "app/commands.h"
 
+#include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/scale.h"
 
 #include <cstdio>
 #include <new>
 
 namespace qelvon {
 
-int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding) {
+int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding,
+                      std::optional<int> scale) {
     if (ui::initialize(forceHeadless) == ui::BackendKind::Headless) {
         ui::shutdown();
         if (path.empty()) {
@@ -24,9 +27,10 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
         }
         return runCountCommand({"--", path});
     }
+    ui::setScale(chooseDisplayScale(scale));
     int exitCode = 1;
     try {
-        Program program(AnalyzerBinding::loadLibrary());
+        Program program;
         if (program.start(
                 path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
             exitCode = program.run();

@@ -1,26 +1,31 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "app/display_scale.h"
+#include "app/program.h"
 #include "platform/text/cp932.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [FILE]\n"
+    "usage: qelvon [--headless] [--encoding E] [--scale N] [FILE]\n"
     "       qelvon count [--encoding E] [--json] FILE...\n"
     "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
     "                      [--json] FILE\n"
     "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
-    "       qelvon snapshot --demo OUT.png\n"
+    "       qelvon snapshot [--scale N] --demo OUT.png\n"
+    "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE OUT.png\n"
     "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
+    "              [--scale N] FILE OUT.png\n"
+    "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png\n"
+    "              [--pointer-x X]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
 
@@ -37,6 +42,12 @@ constexpr char kHelp[] =
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
+    "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
+    "                high density: every line and box at N times its place, the\n"
+    "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
+    "                set, else the desktop's GDK_SCALE, else 2 when the X resource\n"
+    "                Xft.dpi is 192 or more (3 from 288), else 1. A snapshot is\n"
+    "                drawn at its --scale, else at 1, and is N times the size.\n"
     "\n"
     "analyze --list, the term list printed (each token line of the analyzer's\n"
     "output is: surface form, reading, part of speech, conjugation type,\n"
@@ -74,14 +85,21 @@ int main(int argc, char** argv) {
         std::fputs("qelvon: not enough memory\n", stderr);
         return 1;
     }
-    static const std::map<std::string, int (*)(const Args&)> commands = {
-        {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},
-        {"count", runCountCommand},       {"analyze", runAnalyzeCommand},
-        {"search", runSearchCommand},     {"spectrum", runSpectrumCommand},
+    using Command = int (*)(Program&, const Args&);
+    static const std::map<std::string, Command> commands = {
+        {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
+        {"snapshot", runSnapshotCommand},
+        {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
+        {"analyze", runAnalyzeCommand},
+        {"search", runSearchCommand},
+        {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {
         if (auto found = commands.find(args.front()); found != commands.end()) {
-            return found->second(Args(args.begin() + 1, args.end()));
+            // The analyzer is looked for only by a command that analyses,
+            // the Theme made only by one that draws.
+            Program program;
+            return found->second(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
             std::fputs(kUsage, stdout);
@@ -91,6 +109,7 @@ int main(int argc, char** argv) {
     }
     bool forceHeadless = false;
     std::string encoding;
+    std::optional<int> scale;
     while (!args.empty()) {
         if (args.front() == "--headless") {
             forceHeadless = true;
@@ -104,6 +123,13 @@ int main(int argc, char** argv) {
                              encoding.c_str(), kUsage);
                 return 2;
             }
+        } else if (args.front() == "--scale" && args.size() > 1) {
+            scale = parseScaleOption(args[1]);
+            if (!scale) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + 2);
         } else if (args.front() == "--") {
             args.erase(args.begin());
             break;
@@ -111,11 +137,13 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (args.size() > 1 || (!args.empty() && args.front() == "--encoding")) {
+    if (args.size() > 1 ||
+        (!args.empty() && (args.front() == "--encoding" || args.front() == "--scale"))) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives
     // as one argument without quotes.
-    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding);
+    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding,
+                             scale);
 }

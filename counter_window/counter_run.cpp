@@ -24,7 +24,7 @@ public:
     RunFrames(CounterWindow& window, std::uint64_t fileSize) : window_(window), bar_(fileSize) {}
 
     void start() {
-        window_.paintCounter(1);
+        window_.paintCounter(kResultLabels);
         if (gfx::DeviceContext* dc = window_.state().counterDC.get()) {
             paintProgressBar(*dc);
         }
@@ -49,7 +49,7 @@ public:
         }
         s.tally = counter.tally();
         window_.fitMainCounts();
-        window_.paintCounter(2);
+        window_.paintCounter(kMainCounts);
         present();
     }
 
@@ -72,7 +72,7 @@ private:
 
 bool CounterWindow::endRequested() const {
     return ui::isMessageWaiting(state_.counterWindow, [](const ui::Message& m) {
-        return (m.message == ui::WM_KEYDOWN && m.wParam == ui::VK_ESCAPE) ||
+        return (m.message == ui::WM_KEYDOWN && ui::keyCodeOf(m.wParam) == ui::VK_ESCAPE) ||
                m.message == ui::WM_CLOSE;
     });
 }
@@ -150,9 +150,9 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     const bool recovered = s.failure != 0;
     s.failure = 0;
 
-    paintCounter(1);
-    paintCounter(2);
-    paintCounter(3);
+    paintCounter(kResultLabels);
+    paintCounter(kMainCounts);
+    paintCounter(kBreakdown);
     s.interactiveCount = false;
     if (recovered) {
         showTitle();

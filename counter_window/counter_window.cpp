@@ -43,11 +43,11 @@ void CounterWindow::setAnalysisWindowOpener(AnalysisWindowOpener opener) {
 
 void CounterWindow::onPaint() {
     if (state_.tally.total() > 0) {
-        paintCounter(1);
-        paintCounter(2);
-        paintCounter(3);
+        paintCounter(kResultLabels);
+        paintCounter(kMainCounts);
+        paintCounter(kBreakdown);
     } else {
-        paintCounter(0);
+        paintCounter(kIdlePicture);
     }
 }
 
@@ -79,9 +79,9 @@ void CounterWindow::fitMainCounts() {
     }
 }
 
-bool CounterWindow::paintCounter(unsigned stage) {
+bool CounterWindow::paintCounter(CounterStage stage) {
     gfx::DeviceContext* dc = state_.counterDC.get();
-    if (stage == 0) {
+    if (stage == kIdlePicture) {
         if (state_.failure != 0) {
             showTitle();
         } else {
@@ -90,7 +90,7 @@ bool CounterWindow::paintCounter(unsigned stage) {
         if (dc) {
             fitClientArea(idleSize(*dc));
         }
-    } else if (stage == 1 && !counting_ && dc) {
+    } else if (stage == kResultLabels && !counting_ && dc) {
         // Never narrower than the idle picture: going from one picture to
         // the other keeps the width unless a line needs more.
         const gfx::Size result = layoutResult(*dc, picture()).client;
@@ -115,6 +115,14 @@ void CounterWindow::showTitle() {
         ui::setWindowTextWithFileName(state_.counterWindow, name, rest);
     } else {
         ui::setWindowTextWithFileName(state_.counterWindow, name, kWatchingSuffix);
+    }
+}
+
+void CounterWindow::onKey(unsigned keyCode) {
+    if (keyCode == ui::VK_ESCAPE) {
+        ui::postMessage(state_.counterWindow, ui::WM_DESTROY, 0, 0);
+    } else if (keyCode == ui::VK_SPACE || keyCode == ui::VK_PROCESSKEY) {
+        onSpace();
     }
 }
 
@@ -176,11 +184,7 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
         onPaint();
         break;
     case ui::WM_KEYDOWN:
-        if (wParam == ui::VK_ESCAPE) {
-            ui::postMessage(window, ui::WM_DESTROY, 0, 0);
-        } else if (wParam == ui::VK_SPACE || wParam == ui::VK_PROCESSKEY) {
-            onSpace();
-        }
+        onKey(ui::keyCodeOf(wParam));
         break;
     case ui::WM_TIMER:
         if (!state_.watchedPath.empty()) {
@@ -199,7 +203,7 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
     return ui::defWindowProc(window, message, wParam, lParam);
 }
 
-bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding) {
+bool CounterWindow::open(const std::string& path, text::EncodingChoice encoding) {
     state_.encoding = encoding;
     // The class carries the icon; each window brings its own procedure.
     ui::registerClass({kClassName, ui::defWindowProc,
@@ -244,7 +248,7 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
     return true;
 }
 
-int CounterWindow::runLoop() {
+int CounterWindow::run() {
     const ui::Window window = state_.counterWindow;
     ui::Message msg;
     while (ui::getMessage(msg)) {

@@ -15,9 +15,9 @@ run_packages=(
 )
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick x11-utils xclip
+    xvfb xdotool imagemagick x11-utils xclip openbox wmctrl
     ibus ibus-anthy dbus-daemon libglib2.0-bin
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 bench_packages=(
     debian-reference-ja maint-guide-ja manpages-ja python3

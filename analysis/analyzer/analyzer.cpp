@@ -11,11 +11,6 @@ namespace {
 constexpr char kOlderLabel[] = "\x92\x83\xe2\xa3v2.1"; // 茶筌v2.1
 constexpr char kNewerLabel[] = "\x92\x83\xe2\xa3v2.3"; // 茶筌v2.3
 
-AnalyzerKind& foundKind() {
-    static AnalyzerKind kind = AnalyzerKind::None;
-    return kind;
-}
-
 // Whether the library loads and has both entry points. Loading it runs no
 // code of the library's but its initialisers; it is released at once.
 bool hasLibrary(AnalyzerKind kind) {
@@ -31,23 +26,13 @@ bool hasLibrary(AnalyzerKind kind) {
 
 } // namespace
 
-bool loadAnalyzer() {
-    foundKind() = AnalyzerKind::None;
+AnalyzerKind findInstalledAnalyzer() {
     for (AnalyzerKind kind : {AnalyzerKind::Older, AnalyzerKind::Newer}) {
         if (hasLibrary(kind)) {
-            foundKind() = kind;
-            return true;
+            return kind;
         }
     }
-    return false;
-}
-
-bool analyzerLoaded() {
-    return foundKind() != AnalyzerKind::None;
-}
-
-AnalyzerKind analyzerKind() {
-    return foundKind();
+    return AnalyzerKind::None;
 }
 
 std::string_view analyzerLabelOf(AnalyzerKind kind) {
@@ -59,14 +44,6 @@ std::string_view analyzerLabelOf(AnalyzerKind kind) {
     default:
         return {};
     }
-}
-
-std::string_view analyzerLabel() {
-    return analyzerLabelOf(foundKind());
-}
-
-void unloadAnalyzer() {
-    foundKind() = AnalyzerKind::None;
 }
 
 } // namespace qelvon

@@ -3,7 +3,9 @@
 // library is looked for here and never configured or called in the
 // program's own process: it keeps global state, is not safe across
 // threads, and can exit or crash on a bad set-up or input, so only the
-// analyzer's worker processes load it for work (analyzer_pool.h).
+// analyzer's worker processes load it for work (analyzer_pool.h). What the
+// program found is held by an AnalyzerBinding (analyzer_binding.h), which
+// whoever builds a corpus is handed.
 #pragma once
 
 #include <string_view>
@@ -19,24 +21,12 @@ enum class AnalyzerKind : unsigned char {
 
 // Looks for the older generation, then the newer one, by bare file name
 // (the platform's usual library search): the first library that loads and
-// has both of its entry points decides the kind. Each library tried is
-// released again at once, unconfigured. Returns analyzerLoaded().
-bool loadAnalyzer();
-
-// Whether a library was found.
-bool analyzerLoaded();
-
-// The generation found; None when there is none.
-AnalyzerKind analyzerKind();
+// has both of its entry points decides the kind; None when neither does.
+// Each library tried is released again at once, unconfigured.
+AnalyzerKind findInstalledAnalyzer();
 
 // The label of a generation as CP932 bytes: "茶筌v2.1" or "茶筌v2.3";
 // empty for None.
 std::string_view analyzerLabelOf(AnalyzerKind kind);
-
-// The label of the generation found.
-std::string_view analyzerLabel();
-
-// Forgets the library found: analyzerLoaded() is false again.
-void unloadAnalyzer();
 
 } // namespace qelvon

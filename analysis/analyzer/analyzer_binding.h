@@ -1,7 +1,9 @@
-// The analyzer as the program lends it to its windows: the library loaded
-// at start-up and released at the end, or a stand-in that a test gives.
-// Whoever holds the binding decides when the library is loaded; a window
-// only asks whether one is, its label, and hands it to the corpus build.
+// The analyzer as the program hands it to whatever builds a corpus and to
+// the windows that name it: the library installed on this machine, run in
+// worker processes, or a stand-in that a test gives. There is no analyzer
+// for the program but the one a binding stands for; its holder (the
+// program object, app/program.h) decides when it is looked for, and lends
+// it by reference.
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
@@ -20,34 +22,37 @@ using AnalyzeFunction = std::function<std::optional<std::string>(std::string_vie
 
 class AnalyzerBinding {
 public:
-    // Loads the library (the older generation first, then the newer one);
-    // the binding releases it when it is destroyed. Without a library the
-    // binding stands for "no analyzer": loaded() is false.
-    static std::unique_ptr<AnalyzerBinding> loadLibrary();
-    // A binding that analyses with the given function and reports kind; it
-    // loads nothing. An empty function with kind None is "no analyzer".
+    // Looks for the installed library (the older generation first, then
+    // the newer one; analyzer.h), which the corpus build then runs in
+    // worker processes. Without a library the binding stands for "no
+    // analyzer": loaded() is false.
+    static std::unique_ptr<AnalyzerBinding> findInstalled();
+    // A binding that analyses in this process with the given function and
+    // reports kind; it looks for nothing. An empty function is "no
+    // analyzer", whatever the kind.
     static std::unique_ptr<AnalyzerBinding> standIn(AnalyzerKind kind, AnalyzeFunction analyze);
 
-    ~AnalyzerBinding();
     AnalyzerBinding(const AnalyzerBinding&) = delete;
     AnalyzerBinding& operator=(const AnalyzerBinding&) = delete;
 
-    bool loaded() const;
-    AnalyzerKind kind() const;
-    // "茶筌v2.1" or "茶筌v2.3" (CP932); empty without an analyzer.
-    std::string_view label() const;
+    // Whether there is an analyzer to run.
+    bool loaded() const { return kind() != AnalyzerKind::None; }
+    AnalyzerKind kind() const { return kind_; }
+    // The kind's label (CP932, analyzerLabelOf); empty without an analyzer.
+    std::string_view label() const { return analyzerLabelOf(kind_); }
 
-    // Whether the analyzer is the library, which runs in worker processes,
-    // rather than a stand-in's function.
-    bool isLibrary() const { return ownsLibrary_; }
+    // Whether the analyzer is an installed library, which runs in worker
+    // processes, rather than a stand-in's function.
+    bool isLibrary() const { return library_; }
     // The stand-in's function; empty for the library.
     const AnalyzeFunction& standInFunction() const { return standIn_; }
 
 private:
-    AnalyzerBinding() = default;
+    AnalyzerBinding(AnalyzerKind kind, bool library, AnalyzeFunction standIn)
+        : kind_(kind), library_(library), standIn_(std::move(standIn)) {}
 
-    bool ownsLibrary_ = false;
-    AnalyzerKind kind_ = AnalyzerKind::None;
+    AnalyzerKind kind_;
+    bool library_;
     AnalyzeFunction standIn_;
 };
 

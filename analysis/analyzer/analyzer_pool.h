@@ -61,6 +61,8 @@ public:
     // Receives each piece and its result, in the order of submit, on the
     // thread that calls submit and finish.
     using Delivery = std::function<void(std::string_view piece, PieceResult&& result)>;
+    // Says whether the caller wants the work ended (the user pressed Esc).
+    using CancelCheck = std::function<bool()>;
 
     AnalyzerPool(AnalyzerKind kind, AnalyzerPoolOptions options, Delivery deliver);
     ~AnalyzerPool();
@@ -82,6 +84,17 @@ public:
     // analyzer could no longer be run: then the pieces from the first one
     // not delivered on are not delivered.
     bool finish();
+
+    // Asked on the calling thread whenever start, submit or finish has
+    // waited for the workers, at least every kCancelPollPeriod while they
+    // wait; when it says true, the pool is cancelled as by cancel().
+    void setCancelCheck(CancelCheck check);
+    static constexpr std::chrono::milliseconds kCancelPollPeriod{40};
+    // Kills and reaps every worker at once, whatever it is doing; start,
+    // submit and finish return false from then on, and nothing more is
+    // delivered.
+    void cancel();
+    bool cancelled() const;
 
     // Why the analyzer could not start or could no longer be run.
     const std::string& error() const;

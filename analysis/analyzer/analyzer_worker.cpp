@@ -3,6 +3,7 @@
 #include "analysis/analyzer/analyzer_library.h"
 #include "analysis/analyzer/worker_protocol.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -31,6 +32,18 @@ constexpr int kSocket = 3;
 // worker at least this often meanwhile, so that it can tell a long piece
 // from a library that has stopped.
 constexpr auto kAlivePeriod = std::chrono::milliseconds(500);
+
+// The library ends the process itself on a set-up it cannot make, after
+// saying why (ChaSen on a dictionary it cannot map, say). When that was
+// for want of memory, errno says so as the process ends, and the program
+// is told in a message, as for a piece that ran out of memory: it then
+// says that memory ran out rather than that the analyzer cannot start.
+bool settingUp = false;
+void tellTheProgramWhenMemoryRanOut() {
+    if (settingUp && errno == ENOMEM) {
+        writeMessage(kSocket, WorkerMessage::OutOfMemory, 0);
+    }
+}
 
 bool isSocket(int fd) {
     struct stat status {};
@@ -341,7 +354,17 @@ int runAnalyzerWorker(int argc, char** argv) {
         std::fprintf(stderr, "qelvon: unknown analyzer kind %s\n", argv[2]);
         return 2;
     }
-    if (!openAnalyzerLibrary(kind)) {
+    settingUp = true;
+    std::atexit(tellTheProgramWhenMemoryRanOut);
+    errno = 0;
+    const bool opened = openAnalyzerLibrary(kind);
+    const int openError = errno;
+    settingUp = false;
+    if (!opened) {
+        if (openError == ENOMEM) {
+            // The library could not be mapped.
+            writeMessage(kSocket, WorkerMessage::OutOfMemory, 0);
+        }
         const char* why = dlerror();
         std::fprintf(stderr, "%s could not be loaded: %s\n", analyzerLibraryNames(kind).file,
                      why != nullptr ? why : "an entry point is missing");

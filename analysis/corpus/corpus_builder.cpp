@@ -1,6 +1,5 @@
 #include "analysis/corpus/corpus_builder.h"
 
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/corpus/output_reader.h"
 #include "analysis/corpus/sentence_split.h"
 #include "analysis/corpus/term_counter.h"
@@ -281,6 +280,37 @@ private:
     int shown_ = -2;
 };
 
+// The caller's cancel check, asked at most every kCancelCheckPeriod; once
+// it has said true, true from then on. Without a check, never true.
+class CancelPoll {
+public:
+    explicit CancelPoll(const CancelCheck& check) : check_(check) {}
+
+    // Asks the check, when it is time to; whether the pass is cancelled.
+    bool ask() {
+        if (cancelled_ || !check_) {
+            return cancelled_;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (asked_ && now - lastAsked_ < kCancelCheckPeriod) {
+            return false;
+        }
+        asked_ = true;
+        lastAsked_ = now;
+        cancelled_ = check_();
+        return cancelled_;
+    }
+
+    bool given() const { return static_cast<bool>(check_); }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    const CancelCheck& check_;
+    bool asked_ = false;
+    std::chrono::steady_clock::time_point lastAsked_;
+    bool cancelled_ = false;
+};
+
 // Where the pieces are analysed: in this process by a function (tests), or
 // by the worker pool. Results come back through deliver(), in piece order.
 class PieceAnalyzer {
@@ -288,6 +318,8 @@ public:
     virtual ~PieceAnalyzer() = default;
     virtual bool submit(std::string_view piece) = 0;
     virtual bool finish() = 0;
+    // Ends the analysis at once: nothing more is delivered.
+    virtual void cancel() {}
 };
 
 class FunctionAnalyzer : public PieceAnalyzer {
@@ -312,6 +344,7 @@ public:
     explicit PoolAnalyzer(AnalyzerPool& pool) : pool_(pool) {}
     bool submit(std::string_view piece) override { return pool_.submit(piece); }
     bool finish() override { return pool_.finish(); }
+    void cancel() override { pool_.cancel(); }
 
 private:
     AnalyzerPool& pool_;
@@ -319,8 +352,8 @@ private:
 
 class CorpusSink : public PieceSink {
 public:
-    CorpusSink(Corpus& corpus, PacedProgress& progress, PieceAnalyzer* analyzer)
-        : corpus_(corpus), progress_(progress), analyzer_(analyzer) {}
+    CorpusSink(Corpus& corpus, PacedProgress& progress, PieceAnalyzer* analyzer, CancelPoll& cancel)
+        : corpus_(corpus), progress_(progress), analyzer_(analyzer), cancel_(cancel) {}
 
     void progress(int barLength) override { progress_.set(submitted_, barLength); }
 
@@ -332,6 +365,9 @@ public:
         }
         if (analyzer_ == nullptr) {
             return false; // no analyzer: the scan ends at the first piece to analyse
+        }
+        if (cancel_.ask()) {
+            return false;
         }
         ++submitted_;
         if (!analyzer_->submit(text)) {
@@ -347,6 +383,7 @@ private:
     Corpus& corpus_;
     PacedProgress& progress_;
     PieceAnalyzer* analyzer_;
+    CancelPoll& cancel_;
     std::uint64_t submitted_ = 0;
     bool stopped_ = false;
 };
@@ -355,7 +392,8 @@ private:
 constexpr std::size_t kOwnThreadFrom = 64 * 1024;
 
 // Where the pass takes its analyses from: a function in this process, or
-// the workers of the analyzer found at start-up; neither means no analyzer.
+// workers that run the installed library of this kind; neither means no
+// analyzer.
 struct AnalyzerSource {
     const AnalyzeFunction* function = nullptr;
     AnalyzerKind kind = AnalyzerKind::None;
@@ -372,6 +410,10 @@ bool lostItsWords(std::string_view piece, std::string_view output) {
 }
 
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
+    if (pool.cancelled()) {
+        outcome.status = BuildStatus::Cancelled;
+        return;
+    }
     outcome.status = pool.outOfMemory() ? BuildStatus::OutOfMemory
                      : started          ? BuildStatus::AnalyzerStopped
                                         : BuildStatus::AnalyzerFailed;
@@ -379,7 +421,7 @@ void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) 
 }
 
 BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallback& progress,
-                   const AnalyzerSource& source) {
+                   const AnalyzerSource& source, const CancelCheck& cancelCheck) {
     BuildOutcome outcome;
     if (corpus.built) {
         return outcome;
@@ -392,6 +434,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
         // would otherwise be reported on at every byte.
         const long long step = progressStep(image.size);
         PacedProgress paced(progress, step, image.size + 2);
+        CancelPoll cancel(cancelCheck);
         corpus.sentences.useImage(std::string_view(image.bytes.data(), image.bytes.size()));
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
         std::uint64_t delivered = 0;
@@ -422,15 +465,21 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
             analyzer = std::make_unique<FunctionAnalyzer>(*source.function, deliver);
         } else if (source.function == nullptr && source.kind != AnalyzerKind::None) {
             pool = std::make_unique<AnalyzerPool>(source.kind, *source.options, deliver);
+            if (cancel.given()) {
+                pool->setCancelCheck([&cancel] { return cancel.ask(); });
+            }
             if (!pool->start(image.size)) {
                 takeFailure(*pool, false, outcome);
                 return outcome;
             }
             analyzer = std::make_unique<PoolAnalyzer>(*pool);
         }
-        CorpusSink sink(corpus, paced, analyzer.get());
+        CorpusSink sink(corpus, paced, analyzer.get(), cancel);
         scanPieces(image, step, sink);
-        if (analyzer && !analyzer->finish()) {
+        if (cancel.cancelled()) {
+            analyzer->cancel(); // the workers go at once, with what they hold
+            outcome.status = BuildStatus::Cancelled;
+        } else if (analyzer && !analyzer->finish()) {
             takeFailure(*pool, true, outcome);
         }
         recorder.finish();
@@ -469,27 +518,24 @@ AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs) {
 }
 
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long /*statusSize*/,
-                         const ProgressCallback& progress, const AnalyzeFunction& analyze) {
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze,
+                         const CancelCheck& cancelled) {
     AnalyzerSource source;
     source.function = &analyze;
-    return build(corpus, image, progress, source);
-}
-
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long /*statusSize*/,
-                         const ProgressCallback& progress, const AnalyzerPoolOptions& options) {
-    AnalyzerSource source;
-    source.kind = analyzerKind();
-    source.options = &options;
-    return build(corpus, image, progress, source);
+    return build(corpus, image, progress, source, cancelled);
 }
 
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzerBinding& analyzer,
-                         const AnalyzerPoolOptions& options) {
-    if (analyzer.isLibrary()) {
-        return buildCorpus(corpus, image, statusSize, progress, options);
+                         const AnalyzerPoolOptions& options, const CancelCheck& cancelled) {
+    if (!analyzer.isLibrary()) {
+        return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
+                           cancelled);
     }
-    return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction());
+    AnalyzerSource source;
+    source.kind = analyzer.kind();
+    source.options = &options;
+    return build(corpus, image, progress, source, cancelled);
 }
 
 } // namespace qelvon

@@ -4,7 +4,7 @@
 
 namespace qelvon {
 
-void sortTermList(std::vector<TermEntry>& list, unsigned char byTerm) {
+void sortTermList(std::vector<TermEntry>& list, SortOrder byTerm) {
     if (byTerm == kByCount) {
         std::stable_sort(list.begin(), list.end(),
                          [](const TermEntry& a, const TermEntry& b) { return a.count > b.count; });

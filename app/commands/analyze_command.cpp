@@ -1,10 +1,10 @@
 // qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE:
 // builds the corpus without a window and prints a term list.
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis/corpus/term_sort.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 
 #include <string>
 
@@ -28,12 +28,12 @@ std::string jsonList(const TermList& list) {
     return out;
 }
 
-int analyzeFile(ParsedArgs& parsed) {
+int analyzeFile(Program& program, ParsedArgs& parsed) {
     const std::string& path = parsed.positional[0];
     Corpus corpus;
     FileImage image;
-    if (int status =
-            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+    if (int status = buildCorpusOfFile(program, path, encodingChoice(parsed), corpus, image,
+                                       jobsAsked(parsed));
         status != 0) {
         return status;
     }
@@ -46,7 +46,7 @@ int analyzeFile(ParsedArgs& parsed) {
     bool written;
     if (parsed.has("--json")) {
         std::string out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
-                          ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
+                          ", \"analyzer\": " + jsonString(toUtf8(program.analyzer().label())) +
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
                           ", \"unanalysed\": " + std::to_string(corpus.unanalysedCount) +
@@ -71,13 +71,12 @@ int analyzeFile(ParsedArgs& parsed) {
         }
         written = writeOut(out);
     }
-    unloadAnalyzer();
     return written ? 0 : kExitFileError;
 }
 
 } // namespace
 
-int runAnalyzeCommand(const Args& args) {
+int runAnalyzeCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     if (!parseArgs(args,
                    {{"--list", {"form", "pos", "conj"}},
@@ -87,7 +86,7 @@ int runAnalyzeCommand(const Args& args) {
                    {"--json"}, 1, kUsage, parsed)) {
         return kExitUsage;
     }
-    return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(parsed); });
+    return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(program, parsed); });
 }
 
 } // namespace qelvon

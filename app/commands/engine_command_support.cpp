@@ -1,9 +1,9 @@
 #include "app/commands/engine_command_support.h"
 
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/build_progress.h"
+#include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 
@@ -90,8 +90,8 @@ bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& i
     return true;
 }
 
-bool requireAnalyzer() {
-    if (loadAnalyzer()) {
+bool requireAnalyzer(const AnalyzerBinding& analyzer) {
+    if (analyzer.loaded()) {
         return true;
     }
     std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
@@ -165,8 +165,8 @@ void reportTokenless(const std::string& path, const Corpus& corpus) {
 
 } // namespace
 
-int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image, std::optional<int> jobs) {
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
     if (!jobs && jobsFromEnvironment() == 0) {
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
         return kExitUsage;
@@ -174,7 +174,8 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
     if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
-    if (!requireAnalyzer()) {
+    const AnalyzerBinding& analyzer = program.analyzer();
+    if (!requireAnalyzer(analyzer)) {
         return kExitNoAnalyzer;
     }
     ProgressCallback progress;
@@ -193,7 +194,7 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
         };
     }
     BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
-                                       analysisPoolOptions(jobs));
+                                       analyzer, analysisPoolOptions(jobs));
     if (progress) {
         std::fputs("\r\033[K", stderr);
     }
@@ -219,6 +220,9 @@ int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
         std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
                      displayPath(path).c_str(), displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
+    case BuildStatus::Cancelled: // the commands give no cancel check
+        std::fprintf(stderr, "qelvon: %s: the analysis was cancelled\n", displayPath(path).c_str());
+        return kExitFileError;
     case BuildStatus::OutOfMemory:
         break;
     }

@@ -45,8 +45,9 @@ text::EncodingChoice encodingChoice(const ParsedArgs& parsed);
 // false. When characters had to be replaced by 〓, says how many on stderr.
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image);
 
-// Loads the analyzer; without one prints what to install and returns false.
-bool requireAnalyzer();
+// Whether there is an analyzer; without one prints what to install and
+// returns false.
+bool requireAnalyzer(const AnalyzerBinding& analyzer);
 
 // The --jobs option of the commands that analyse: its values and the
 // number it asks for (nothing when it is not given).
@@ -54,7 +55,7 @@ inline constexpr char kJobsOption[] = "--jobs";
 const std::vector<std::string>& jobsValues();
 std::optional<int> jobsAsked(const ParsedArgs& parsed);
 
-// Reads the file, finds the analyzer and builds the corpus in `jobs`
+// Reads the file, finds the program's analyzer and builds the corpus in `jobs`
 // worker processes (nothing: as QELVON_JOBS says, else one for each core),
 // drawing a progress bar on stderr when it is a terminal. Says on stderr
 // what became of pieces on which the analyzer failed, and how many pieces
@@ -63,8 +64,8 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 // kExitUsage (QELVON_JOBS is not a worker count) or kExitNoAnalyzer (also
 // when the analyzer cannot start). image receives the file image the
 // corpus was built from.
-int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image, std::optional<int> jobs = std::nullopt);
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs = std::nullopt);
 
 // Says why a build of the file gave no corpus (the analyzer could not start
 // or stopped working, or memory ran out) and returns the exit status for it

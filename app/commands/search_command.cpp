@@ -1,11 +1,11 @@
 // qelvon search [--field form|pos|conj] [--json] TERMS FILE: the sentences
 // whose tokens match one of the comma-separated terms in the chosen field.
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/corpus/field_rule.h"
 #include "analysis/corpus/search.h"
 #include "analysis/corpus/search_terms.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 #include "platform/text/vocabulary.h"
@@ -108,15 +108,15 @@ std::string searchTextOf(std::string_view utf8) {
     return out;
 }
 
-int searchFile(ParsedArgs& parsed) {
+int searchFile(Program& program, ParsedArgs& parsed) {
     // The terms come from a UTF-8 command line.
     std::string searchText = searchTextOf(parsed.positional[0]);
     warnAboutIgnoredTerms(searchText);
     const std::string& path = parsed.positional[1];
     Corpus corpus;
     FileImage image;
-    if (int status =
-            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+    if (int status = buildCorpusOfFile(program, path, encodingChoice(parsed), corpus, image,
+                                       jobsAsked(parsed));
         status != 0) {
         return status;
     }
@@ -150,14 +150,12 @@ int searchFile(ParsedArgs& parsed) {
         }
         out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
     }
-    bool written = writeOut(out);
-    unloadAnalyzer();
-    return written ? 0 : kExitFileError;
+    return writeOut(out) ? 0 : kExitFileError;
 }
 
 } // namespace
 
-int runSearchCommand(const Args& args) {
+int runSearchCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     if (!parseArgs(args,
                    {{"--field", {"form", "pos", "conj"}},
@@ -170,7 +168,7 @@ int runSearchCommand(const Args& args) {
         std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", kUsage);
         return kExitUsage;
     }
-    return withMemoryGuard(parsed.positional[1], [&] { return searchFile(parsed); });
+    return withMemoryGuard(parsed.positional[1], [&] { return searchFile(program, parsed); });
 }
 
 } // namespace qelvon

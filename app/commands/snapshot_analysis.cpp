@@ -1,13 +1,13 @@
 // qelvon snapshot --window analysis [options] FILE OUT.png: the analysis
 // window on FILE, drawn without a display by the window itself on the
 // headless backend, written as a PNG.
-#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_snapshot.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/backend.h"
-#include "theme/theme.h"
+#include "platform/ui/scale.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +22,7 @@ namespace {
 constexpr char kUsage[] =
     "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
-    "                [--sentence N] FILE OUT.png";
+    "                [--sentence N] [--scale N] FILE OUT.png";
 constexpr int kLargestSide = 8192;
 
 bool usage(const std::string& why) {
@@ -54,6 +54,7 @@ bool parseSize(const std::string& text, gfx::Size& size) {
 struct Request {
     AnalysisSnapshotRequest snapshot;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
+    int scale = 1;
     std::string out;
 };
 
@@ -85,25 +86,31 @@ bool parse(const Args& args, Request& request) {
             if (!value(v) || (v != "form" && v != "pos" && v != "conj")) {
                 return usage("--list takes form, pos or conj");
             }
-            choice.listTab = v == "form" ? 0 : v == "pos" ? 1 : 2;
+            choice.listTab = v == "form" ? kFormListTab : v == "pos" ? kPosListTab : kConjListTab;
         } else if (arg == "--order") {
             if (!value(v) || (v != "count" && v != "term")) {
                 return usage("--order takes count or term");
             }
-            choice.sortByTerm = v == "term" ? 1 : 0;
+            choice.sortByTerm = v == "term" ? kByTerm : kByCount;
         } else if (arg == "--percent") {
             choice.showCounts = false;
         } else if (arg == "--view") {
             if (!value(v) || (v != "standard" && v != "search")) {
                 return usage("--view takes standard or search");
             }
-            choice.viewMode = v == "search" ? 1 : 0;
+            choice.viewMode = v == "search" ? kSearchView : kStandardView;
         } else if (arg == "--sentence") {
             long n = 0;
             if (!value(v) || !parseNumber(v, 1, 2147483647L, n)) {
                 return usage("--sentence takes a sentence number from 1");
             }
             choice.currentSentence = static_cast<std::int32_t>(n);
+        } else if (arg == "--scale") {
+            const std::optional<int> scale = value(v) ? ui::parseScale(v) : std::nullopt;
+            if (!scale) {
+                return usage("--scale takes 1, 2 or 3, not '" + v + "'");
+            }
+            request.scale = *scale;
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             return usage("unknown option " + arg);
         } else {
@@ -120,23 +127,21 @@ bool parse(const Args& args, Request& request) {
 
 } // namespace
 
-int runAnalysisSnapshot(const Args& args) {
+int runAnalysisSnapshot(Program& program, const Args& args) {
     Request request;
     if (!parse(args, request)) {
         return kExitUsage;
     }
     ui::initialize(true);
+    ui::setScale(request.scale);
     int status = 0;
     {
-        Theme theme;
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
-        bool eggShown = false;
-        const AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}, request.encoding};
+        const AnalysisWindowSetting setting{
+            program.theme(), program.analyzer(), program.eggShown(), {}, request.encoding};
         gfx::Bitmap picture;
         std::string error;
         BuildOutcome built;
-        if (!analyzer->loaded()) {
-            requireAnalyzer(); // says what to install
+        if (!requireAnalyzer(setting.analyzer)) { // says what to install
             status = kExitNoAnalyzer;
         } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error, &built)) {
             if (built.status != BuildStatus::Built) {

@@ -38,7 +38,7 @@ struct Fixture {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
         if (!analyzer->loaded()) {
             std::fputs("no analyzer\n", stderr);
             std::exit(3);
@@ -67,15 +67,15 @@ BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
 
 void HoverRepaintOfTheLeftPane(benchmark::State& bench) {
     Fixture& f = fixture();
-    std::uint8_t tab = 0;
+    int tab = 0;
     for (auto _ : bench) {
         // The pointer onto the next list tab: the strip and the list.
-        tab = static_cast<std::uint8_t>((tab + 1) % 3);
-        f.state.listTab = tab;
+        tab = (tab + 1) % 3;
+        f.state.listTab = static_cast<ListTab>(tab);
         f.state.paintScope = kPaintLeftPane;
         paintAnalysisWindow(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
     }
-    f.state.listTab = 0;
+    f.state.listTab = kFormListTab;
 }
 BENCHMARK(HoverRepaintOfTheLeftPane)->Unit(benchmark::kMillisecond);
 

@@ -50,8 +50,10 @@ Window createWindow(const CreateWindowParams& params, WindowProc procedure) {
     record->titleUtf8 = text::cp932ToUtf8(params.title);
     record->requestedX = params.x;
     record->requestedY = params.y;
+    record->scale = state().scale;
     record->backBuffer = std::make_shared<gfx::Bitmap>(
-        std::max(params.clientWidth, 0), std::max(params.clientHeight, 0), gfx::kFaceColor);
+        std::max(params.clientWidth, 0) * record->scale,
+        std::max(params.clientHeight, 0) * record->scale, gfx::kFaceColor);
     Window handle = record->handle;
     detail::WindowRecord& window = *record;
     state().windows[static_cast<std::uint32_t>(handle)] = std::move(record);
@@ -165,7 +167,8 @@ gfx::Rect getClientRect(Window window) {
     if (record->kind == detail::WindowKind::PushButton) {
         return {0, 0, record->rect.width(), record->rect.height()};
     }
-    return {0, 0, record->backBuffer->width(), record->backBuffer->height()};
+    return {0, 0, record->backBuffer->width() / record->scale,
+            record->backBuffer->height() / record->scale};
 }
 
 gfx::Point clientOriginOnScreen(Window window) {
@@ -178,7 +181,8 @@ void setClientSize(Window window, int width, int height) {
     if (!record || record->kind == detail::WindowKind::PushButton) {
         return;
     }
-    detail::clientSizeChanged(window, width, height);
+    detail::clientSizeChanged(window, std::max(width, 0) * record->scale,
+                              std::max(height, 0) * record->scale);
     if ((record = findWindow(window)) != nullptr) {
         state().backend->setClientSize(*record);
     }

@@ -6,6 +6,7 @@
 // libchasen.so.2 without chasen_sparse_tostr and no chasen.so.
 #include "analysis/analyzer/analyzer.h"
 #include "analysis/analyzer/analyzer_arguments.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/analyzer/analyzer_library.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,16 @@ bool analysedByTheRealLibrary() {
 }
 
 TEST(OnlyNewer, NewerLibraryIsFoundAndNotKept) {
-    ASSERT_TRUE(loadAnalyzer());
-    EXPECT_TRUE(analyzerLoaded());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
-    EXPECT_EQ(analyzerLabel(), kNewerLabel);
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::Newer);
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    EXPECT_TRUE(binding->loaded());
+    EXPECT_TRUE(binding->isLibrary());
+    EXPECT_EQ(binding->kind(), AnalyzerKind::Newer);
+    EXPECT_EQ(binding->label(), kNewerLabel);
     EXPECT_EQ(dlopen("libchasen.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr)
         << "the program only looks for the library";
-    unloadAnalyzer();
-    EXPECT_FALSE(analyzerLoaded());
-    EXPECT_EQ(analyzerLabel(), "");
     EXPECT_EQ(analyzerLabelOf(AnalyzerKind::Newer), kNewerLabel);
+    EXPECT_EQ(analyzerLabelOf(AnalyzerKind::None), "");
 }
 
 TEST(OnlyNewer, OpenedLibraryAnalyses) {
@@ -52,10 +53,10 @@ TEST(OnlyNewer, OpenedLibraryAnalyses) {
 }
 
 TEST(OlderFirst, OlderLibraryIsUsedWithTheArgumentVector) {
-    ASSERT_TRUE(loadAnalyzer());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Older);
-    EXPECT_EQ(analyzerLabel(), kOlderLabel);
-    ASSERT_TRUE(openAnalyzerLibrary(analyzerKind()));
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    ASSERT_EQ(binding->kind(), AnalyzerKind::Older);
+    EXPECT_EQ(binding->label(), kOlderLabel);
+    ASSERT_TRUE(openAnalyzerLibrary(binding->kind()));
     // The older generation takes the text as it is, in CP932.
     EXPECT_EQ(analyzeSentence("\x94\x4c"), "\x94\x4c\tFIXTURE\tolder\t\t \nEOS\n");
     EXPECT_EQ(analyzeSentence("silent"), std::nullopt);
@@ -76,27 +77,24 @@ TEST(OlderFirst, OlderLibraryIsUsedWithTheArgumentVector) {
     EXPECT_STREQ(argument(3), "");
     dlclose(fixture);
     closeAnalyzerLibrary();
-    unloadAnalyzer();
 }
 
 TEST(OlderWithoutAnalyze, IsReleasedAndTheNewerOneUsed) {
-    ASSERT_TRUE(loadAnalyzer());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::Newer);
     EXPECT_EQ(dlopen("chasen.so", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
     EXPECT_FALSE(openAnalyzerLibrary(AnalyzerKind::Older));
     EXPECT_EQ(dlopen("chasen.so", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
-    unloadAnalyzer();
 }
 
 TEST(None, NoAnalyzerWhenNoLibraryHasBothEntryPoints) {
-    EXPECT_FALSE(loadAnalyzer());
-    EXPECT_FALSE(analyzerLoaded());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::None);
-    EXPECT_EQ(analyzerLabel(), "");
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::None);
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    EXPECT_FALSE(binding->loaded());
+    EXPECT_EQ(binding->kind(), AnalyzerKind::None);
+    EXPECT_EQ(binding->label(), "");
     EXPECT_FALSE(openAnalyzerLibrary(AnalyzerKind::Newer));
     EXPECT_EQ(analyzeSentence("x"), std::nullopt);
     EXPECT_EQ(dlopen("libchasen.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
-    unloadAnalyzer();
 }
 
 } // namespace

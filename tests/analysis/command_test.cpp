@@ -1,5 +1,6 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 #include "worker_processes.h"
@@ -208,6 +209,28 @@ TEST(SpectrumCommand, NeedsNoAnalyzer) {
         << r.out.substr(0, 80);
 }
 
+TEST(EngineCommands, OnlyTheCommandsThatAnalyseLookForTheAnalyzer) {
+    // The dynamic loader names every library it is asked for.
+    struct Case {
+        std::string arguments;
+        bool looks;
+    };
+    const Case cases[] = {
+        {words({"count", nekoFile()}), false},
+        {words({"count --json", nekoFile()}), false},
+        {words({"spectrum", nekoFile()}), false},
+        {words({"analyze", nekoFile()}), true},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments + " 2>&1 >/dev/null", "LD_DEBUG=files");
+        EXPECT_EQ(r.status, 0) << c.arguments;
+        for (const char* library : {"file=chasen.so ", "file=libchasen.so.2 "}) {
+            EXPECT_EQ(r.out.find(library) != std::string::npos, c.looks)
+                << c.arguments << ": " << library;
+        }
+    }
+}
+
 TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
     for (const char* command : {"analyze", "search a"}) {
         Outcome r =
@@ -240,25 +263,31 @@ TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
     const int listener = test_support::bindUnixSocket(socketPath.string());
     ASSERT_GE(listener, 0);
     const std::string out = (scratchDir() / "never.png").string();
-    for (const auto& [path, said] : {std::pair{fifo, ": is a FIFO, not a text file\n"},
-                                     std::pair{socketPath, ": is a socket, not a text file\n"}}) {
+    // No writer ever opens the FIFO: a program that waits for one is
+    // stopped at the deadline and fails. (The leak checker of the sanitizer
+    // build would list the suppressions the snapshots' fonts used after the
+    // message.)
+    auto expectRefused = [](const std::string& command, const std::string& said) {
+        const test_support::RunResult r = test_support::runShell(
+            "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" '" QELVON_PROGRAM "' " + command,
+            std::chrono::seconds(10));
+        EXPECT_FALSE(r.timedOut) << command;
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_EQ(r.err, said) << command;
+    };
+    for (const auto& [path, why] : {std::pair{fifo, ": is a FIFO, not a text file\n"},
+                                    std::pair{socketPath, ": is a socket, not a text file\n"}}) {
         for (const std::string& command :
              {words({"analyze", quoted(path)}), words({"analyze --json", quoted(path)}),
               words({"search a", quoted(path)}), words({"spectrum", quoted(path)}),
               words({"snapshot --window analysis", quoted(path), out}),
               words({"snapshot --window spectrum", quoted(path), out})}) {
-            // No writer ever opens the FIFO: a program that waits for one
-            // is stopped at the deadline and fails. (The leak checker of the
-            // sanitizer build would list the suppressions the snapshots'
-            // fonts used after the message.)
-            const test_support::RunResult r = test_support::runShell(
-                "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" '" QELVON_PROGRAM "' " +
-                    command,
-                std::chrono::seconds(10));
-            EXPECT_FALSE(r.timedOut) << command;
-            EXPECT_EQ(r.exitCode, 1) << command;
-            EXPECT_EQ(r.err, "qelvon: " + path.string() + said) << command;
+            expectRefused(command, "qelvon: " + path.string() + why);
         }
+        // The counter window's picture opens the file as the count does,
+        // and says so in the count's words.
+        expectRefused(words({"snapshot --window counter", quoted(path), out}),
+                      "qelvon: " + path.string() + ": Is a FIFO or a socket, not a file\n");
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     ::close(listener);
@@ -357,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "CHASENRC=\"$(printf '/nonexistent/\\033]0;PWNED\\007\\033[31mred')\"",
                         "chasen: /nonexistent/\\033]0;PWNED\\007\\033[31mred: No such "
                         "file or directory"}),
-    [](const testing::TestParamInfo<BrokenSetUp>& param) { return std::string(param.param.name); });
+    CaseName());
 
 // A text with everything the workers must give back unchanged: prose, a
 // line far longer than one call of the library, bytes that are not CP932,
@@ -529,6 +558,35 @@ TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
     std::filesystem::remove(file);
 }
 
+TEST(EngineCommands, MemoryRunningOutAsTheWorkersStartIsStatusOne) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    }
+    // From the least address space in which the program loads at all to
+    // more than enough: between them the analyzer's set-up cannot map its
+    // dictionary (the library says so and ends the worker), a worker or a
+    // thread cannot start, or the corpus does not fit. Whichever it is,
+    // the command says that memory ran out, with status 1.
+    int shortOfMemory = 0;
+    for (int limit = 20000; limit <= 150000; limit += 5000) {
+        for (const char* command : {"analyze", "search a"}) {
+            const std::string ulimit = "ulimit -v " + std::to_string(limit) + ";";
+            Outcome r = run(words({command, nekoFile()}), ulimit);
+            if (r.status == 127 &&
+                r.err.starts_with(QELVON_PROGRAM ": error while loading shared libraries")) {
+                continue; // the program itself did not load: none of its own code ran
+            }
+            if (r.status == 0) {
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << ulimit << " " << command << ": " << r.err;
+            EXPECT_TRUE(r.err.starts_with("qelvon: not enough memory for ")) << ulimit << r.err;
+            shortOfMemory += r.status == 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shortOfMemory, 0) << "no limit was tight enough";
+}
+
 enum class Ending { Normal, Interrupt, Terminate };
 struct EndingCase {
     const char* name;
@@ -596,9 +654,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EngineCommandsEnding,
                          testing::Values(EndingCase{"NormalEnd", Ending::Normal},
                                          EndingCase{"CtrlC", Ending::Interrupt},
                                          EndingCase{"Sigterm", Ending::Terminate}),
-                         [](const testing::TestParamInfo<EndingCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 TEST(SearchCommand, RefusesEmptyTermsAndSaysWhatItIgnores) {
     Outcome empty = run(words({"search ''", nekoFile()}));

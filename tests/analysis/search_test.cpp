@@ -3,7 +3,7 @@
 #include "analysis/corpus/search_terms.h"
 #include "sjis.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

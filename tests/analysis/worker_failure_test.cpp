@@ -3,7 +3,7 @@
 // each failure costs its own pieces only, nothing waits without a deadline
 // and no worker outlives the pool.
 #include "analysis/analyzer/analyzer_pool.h"
-#include "case_name.h"
+#include "tests/support/case_name.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>

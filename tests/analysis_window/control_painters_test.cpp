@@ -191,7 +191,7 @@ protected:
 };
 
 TEST_F(Overlay, ModeZeroClearsAndDrawsTheEmptyBarTheTextAndTheScale) {
-    showProgress(dc_, theme_, {766, 382}, progress_, 0, 0, "abc");
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressEmptyBar, 0, "abc");
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 766, 382}, gfx::kFaceColor},
                                                   {{283, 191, 483, 199}, 0x00FFFFFF}}));
     const auto frames = only(calls_, Op::FrameRect);
@@ -208,11 +208,11 @@ TEST_F(Overlay, ModeZeroClearsAndDrawsTheEmptyBarTheTextAndTheScale) {
 }
 
 TEST_F(Overlay, ModeOneFillsTheBarFromItsLeftEdge) {
-    showProgress(dc_, theme_, {766, 382}, progress_, 0, 0, "x");
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressEmptyBar, 0, "x");
     calls_.clear();
-    showProgress(dc_, theme_, {766, 382}, progress_, 1, 0, {});
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressFill, 0, {});
     EXPECT_TRUE(calls_.empty()) << "nothing for 0";
-    showProgress(dc_, theme_, {766, 382}, progress_, 1, 198, {});
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressFill, 198, {});
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{284, 192, 482, 198}, 0x00808080}}));
     // Exactly the inside of the frame is grey.
     for (int x = 283; x < 483; ++x) {
@@ -228,11 +228,11 @@ TEST_F(Overlay, ModeOneFillsTheBarFromItsLeftEdge) {
 }
 
 TEST_F(Overlay, ModeTwoClearsAndCentresTheText) {
-    showProgress(dc_, theme_, {766, 382}, progress_, 2, 0, "sorting");
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressMessage, 0, "sorting");
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 766, 382}, gfx::kFaceColor}}));
     EXPECT_EQ(textsOf(calls_),
               (std::vector<Text>{{383, 170, "sorting", gfx::HorizontalAlign::Center, -12, 0}}));
-    showProgress(dc_, theme_, {766, 382}, progress_, 3, 0, "x");
+    showProgress(dc_, theme_, {766, 382}, progress_, static_cast<ProgressMode>(3), 0, "x");
     EXPECT_EQ(calls_.size(), 2u) << "mode 3 draws nothing";
 }
 

@@ -4,6 +4,7 @@
 #include "analysis_window/edit_box.h"
 
 #include "common/text_buffer.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "a",
                                1, 0},
                       BackCase{"HalfWidthKatakana", "\xb6\xb6", 2, 1}),
-    [](const ::testing::TestParamInfo<BackCase>& p) { return std::string(p.param.name); });
+    CaseName());
 
 TEST(EditText, LeftAndBackspaceGoByWholeCharacters) {
     AnalysisViewState s = withText(kKanjiA, 3);

@@ -18,13 +18,13 @@ constexpr int kSmall = -11;
 constexpr int kMain = -12;
 constexpr gfx::ColorRef kText = 0x00404040;
 
-constexpr char kForm[] = "\x8c\x60\x91\xd4";                                   // 形態
-constexpr char kPos[] = "\x95\x69\x8e\x8c";                                    // 品詞
-constexpr char kConj[] = "\x8a\x88\x97\x70";                                   // 活用
-constexpr char kNormal[] = "\x95\x57\x8f\x80";                                 // 標準
-constexpr char kSearch[] = "\x8c\x9f\x8d\xf5";                                 // 検索
-constexpr char kByTerm[] = "\x8d\x80\x96\xda\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 項目でソート
-constexpr char kByCount[] = "\x8c\xc2\x90\x94\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 個数でソート
+constexpr char kForm[] = "\x8c\x60\x91\xd4";                                        // 形態
+constexpr char kPos[] = "\x95\x69\x8e\x8c";                                         // 品詞
+constexpr char kConj[] = "\x8a\x88\x97\x70";                                        // 活用
+constexpr char kNormal[] = "\x95\x57\x8f\x80";                                      // 標準
+constexpr char kSearch[] = "\x8c\x9f\x8d\xf5";                                      // 検索
+constexpr char kByTermLabel[] = "\x8d\x80\x96\xda\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 項目でソート
+constexpr char kByCountLabel[] = "\x8c\xc2\x90\x94\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 個数でソート
 
 std::vector<gfx::Point> lineTrace(const std::vector<gfx::DrawCall>& calls) {
     std::vector<gfx::Point> points;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Panes, TheListTabStripOpensTheSelectedTabTowardsTheList) {
     canvas(130, 70);
-    state_.listTab = 1;
+    state_.listTab = kPosListTab;
     paintListTabStrip(*dc_, theme_, state_);
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 40, 128, 65}, gfx::kFaceColor},
                                                   {{32, 48, 64, 64}, theme_.lightBrush.color}}));
@@ -87,7 +87,7 @@ TEST_F(Panes, TheListTabIndicatorSaysPercentWhenSharesAreShown) {
 
 TEST_F(Panes, TheViewTabStripClearsTheRightPaneAndDrawsItsOutlineToTheRightEdge) {
     canvas(400, 200);
-    state_.viewMode = 0;
+    state_.viewMode = kStandardView;
     paintViewTabStrip(*dc_, theme_, state_, client_);
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{128, 0, 400, 200}, gfx::kFaceColor},
                                                   {{64, 0, 128, 48}, gfx::kFaceColor},
@@ -112,7 +112,7 @@ TEST_F(Panes, TheLogoLeavesTheWindowsBackgroundAroundTheBowl) {
     state_.drawnViewMode = state_.viewMode;
     paintAnalysisWindow(*dc_, theme_, state_, Corpus{}, SearchState{}, client_);
     ASSERT_EQ(only(calls_, Op::BitBlt).size(), 2u);
-    EXPECT_EQ(calls_.size(), 2u) << "scope 2 paints the logo only";
+    EXPECT_EQ(calls_.size(), 2u) << "kPaintLogo paints the logo only";
     EXPECT_EQ(bitmap_.at(0, 0), 0x00336699u) << "the corner is outside the bowl";
     EXPECT_EQ(bitmap_.at(66, 10), 0x00336699u);
 }
@@ -179,7 +179,7 @@ TEST_F(TermListPane, HeadingRowsAndCounts) {
 TEST_F(TermListPane, TheOtherTabsDrawTheirTermsInTheSmallFont) {
     canvas(130, 400);
     const Corpus corpus = tenForms();
-    for (std::uint8_t tab : {1, 2}) {
+    for (ListTab tab : {kPosListTab, kConjListTab}) {
         calls_.clear();
         state_.listTab = tab;
         paint(corpus);
@@ -241,7 +241,7 @@ TEST_F(TermListPane, RowsStopAtTheBottomButTheFirstIsAlwaysDrawn) {
 TEST_F(TermListPane, TheSortBarShowsTheOrderInForceInRed) {
     canvas(130, 200);
     const Corpus corpus = tenForms();
-    for (std::uint8_t byTerm : {0, 1}) {
+    for (SortOrder byTerm : {kByCount, kByTerm}) {
         calls_.clear();
         state_.sortByTerm = byTerm;
         const TermListPaint painted = paint(corpus);
@@ -254,8 +254,8 @@ TEST_F(TermListPane, TheSortBarShowsTheOrderInForceInRed) {
         const gfx::ColorRef termColour = byTerm ? kActiveColor : kInactiveColor;
         const gfx::ColorRef countColour = byTerm ? kInactiveColor : kActiveColor;
         EXPECT_EQ(bar, (std::vector<Text>{{63, 184, "|", kCentre, kSmall, kNumberColor},
-                                          {63, 184, kByTerm, kRight, kSmall, termColour},
-                                          {65, 184, kByCount, kLeft, kSmall, countColour}}));
+                                          {63, 184, kByTermLabel, kRight, kSmall, termColour},
+                                          {65, 184, kByCountLabel, kLeft, kSmall, countColour}}));
     }
 }
 
@@ -296,8 +296,8 @@ TEST_F(Panes, TheRendererClampsTheScrollAndMovesTheSortBarWithTheHeight) {
     paintAnalysisWindow(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(state_.listScroll[0], 10);
     EXPECT_EQ(state_.sortBarRect, (gfx::Rect{4, 132, 122, 146}));
-    EXPECT_EQ(state_.drawnListTab, 0) << "the stale strip was drawn in the same call";
-    EXPECT_EQ(state_.drawnViewMode, 0);
+    EXPECT_EQ(state_.drawnListTab, kFormListTab) << "the stale strip was drawn in the same call";
+    EXPECT_EQ(state_.drawnViewMode, kStandardView);
 }
 
 TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
@@ -310,7 +310,7 @@ TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
     for (const Fill& f : fillsOf(calls_)) {
         EXPECT_NE(f.rect, (gfx::Rect{0, 40, 128, 65})) << "the strip was drawn again";
     }
-    state_.listTab = 2;
+    state_.listTab = kConjListTab;
     calls_.clear();
     paintAnalysisWindow(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(fillsOf(calls_).front(), (Fill{{0, 40, 128, 65}, gfx::kFaceColor}));

@@ -40,9 +40,9 @@ protected:
 TEST_F(Input, HoveringOverATabSelectsItAndRepaints) {
     run({[&] { move(40, 55); },
          [&] {
-             EXPECT_EQ(state().listTab, 1);
+             EXPECT_EQ(state().listTab, kPosListTab);
              EXPECT_EQ(state().paintScope, kPaintLeftPane);
-             EXPECT_EQ(state().drawnListTab, 1) << "the repaint drew the strip";
+             EXPECT_EQ(state().drawnListTab, kPosListTab) << "the repaint drew the strip";
              record();
              move(45, 56); // on within the same tab
          },
@@ -51,13 +51,13 @@ TEST_F(Input, HoveringOverATabSelectsItAndRepaints) {
              move(170, 55); // the view tab 検索
          },
          [&] {
-             EXPECT_EQ(state().viewMode, 1);
+             EXPECT_EQ(state().viewMode, kSearchView);
              EXPECT_TRUE(state().caretBlink);
              EXPECT_EQ(state().paintScope, kPaintRightPane);
              move(140, 55);
          },
          [&] {
-             EXPECT_EQ(state().viewMode, 0);
+             EXPECT_EQ(state().viewMode, kStandardView);
              EXPECT_FALSE(state().caretBlink);
          }});
 }
@@ -65,22 +65,22 @@ TEST_F(Input, HoveringOverATabSelectsItAndRepaints) {
 TEST_F(Input, APointOnATabsEdgeSelectsNeitherTab) {
     run({[&] { move(32, 55); },
          [&] {
-             EXPECT_EQ(state().listTab, 0);
+             EXPECT_EQ(state().listTab, kFormListTab);
              move(40, 55);
          },
          [&] {
-             EXPECT_EQ(state().listTab, 1);
+             EXPECT_EQ(state().listTab, kPosListTab);
              move(32, 56); // between 形態 and 品詞
          },
          [&] {
-             EXPECT_EQ(state().listTab, 1);
+             EXPECT_EQ(state().listTab, kPosListTab);
              move(10, 48); // on the tabs' top edge
          },
          [&] {
-             EXPECT_EQ(state().listTab, 1);
+             EXPECT_EQ(state().listTab, kPosListTab);
              move(10, 64); // on their bottom edge
          },
-         [&] { EXPECT_EQ(state().listTab, 1); }});
+         [&] { EXPECT_EQ(state().listTab, kPosListTab); }});
 }
 
 TEST_F(Input, TheSamePointTwiceIsHandledOnce) {
@@ -95,6 +95,21 @@ TEST_F(Input, TheSamePointTwiceIsHandledOnce) {
              move(301, 200);
          },
          [&] { EXPECT_EQ(state().paintScope, kPaintRightPane); }});
+}
+
+// The pointer's x is its low word taken unsigned: dragged out to the left
+// of the window, it is far to the right, over the right pane and no tab.
+TEST_F(Input, APointerLeftOfTheWindowIsFarToItsRight) {
+    run({[&] { move(40, 55); },
+         [&] {
+             EXPECT_EQ(state().paintScope, kPaintLeftPane);
+             move(-2, 55);
+         },
+         [&] {
+             EXPECT_EQ(state().paintScope, kPaintRightPane);
+             EXPECT_EQ(state().listTab, kPosListTab);
+             EXPECT_EQ(state().viewMode, kStandardView);
+         }});
 }
 
 TEST_F(Input, TheSortBarsHalvesSortByTermAndByCount) {
@@ -207,7 +222,7 @@ TEST_F(Input, AfterTheHelpPictureTheWheelScrollsTheListUntilThePointerMoves) {
 TEST_F(Input, TheWheelOverTheSearchViewScrollsHitsOnlyWithASearchText) {
     run({[&] { move(170, 55); },
          [&] {
-             ASSERT_EQ(state().viewMode, 1);
+             ASSERT_EQ(state().viewMode, kSearchView);
              move(400, 200);
          },
          [&] {
@@ -278,13 +293,14 @@ TEST_F(Input, TabSwitchesTheViewAndTheCaretBlink) {
              key(ui::VK_TAB);
          },
          [&] {
-             EXPECT_EQ(state().viewMode, 1);
+             EXPECT_EQ(state().viewMode, kSearchView);
              EXPECT_TRUE(state().caretBlink);
-             EXPECT_EQ(state().drawnViewMode, 1) << "the strip is drawn with the left pane";
+             EXPECT_EQ(state().drawnViewMode, kSearchView)
+                 << "the strip is drawn with the left pane";
              key(ui::VK_TAB);
          },
          [&] {
-             EXPECT_EQ(state().viewMode, 0);
+             EXPECT_EQ(state().viewMode, kStandardView);
              EXPECT_FALSE(state().caretBlink);
          }});
 }

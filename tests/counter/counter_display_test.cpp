@@ -68,9 +68,9 @@ protected:
         counterState().tally = tally;
         counterState().fileEncoding = encoding;
         counterState().stale = stale;
-        paintCounter(1);
-        paintCounter(2);
-        paintCounter(3);
+        paintCounter(kResultLabels);
+        paintCounter(kMainCounts);
+        paintCounter(kBreakdown);
     }
 
     // The ink a text has when drawn by itself, far from any edge, with the
@@ -111,7 +111,7 @@ protected:
 TEST_F(CounterPictures, TheIdlePictureIsWholeInAWindowWidenedAroundItsCentre) {
     start();
     auto& calls = record();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     const gfx::Rect client = ui::getClientRect(window_);
     EXPECT_EQ(client.height(), 150);
     EXPECT_GT(client.width(), 122) << "the prompt does not fit in 122 pixels with this font";
@@ -142,7 +142,7 @@ TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
     analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::None, {});
     start();
     auto& calls = record();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     const gfx::Rect client = ui::getClientRect(window_);
     const int centre = 63 + (client.width() - 122) / 2;
     ASSERT_FALSE(calls.empty());
@@ -168,7 +168,7 @@ TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
     ASSERT_TRUE(analyzer_->loaded()) << "the stand-in library is first on the search path";
     ASSERT_EQ(analyzer_->kind(), AnalyzerKind::Newer);
     auto& calls = record();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     const int centre = 63 + (ui::getClientRect(window_).width() - 122) / 2;
     EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, centre, 16, kPrompt1},
                                                       {kCentre, centre, 30, kPrompt2},
@@ -305,15 +305,15 @@ TEST_F(CounterPictures, EveryCountIsShownExactlyAndWhole) {
     // picture's width.
     showResult({1, 0, 0, 0, 0, 0, 0, 0});
     const int resultWidth = ui::getClientRect(window_).width();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     EXPECT_EQ(ui::getClientRect(window_).width(), resultWidth);
 }
 
 TEST_F(CounterWindowTest, OtherStagesDrawNothing) {
     start();
     auto& calls = record();
-    EXPECT_TRUE(paintCounter(4));
-    EXPECT_TRUE(paintCounter(255));
+    EXPECT_TRUE(paintCounter(static_cast<CounterStage>(4)));
+    EXPECT_TRUE(paintCounter(static_cast<CounterStage>(255)));
     EXPECT_TRUE(calls.empty());
 }
 

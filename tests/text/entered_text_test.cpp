@@ -1,7 +1,7 @@
 // Text a user enters (an input method's commit, the clipboard) as CP932.
 #include "platform/text/entered_text.h"
 
-#include "tests/analysis/case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

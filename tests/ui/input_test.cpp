@@ -1,5 +1,6 @@
 // Input as the windows read it: drops, input-method text, keys, mouse packing.
 #include "platform/ui/internal/input.h"
+#include "platform/ui/message_input.h"
 #include "tests/ui/headless_fixture.h"
 
 namespace ui {
@@ -190,6 +191,25 @@ TEST_F(HeadlessTest, WheelDeltaIsTheSignedHighHalfOfWParam) {
     EXPECT_EQ(wheelDeltaOf(turns[0].wParam), -120);
     EXPECT_EQ(highWord(turns[0].wParam), 0xFF88u);
     EXPECT_EQ(wheelDeltaOf(turns[1].wParam), 240);
+}
+
+// What a window's procedure hands its handlers: x unsigned, y signed, the
+// packed value as it came; the wheel's turn by its sign.
+TEST_F(HeadlessTest, DecodedInputTakesXUnsignedYSignedAndTheWheelsSign) {
+    Window window = makeWindow();
+    headless::moveMouse(window, -2, -3);
+    headless::turnWheel(window, WHEEL_DELTA, 30, 40);
+    headless::turnWheel(window, -WHEEL_DELTA, 30, 40);
+    headless::runUntilIdle();
+    const MousePoint point = pointOf(only(WM_MOUSEMOVE).at(0).lParam);
+    EXPECT_EQ(point.x, 0xFFFE);
+    EXPECT_EQ(point.y, -3);
+    EXPECT_EQ(point.packed, 0xFFFDFFFEu);
+    auto turns = only(WM_MOUSEWHEEL);
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_TRUE(wheelTurnOf(turns[0].wParam).awayFromUser());
+    EXPECT_FALSE(wheelTurnOf(turns[1].wParam).awayFromUser());
+    EXPECT_FALSE(WheelTurn{0}.awayFromUser()) << "no turn counts as towards the user";
 }
 
 TEST_F(HeadlessTest, KeysCarryTheirCodesRepeatsAreMarkedAndF1AsksForHelp) {
