@@ -8,6 +8,7 @@
 #include "platform/ui/scale.h"
 
 #include <cstdio>
+#include <new>
 
 namespace qelvon {
 
@@ -28,12 +29,18 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
     }
     ui::setScale(chooseDisplayScale(scale));
     int exitCode = 1;
-    {
+    try {
         Program program;
         if (program.start(
                 path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
             exitCode = program.run();
         }
+    } catch (const std::bad_alloc&) {
+        // The windows cope with a count or an analysis that memory is too
+        // short for; memory too short for a window itself ends the program
+        // with its word rather than an abort.
+        std::fputs("qelvon: not enough memory for the window\n", stderr);
+        exitCode = 1;
     }
     ui::shutdown();
     return exitCode;

@@ -2,10 +2,12 @@
 #include "app/commands.h"
 #include "app/display_scale.h"
 #include "app/program.h"
+#include "platform/text/cp932.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 
 namespace {
@@ -75,6 +77,14 @@ int main(int argc, char** argv) {
     // copy has become a worker before main (analyzer_worker.h) and is not
     // here.
     Args args(argv + 1, argv + argc);
+    // Every text the program shows passes through the CP932 tables: they
+    // are built now, where memory too short for them can still be said.
+    try {
+        text::prepareCp932();
+    } catch (const std::bad_alloc&) {
+        std::fputs("qelvon: not enough memory\n", stderr);
+        return 1;
+    }
     using Command = int (*)(Program&, const Args&);
     static const std::map<std::string, Command> commands = {
         {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},

@@ -129,8 +129,10 @@ void CounterWindow::onKey(unsigned keyCode) {
 }
 
 void CounterWindow::onSpace() {
+    // A path the count refused as no file is not read for the analysis
+    // either: a FIFO would hold the window in its open for ever.
     if (!openAnalysis_ || !analyzer_.loaded() || state_.watchedPath.empty() ||
-        state_.analysisOpen) {
+        state_.analysisOpen || isNotAFile(state_.failure)) {
         return;
     }
     state_.analysisOpen = true;

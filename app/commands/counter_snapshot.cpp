@@ -3,6 +3,7 @@
 #include "app/commands/engine_command_support.h"
 #include "app/program.h"
 #include "counter_window/counter_window.h"
+#include "counting/counting_file.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/scale.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,15 +62,19 @@ int runCounterSnapshot(Program& program, const Args& args) {
     }
     const std::string& path = positional[0];
     const std::string& out = positional[1];
-    // A file that cannot be read gives no result picture to take.
-    if (!std::ifstream(path, std::ios::binary)) {
-        std::fprintf(stderr, "qelvon: %s: %s\n", path.c_str(), std::strerror(errno));
+    // A file that cannot be read gives no result picture to take. (Opened
+    // as the count opens it: a FIFO, which would hold an open that waits,
+    // a socket or a device is refused at once.)
+    if (const CountingFile file(path.c_str()); !file.isOpen()) {
+        std::fprintf(stderr, "qelvon: %s: %s\n", displayPath(path).c_str(),
+                     countErrorText(file.error()).c_str());
         return kExitFileError;
     }
 
     ui::initialize(true);
     ui::setScale(scale);
     bool written = false;
+    int writeError = EIO; // the window did not open
     {
         CounterWindow counter(program.theme(), program.analyzer());
         // The count runs to its end as the window starts; the paint that
@@ -78,12 +82,12 @@ int runCounterSnapshot(Program& program, const Args& args) {
         if (counter.open(path, encoding)) {
             ui::headless::runUntilIdle();
             written = ui::headless::writeClientPng(counter.window(), out);
+            writeError = errno;
         }
     }
     ui::shutdown();
     if (!written) {
-        std::fprintf(stderr, "qelvon: cannot write '%s'\n", out.c_str());
-        return kExitFileError;
+        return cannotWrite(out, writeError);
     }
     return 0;
 }

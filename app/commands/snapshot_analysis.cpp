@@ -9,6 +9,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/scale.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -146,12 +147,12 @@ int runAnalysisSnapshot(Program& program, const Args& args) {
             if (built.status != BuildStatus::Built) {
                 status = reportBuildFailure(request.snapshot.path, built);
             } else {
-                std::fprintf(stderr, "qelvon: %s\n", error.c_str());
+                // The message may name the file: the terminal gets it escaped.
+                std::fprintf(stderr, "qelvon: %s\n", displayText(error).c_str());
                 status = kExitFileError;
             }
         } else if (!gfx::writePng(picture, request.out)) {
-            std::fprintf(stderr, "qelvon: cannot write '%s'\n", request.out.c_str());
-            status = kExitFileError;
+            status = cannotWrite(request.out, errno);
         }
     }
     ui::shutdown();

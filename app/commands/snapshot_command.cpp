@@ -6,11 +6,13 @@
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
 #include "app/commands/counter_snapshot.h"
+#include "app/commands/engine_command_support.h"
 #include "app/commands/spectrum_snapshot.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "theme/theme.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -119,8 +121,7 @@ int runSnapshotCommand(Program& program, const Args& args) {
         drawDemo(dc, program.theme());
     }
     if (!gfx::writePng(canvas, path)) {
-        std::fprintf(stderr, "qelvon: cannot write '%s'\n", path.c_str());
-        return 1;
+        return cannotWrite(path, errno);
     }
     return 0;
 }

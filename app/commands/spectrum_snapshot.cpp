@@ -7,6 +7,7 @@
 #include "platform/ui/scale.h"
 #include "spectrum/spectrum_window.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -94,6 +95,7 @@ int runSpectrumSnapshot(Program& program, const Args& args) {
     ui::initialize(true);
     ui::setScale(scale);
     bool written = false;
+    int writeError = 0;
     std::intptr_t result = -1;
     {
         // The dialog is the one top-level window; once it has painted, the
@@ -110,14 +112,14 @@ int runSpectrumSnapshot(Program& program, const Args& args) {
         }
         ui::headless::whenIdle([&] {
             written = ui::headless::writeClientPng(dialog(), out);
+            writeError = errno;
             ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
         });
         result = openSpectrumWindow(ui::kNoWindow, program.theme(), lengths);
     }
     ui::shutdown();
     if (!written) {
-        std::fprintf(stderr, "qelvon: cannot write '%s'\n", out.c_str());
-        return kExitFileError;
+        return cannotWrite(out, writeError);
     }
     if (result != 0) {
         std::fputs("qelvon: the spectrum window did not close as it should\n", stderr);

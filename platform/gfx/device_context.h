@@ -236,8 +236,8 @@ private:
     std::vector<DrawCall>* recorder_ = nullptr;
 };
 
-// Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then no
-// file is left behind.
+// Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then
+// nothing the path named is removed or replaced (see OutputFile).
 bool writePng(const Bitmap& bitmap, const std::string& path);
 // The same as 8-bit RGBA, opaque where mask is black and clear elsewhere (the
 // mask of a masked copy), as icons are kept on disk.
