@@ -10,7 +10,9 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic
+    # Ume UI Gothic draws the windows; IPAPGothic is the font the package
+    # falls back to, and the panes' tests draw with both.
+    fonts-horai-umefont fonts-ipafont-gothic
     chasen libchasen-dev ipadic
     libmecab2 mecab-ipadic-utf8
 )
@@ -21,7 +23,7 @@ run_packages=(
 test_packages=(
     libmecab-dev unidic-mecab mecab python3 debian-reference-ja
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick x11-utils xclip
+    xvfb xdotool imagemagick x11-utils xclip openbox wmctrl
     ibus ibus-anthy dbus-daemon libglib2.0-bin
     clang libclang-rt-14-dev clang-format-14
 )

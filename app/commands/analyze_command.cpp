@@ -51,6 +51,7 @@ int analyzeFile(Program& program, ParsedArgs& parsed) {
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
                           ", \"unanalysed\": " + std::to_string(corpus.unanalysedCount) +
+                          ", \"tokenless\": " + std::to_string(corpus.tokenlessCount) +
                           ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
                           ", \"pos\": " + jsonList(corpus.posList) +
                           ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";
@@ -61,8 +62,10 @@ int analyzeFile(Program& program, ParsedArgs& parsed) {
                                : which == "conj" ? corpus.conjList
                                                  : corpus.formList;
         std::string out;
+        // A term is text of the file: a control character in it reaches the
+        // terminal escaped.
         for (const TermEntry& entry : list.entries) {
-            out += toUtf8(entry.term);
+            out += displayText(toUtf8(entry.term));
             out += '\t';
             out += std::to_string(entry.count);
             out += '\n';

@@ -35,8 +35,8 @@ bool takeAnalyzerOption(const std::vector<std::string>& args, std::size_t& i,
     return true;
 }
 
-bool requestAnalyzer(Program& program, const AnalyzerOptions& options,
-                     UnknownAnalyzerVariable unknown) {
+std::optional<AnalyzerRequest> analyzerRequest(const AnalyzerOptions& options,
+                                               UnknownAnalyzerVariable unknown) {
     AnalyzerRequest request;
     if (options.choice) {
         request.choice = *options.choice;
@@ -46,7 +46,7 @@ bool requestAnalyzer(Program& program, const AnalyzerOptions& options,
         request.choice = *named;
     } else if (unknown == UnknownAnalyzerVariable::Refuse) {
         std::fprintf(stderr, "qelvon: %s must be chasen or mecab\n", kAnalyzerVariable);
-        return false;
+        return std::nullopt;
     } else {
         std::fprintf(stderr,
                      "qelvon: %s must be chasen or mecab; the analyzer is chosen as "
@@ -59,11 +59,20 @@ bool requestAnalyzer(Program& program, const AnalyzerOptions& options,
                          "qelvon: %s names a MeCab dictionary; ChaSen's is named in its "
                          "chasenrc\n",
                          kDictionaryOption);
-            return false;
+            return std::nullopt;
         }
         request.dictionary = *options.dictionary;
     }
-    program.requestAnalyzer(std::move(request));
+    return request;
+}
+
+bool requestAnalyzer(Program& program, const AnalyzerOptions& options,
+                     UnknownAnalyzerVariable unknown) {
+    std::optional<AnalyzerRequest> request = analyzerRequest(options, unknown);
+    if (!request) {
+        return false;
+    }
+    program.requestAnalyzer(std::move(*request));
     return true;
 }
 

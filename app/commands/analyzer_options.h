@@ -38,10 +38,15 @@ bool takeAnalyzerOption(const std::vector<std::string>& args, std::size_t& i,
 // the default.
 enum class UnknownAnalyzerVariable { Refuse, UseDefault };
 
-// Hands the analyzer the options ask for to the program, which looks for
-// it when it first needs it. False after a message on stderr when they ask
-// for none: QELVON_ANALYZER names no analyzer (with Refuse), or
-// --dictionary goes with --analyzer chasen.
+// The analyzer the options ask for. Nothing, after a message on stderr,
+// when they ask for none: QELVON_ANALYZER names no analyzer (with Refuse),
+// or --dictionary goes with --analyzer chasen.
+std::optional<AnalyzerRequest>
+analyzerRequest(const AnalyzerOptions& options,
+                UnknownAnalyzerVariable unknown = UnknownAnalyzerVariable::Refuse);
+
+// Hands that analyzer to the program, which looks for it when it first
+// needs it; false when the options ask for none.
 bool requestAnalyzer(Program& program, const AnalyzerOptions& options,
                      UnknownAnalyzerVariable unknown = UnknownAnalyzerVariable::Refuse);
 

@@ -66,7 +66,8 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 // Reads the file, finds the program's analyzer and builds the corpus in `jobs`
 // worker processes (nothing: as QELVON_JOBS says, else one for each core),
 // drawing a progress bar on stderr when it is a terminal. Says on stderr
-// what became of pieces on which the analyzer failed. Returns 0, or the
+// what became of pieces on which the analyzer failed, and how many pieces
+// with text it gave no token for. Returns 0, or the
 // exit status after a message: kExitFileError (also when memory runs out),
 // kExitUsage (QELVON_JOBS is not a worker count) or kExitNoAnalyzer (also
 // when the analyzer cannot start). image receives the file image the
@@ -80,6 +81,10 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
 // analyzer is named as the binding names it ("ChaSen", "MeCab").
 int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,
                        const AnalyzerBinding& analyzer);
+
+// Says "qelvon: cannot write OUT: REASON" (REASON errno's text for error)
+// for a picture that could not be written; returns kExitFileError.
+int cannotWrite(const std::string& out, int error);
 
 // Says "qelvon: not enough memory for FILE"; returns kExitFileError.
 int outOfMemory(const std::string& path);

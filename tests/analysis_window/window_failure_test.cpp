@@ -94,6 +94,15 @@ TEST_P(AnalysisWindowWithoutCorpus, SaysWhyInABoxOwnedByTheWindowAndCloses) {
             EXPECT_EQ(box.text.substr(first.size(), 2), "\r\n");
             EXPECT_NE(box.text.find(c.why, first.size()), std::string::npos) << box.text;
         }
+        // The analyzer's words may hold any byte: none but the box's own
+        // line break is a control character.
+        const std::size_t lineBreak = box.text.find("\r\n");
+        for (std::size_t i = 0; i < box.text.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(box.text[i]);
+            if (i != lineBreak && i != lineBreak + 1) {
+                EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << i << ": " << box.text;
+            }
+        }
         EXPECT_FALSE(window_->corpus().built);
         ui::headless::pressKey(ui::activeWindow(), ui::VK_RETURN);
     });
@@ -119,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoCorpusCase{"TheAnalyzerCannotStart", "a b\nc\n",
                                    "fixture: the grammar is not there", false, kCannotStart,
                                    "fixture: the grammar is not there"},
+                      NoCorpusCase{"TheAnalyzersWordsAreEscaped", "a b\nc\n",
+                                   "fixture: \x1b]0;PWNED\x07\x1b[31mgrammar", false, kCannotStart,
+                                   "fixture: \\033]0;PWNED\\007\\033[31mgrammar"},
                       NoCorpusCase{"TheAnalyzerStopsWorking", crashLines(40), nullptr, false,
                                    kStopped, "times in a row"},
                       NoCorpusCase{"MemoryRunsOut", "a b\nc\n", nullptr, true, kOutOfMemory, ""}),
