@@ -257,11 +257,17 @@ INSTANTIATE_TEST_SUITE_P(
             libraries(QELVON_MECAB_STAND_IN_PATH) + " FIXTURE_MECAB_FEATURES=a,b,\\\"c,d\\\"", "",
             "the MeCab dictionary /fixture/dic is laid out as Qelvon does not know (3 "
             "features a word; IPAdic has 9, UniDic 29)"},
-        // MeCab quotes a line of a set-up it cannot read, whatever its bytes.
+        // MeCab quotes a line of a set-up it cannot read, whatever its bytes:
+        // those that are not UTF-8 become U+FFFD,
         BrokenSetUp{"WordsThatAreNotUtf8",
                     libraries(QELVON_MECAB_STAND_IN_PATH) +
                         " FIXTURE_MECAB_SETUP_FAILS=$(printf 'format error: \\377\\376x')",
-                    "", "format error: \uFFFD\uFFFDx"}),
+                    "", "format error: \uFFFD\uFFFDx"},
+        // and control characters reach the terminal escaped.
+        BrokenSetUp{"ControlCharactersInItsWords",
+                    libraries(QELVON_MECAB_STAND_IN_PATH) +
+                        " FIXTURE_MECAB_SETUP_FAILS=$(printf 'format error: \\033[31mx\\a')",
+                    "", "format error: \\033[31mx\\007"}),
     CaseName());
 
 TEST(MeCabCommands, ADamagedDictionaryCrashesWorkersAndNotTheProgram) {
