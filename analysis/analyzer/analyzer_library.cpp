@@ -129,6 +129,18 @@ AnalyzerKind openAnalyzerKind() {
 
 namespace {
 
+// The output of a long piece is about ten times its text. Room for more is
+// reserved at once, which costs address space only, so that the growing
+// output is never copied into a block twice its size while the old one is
+// still held; without the room, it grows.
+void reserveForLongOutput(std::string& output, std::size_t textSize) {
+    try {
+        output.reserve(textSize * 12);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
 // MeCab's analysis of one piece's UTF-8 into out: chunks cut as for ChaSen
 // and, within them, at long runs of one class of character
 // (analyzer_chunks.h). Every token MeCab gives is written (but those
@@ -149,6 +161,7 @@ void analyzeWithMeCab(MeCabLibrary& mecab, std::string_view utf8, std::string& o
         std::vector<std::string_view> chunks(1, utf8);
         if (utf8.size() > kAnalyzerChunkLimit) {
             chunks = cutIntoChunks(utf8, kAnalyzerChunkLimit, ChunkEncoding::Utf8);
+            reserveForLongOutput(out, utf8.size());
         }
         for (std::string_view chunk : chunks) {
             for (std::string_view part : cutLongRuns(chunk)) {
@@ -169,8 +182,8 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
     Binding& b = binding();
     if (b.kind == AnalyzerKind::MeCab) {
         // Through UTF-8 in its dictionary's vocabulary, as ChaSen's newer
-        // generation.
-        // Its base forms are written beside the output, token by token.
+        // generation; its base forms are written beside the output, token
+        // by token.
         PendingAnalysis pending;
         pending.roundTrip_ = Cp932RoundTrip(text, b.mecab.vocabulary());
         pending.outputIsUtf8_ = true;
@@ -204,15 +217,7 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
         cut = cutIntoChunks(input, kAnalyzerChunkLimit,
                             newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
         chunks = cut;
-        // The output of a long piece is about ten times its text. Room for
-        // more is reserved at once, which costs address space only, so that
-        // the growing output is never copied into a block twice its size
-        // while the old one is still held; without the room, it grows.
-        try {
-            pending.output_.reserve(input.size() * 12);
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
+        reserveForLongOutput(pending.output_, input.size());
     }
     bool any = false;
     for (std::string_view chunk : chunks) {
