@@ -88,29 +88,32 @@ constexpr char kOutOfMemory[] =
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
-// "茶筌を起動できないため、解析を始められません。", followed by why.
+// The analyzer's name in the window's messages: "茶筌", or "MeCab".
+constexpr char kChasenName[] = "\x92\x83\xe2\xa3"; // 茶筌
+// "を起動できないため、解析を始められません。" after the name, followed by why.
 constexpr char kAnalyzerFailed[] =
-    "\x92\x83\xe2\xa3\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x8en\x82\xdf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
-// "茶筌が動かなくなったため、解析を続けられません。", followed by why.
+// "が動かなくなったため、解析を続けられません。" after the name, followed by why.
 constexpr char kAnalyzerStopped[] =
-    "\x92\x83\xe2\xa3\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
+    "\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
     "\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
 // What the window says when the build did not give a corpus; empty when
 // it did.
-std::string buildFailureText(const BuildOutcome& outcome) {
+std::string buildFailureText(const BuildOutcome& outcome, AnalyzerKind kind) {
     switch (outcome.status) {
     case BuildStatus::Built:
     case BuildStatus::Cancelled: // the user ended it: nothing to say
         break;
     case BuildStatus::AnalyzerFailed:
     case BuildStatus::AnalyzerStopped:
-        return std::string(outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
-                                                                         : kAnalyzerStopped) +
+        return std::string(kind == AnalyzerKind::MeCab ? "MeCab" : kChasenName) +
+               (outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
+                                                              : kAnalyzerStopped) +
                "\r\n" +
                text::utf8ToCp932(displayText(outcome.analyzerError), text::Invalid::Replace);
     case BuildStatus::OutOfMemory:
@@ -301,7 +304,7 @@ void AnalysisWindow::paint() {
             close(); // Esc or the close box came during the build
             return;
         }
-        const std::string failure = buildFailureText(buildOutcome_);
+        const std::string failure = buildFailureText(buildOutcome_, setting_.analyzer.kind());
         if (!failure.empty()) {
             // Nothing to show: the user is told why, and the window goes.
             corpus_ = Corpus{};

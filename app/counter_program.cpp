@@ -1,7 +1,10 @@
-// qelvon [--headless] [--scale N] [FILE]: the counter window, or, without a
-// display, the tally of FILE as the count command prints it.
+// qelvon [--headless] [--scale N] [--analyzer K] [FILE]: the counter
+// window, or, without a display, the tally of FILE as the count command
+// prints it.
 #include "app/commands.h"
 
+#include "app/commands/analyzer_options.h"
+#include "app/commands/engine_command_support.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/ui/backend.h"
@@ -13,7 +16,12 @@
 namespace qelvon {
 
 int runCounterProgram(const std::string& path, bool forceHeadless, const std::string& encoding,
-                      std::optional<int> scale) {
+                      const AnalyzerOptions& analyzer, std::optional<int> scale) {
+    const std::optional<AnalyzerRequest> request =
+        analyzerRequest(analyzer, UnknownAnalyzerVariable::UseDefault);
+    if (!request) {
+        return 2;
+    }
     if (ui::initialize(forceHeadless) == ui::BackendKind::Headless) {
         ui::shutdown();
         if (path.empty()) {
@@ -31,6 +39,11 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
     int exitCode = 1;
     try {
         Program program;
+        program.requestAnalyzer(*request);
+        if ((analyzer.choice || analyzer.dictionary) && !program.analyzer().loaded()) {
+            // The analyzer asked for is not there: said, and the window counts.
+            requireAnalyzer(program.analyzer());
+        }
         if (program.start(
                 path, text::parseEncodingChoice(encoding).value_or(text::EncodingChoice::Auto))) {
             exitCode = program.run();

@@ -1,5 +1,6 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "app/commands/analyzer_options.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
@@ -13,19 +14,21 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [--scale N] [FILE]\n"
+    "usage: qelvon [--headless] [--encoding E] [--scale N] [--analyzer K] [--dictionary DIR]\n"
+    "              [FILE]\n"
     "       qelvon count [--encoding E] [--json] FILE...\n"
     "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
-    "                      [--json] FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
+    "                      [--analyzer K] [--dictionary DIR] [--json] FILE\n"
+    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
+    "                     [--dictionary DIR] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
     "       qelvon snapshot [--scale N] --demo OUT.png\n"
     "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE OUT.png\n"
     "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              [--scale N] FILE OUT.png\n"
+    "              [--scale N] [--analyzer K] [--dictionary DIR] FILE OUT.png\n"
     "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png\n"
-    "              [--pointer-x X]\n"
+    "              [--pointer-x X] [--analyzer K] [--dictionary DIR]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
 
@@ -48,6 +51,12 @@ constexpr char kHelp[] =
     "                set, else the desktop's GDK_SCALE, else 2 when the X resource\n"
     "                Xft.dpi is 192 or more (3 from 288), else 1. A snapshot is\n"
     "                drawn at its --scale, else at 1, and is N times the size.\n"
+    "  --analyzer K  the morphological analyzer: chasen or mecab. Without it,\n"
+    "                QELVON_ANALYZER names it; else ChaSen when it is installed,\n"
+    "                else MeCab.\n"
+    "  --dictionary DIR  MeCab's dictionary folder (IPAdic or UniDic, in UTF-8);\n"
+    "                it chooses MeCab. Without it MeCab's own set-up names one\n"
+    "                (~/.mecabrc, else $MECABRC, else /etc/mecabrc).\n"
     "\n"
     "analyze --list, the term list printed (each token line of the analyzer's\n"
     "output is: surface form, reading, part of speech, conjugation type,\n"
@@ -66,8 +75,9 @@ constexpr char kHelp[] =
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
-    "that cannot start (its set-up cannot be read, say); 1 also when memory runs out.\n";
+    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
+    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
+    "memory runs out.\n";
 
 } // namespace
 
@@ -109,9 +119,18 @@ int main(int argc, char** argv) {
     }
     bool forceHeadless = false;
     std::string encoding;
+    AnalyzerOptions analyzer;
     std::optional<int> scale;
     while (!args.empty()) {
-        if (args.front() == "--headless") {
+        std::size_t taken = 0;
+        std::string why;
+        if (takeAnalyzerOption(args, taken, analyzer, why)) {
+            if (!why.empty()) {
+                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), kUsage);
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken) + 1);
+        } else if (args.front() == "--headless") {
             forceHeadless = true;
             args.erase(args.begin());
         } else if (args.front() == "--encoding" && args.size() > 1) {
@@ -145,5 +164,5 @@ int main(int argc, char** argv) {
     // The path is the one argument, taken whole: a path with spaces arrives
     // as one argument without quotes.
     return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding,
-                             scale);
+                             analyzer, scale);
 }

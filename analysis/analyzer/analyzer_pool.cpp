@@ -58,6 +58,9 @@ struct Worker {
     PieceWriter pieces;   // given to it and not yet answered, in order
     MessageReader reader; // what it sends
     std::string words;    // the first of what it printed
+    // The base forms the worker sent for the piece in turn, which its
+    // Output follows.
+    std::string baseForms;
 };
 
 enum class Ending { Ended, Timeout, OutOfMemory, ProtocolError };
@@ -152,7 +155,12 @@ bool AnalyzerPool::State::spawn() {
     const std::string name = options.program.empty() ? ownPath() : options.program;
     int errorNumber = 0;
     const std::vector<std::string> marker{std::string(kAnalyzerWorkerMarker) + "=1"};
-    if (!w->child.start(program, analyzerWorkerArguments(name, kind), errorNumber, marker)) {
+    if (!w->child.start(program,
+                        analyzerWorkerArguments(name, kind,
+                                                options.baseForms ? BaseFormRequest::Asked
+                                                                  : BaseFormRequest::NotAsked,
+                                                options.dictionary),
+                        errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
                        std::strerror(errorNumber),
@@ -222,6 +230,7 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
             finishSlot(piece.id(),
                        PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
                                                                  : PieceStatus::Failed,
+                                   {},
                                    {}});
         } else {
             slot.retried = true;
@@ -240,7 +249,7 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.result = std::move(result);
-    heldOutputBytes += slot.result.output.size();
+    heldOutputBytes += slot.result.output.size() + slot.result.baseForms.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
@@ -249,7 +258,7 @@ void AnalyzerPool::State::deliverReady() {
         slots.pop_front();
         ++firstSlot;
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= slot.result.output.size();
+        heldOutputBytes -= slot.result.output.size() + slot.result.baseForms.size();
         deliver(slot.text, std::move(slot.result));
     }
 }
@@ -320,9 +329,24 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         fail(w, Ending::OutOfMemory);
         return false;
     }
+    if (type == WorkerMessage::BaseForms) {
+        // The piece's Output comes next; a second stream for it is out of turn.
+        if (!w.baseForms.empty() || message.body.empty()) {
+            fail(w, Ending::ProtocolError);
+            return false;
+        }
+        w.baseForms = message.takeBody();
+        return true;
+    }
+    if (type == WorkerMessage::NoOutput && !w.baseForms.empty()) {
+        fail(w, Ending::ProtocolError);
+        return false;
+    }
     PieceResult result;
     result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
     result.output = message.takeBody();
+    result.baseForms = std::move(w.baseForms);
+    w.baseForms = std::string();
     const SentPiece piece = w.pieces.popAnswered();
     finishSlot(piece.id(), std::move(result));
     failuresInARow = 0;
@@ -518,7 +542,7 @@ AnalyzerPool::~AnalyzerPool() {
 bool AnalyzerPool::start(std::size_t expectedBytes) {
     State& s = *state_;
     if (s.kind == AnalyzerKind::None) {
-        s.giveUp("no ChaSen analyzer is installed", false);
+        s.giveUp("no analyzer is installed", false);
         return false;
     }
     if (std::getenv(kAnalyzerWorkerMarker) != nullptr) {

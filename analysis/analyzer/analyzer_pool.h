@@ -26,6 +26,8 @@ namespace qelvon {
 struct AnalyzerPoolOptions {
     int jobs = 1;        // workers at most (always 1 for the older generation)
     std::string program; // the workers' executable; empty: this process's own
+    // MeCab's dictionary folder; empty: the one its own set-up names.
+    std::string dictionary;
     // A busy worker that says nothing for this long has stopped answering.
     // (Workers say they are alive twice a second on a long piece.)
     std::chrono::milliseconds answerTimeout{30000};
@@ -34,6 +36,9 @@ struct AnalyzerPoolOptions {
     // One worker is started for each of these bytes of text expected, up
     // to jobs: a short file does not wait for workers it cannot use.
     std::size_t bytesPerWorker = 64 * 1024;
+    // Whether the workers ask the library for the tokens' base forms
+    // (base_forms.h); without them every base form is the surface form.
+    bool baseForms = true;
 };
 
 enum class PieceStatus {
@@ -46,6 +51,7 @@ enum class PieceStatus {
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
     std::string output;
+    std::string baseForms; // the output's base-form stream (base_forms.h)
 };
 
 // What went wrong on the way, for the user.

@@ -22,6 +22,7 @@ bool isWorkerMessage(std::uint32_t type) {
     case WorkerMessage::NoOutput:
     case WorkerMessage::Alive:
     case WorkerMessage::OutOfMemory:
+    case WorkerMessage::BaseForms:
         return true;
     case WorkerMessage::Piece:
         break;
@@ -183,7 +184,8 @@ MessageReader::Next MessageReader::next(ReceivedMessage& message) {
     }
     WorkerHeader header;
     std::memcpy(&header, buffer_.data() + start_, kHeaderSize);
-    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output);
+    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output) ||
+                         header.type == static_cast<std::uint32_t>(WorkerMessage::BaseForms);
     if (!isWorkerMessage(header.type) || (!hasBody && header.length != 0) ||
         header.length > longestBody_) {
         invalid_ = true;

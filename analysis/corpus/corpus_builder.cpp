@@ -28,7 +28,7 @@ class SentenceRecorder {
 public:
     SentenceRecorder(Corpus& corpus, bool ownThread)
         : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
-          firstLine_(corpus.sentences.lines().size()) {
+          base_(corpus.baseList), firstLine_(corpus.sentences.lines().size()) {
         if (ownThread) {
             try {
                 thread_ = std::thread([this] { run(); });
@@ -43,13 +43,13 @@ public:
     // Queues one piece. Pieces are handed over in batches, so that the two
     // threads meet once per batch, not once per piece; the calling thread
     // waits while too many batches wait.
-    void add(std::string_view text, std::string output) {
+    void add(std::string_view text, std::string output, std::string baseForms) {
         if (!thread_.joinable()) {
-            Job job{text, std::move(output)};
+            Job job{text, std::move(output), std::move(baseForms)};
             record(job);
             return;
         }
-        batch_.push_back(Job{text, std::move(output)});
+        batch_.push_back(Job{text, std::move(output), std::move(baseForms)});
         if (batch_.size() >= kBatchSize) {
             handOver();
         }
@@ -65,6 +65,7 @@ public:
         form_.finish();
         pos_.finish();
         conj_.finish();
+        base_.finish();
     }
 
 private:
@@ -74,6 +75,7 @@ private:
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
         std::string output;
+        std::string baseForms; // the output's base-form stream
     };
 
     void handOver() {
@@ -142,19 +144,22 @@ private:
             // A separator at position 0 is not one, so the first field
             // runs into the lines after it: read as a whole, and its new
             // lines are read again each time they come.
-            readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
-            corpus_.sentences.add(job.text, output, [&](std::string_view, std::uint32_t id) {
+            // Its base forms are counted as its surface forms: the lines
+            // that the stream's entries belong to are not the terms read.
+            readOutputIntoTerms(output, TermCounters{form_, pos_, conj_, &base_}, scratch_);
+            corpus_.sentences.add(job.text, output, {}, [&](std::string_view, std::uint32_t id) {
                 if (id - firstLine_ == lineTermsEnd_.size()) {
                     lineTermsEnd_.push_back(lineTerms_.size() | kReadEachTime);
                 }
             });
         } else {
-            corpus_.sentences.add(job.text, output, [&](std::string_view line, std::uint32_t id) {
-                countLine(line, id);
-            });
+            corpus_.sentences.add(
+                job.text, output, job.baseForms,
+                [&](std::string_view line, std::uint32_t id) { countLine(line, id); });
         }
         ++corpus_.sentenceCount;
         job.output = std::string(); // its lines are in the corpus now
+        job.baseForms = std::string();
     }
 
     // The output repeats the same lines over and over: a line's terms are
@@ -177,13 +182,21 @@ private:
         const bool isNew = id >= firstLine_ && id - firstLine_ == lineTermsEnd_.size();
         bool cached = isNew;
         const std::size_t before = lineTerms_.size();
-        forEachTerm(line, 0, scratch_, [&](TermKind kind, std::string_view term) {
+        auto countTerm = [&](TermKind kind, std::string_view term) {
             const std::uint32_t index = counter(kind).countEntry(term);
             if (index > kIndexMask) {
                 cached = false;
             }
             if (cached) {
                 lineTerms_.push_back(static_cast<std::uint32_t>(kind) << 30 | index);
+            }
+        };
+        forEachTerm(line, 0, scratch_, [&](TermKind kind, std::string_view term) {
+            countTerm(kind, term);
+            if (kind == TermKind::Form) {
+                // The token's base form goes with its surface form.
+                const std::string_view entry = corpus_.sentences.lines().baseEntry(id);
+                countTerm(TermKind::Base, entry.empty() ? term : entry);
             }
         });
         if (isNew) {
@@ -195,13 +208,24 @@ private:
     }
 
     TermCounter& counter(TermKind kind) {
-        return kind == TermKind::Form ? form_ : kind == TermKind::Pos ? pos_ : conj_;
+        switch (kind) {
+        case TermKind::Form:
+            return form_;
+        case TermKind::Pos:
+            return pos_;
+        case TermKind::Conj:
+            return conj_;
+        case TermKind::Base:
+            break;
+        }
+        return base_;
     }
 
     Corpus& corpus_;
     TermCounter form_;
     TermCounter pos_;
     TermCounter conj_;
+    TermCounter base_;
     std::string scratch_;
     // The lines listed before this build are read each time they come.
     const std::uint64_t firstLine_;
@@ -328,8 +352,8 @@ public:
         : analyze_(analyze), deliver_(deliver) {}
     bool submit(std::string_view piece) override {
         std::optional<std::string> output = analyze_(piece);
-        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output)}
-                               : PieceResult{PieceStatus::NoOutput, {}});
+        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output), {}}
+                               : PieceResult{PieceStatus::NoOutput, {}, {}});
         return true;
     }
     bool finish() override { return true; }
@@ -444,13 +468,13 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
                 if (lostItsWords(piece, result.output)) {
                     ++corpus.tokenlessCount;
                 }
-                recorder.add(piece, std::move(result.output));
+                recorder.add(piece, std::move(result.output), std::move(result.baseForms));
                 break;
             case PieceStatus::NoOutput:
                 break; // no text, no sentence
             case PieceStatus::Failed:
                 // The analyzer failed on it twice: the piece stays, without tokens.
-                recorder.add(piece, std::string());
+                recorder.add(piece, std::string(), std::string());
                 ++corpus.unanalysedCount;
                 break;
             case PieceStatus::OutOfMemory:
@@ -502,6 +526,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
     sortTermList(corpus.formList.entries, kByCount);
     sortTermList(corpus.posList.entries, kByCount);
     sortTermList(corpus.conjList.entries, kByCount);
+    sortTermList(corpus.baseList.entries, kByCount);
     corpus.built = true;
     return outcome;
 }
@@ -532,9 +557,11 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
         return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
                            cancelled);
     }
+    AnalyzerPoolOptions withDictionary = options;
+    withDictionary.dictionary = analyzer.dictionary();
     AnalyzerSource source;
     source.kind = analyzer.kind();
-    source.options = &options;
+    source.options = &withDictionary;
     return build(corpus, image, progress, source, cancelled);
 }
 

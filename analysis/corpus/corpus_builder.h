@@ -17,7 +17,7 @@ namespace qelvon {
 // What the pass is doing when it reports its progress.
 enum class BuildPhase {
     Analysing, // cutting the image into pieces and analysing them
-    Sorting,   // sorting the three term lists by count
+    Sorting,   // sorting the four term lists by count
 };
 
 // The pass's progress: its phase and how far the phase has come, from 0 to
@@ -66,7 +66,7 @@ struct BuildOutcome {
 // a Sentence (a piece for which the analyzer gives no text is none; one on
 // which it failed is kept with an empty output and counted in
 // unanalysedCount; one with text whose analysis holds no token is counted in
-// tokenlessCount), reads the output into the three term lists and sorts
+// tokenlessCount), reads the output into the four term lists and sorts
 // them by count. The progress reports follow the pieces analysed (the
 // fraction of the image whose pieces are analysed) and are paced by the
 // image, what was actually read: statusSize, the file size of the last

@@ -12,7 +12,8 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] = "qelvon analyze [--list form|pos|conj] [--order count|term] "
-                          "[--encoding E] [--jobs N] [--json] FILE";
+                          "[--encoding E] [--jobs N]\n"
+                          "              [--analyzer K] [--dictionary DIR] [--json] FILE";
 
 std::string jsonList(const TermList& list) {
     std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
@@ -82,8 +83,11 @@ int runAnalyzeCommand(Program& program, const Args& args) {
                    {{"--list", {"form", "pos", "conj"}},
                     {"--order", {"count", "term"}},
                     {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()}},
-                   {"--json"}, 1, kUsage, parsed)) {
+                    {kJobsOption, jobsValues()},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
+                   {"--json"}, 1, kUsage, parsed) ||
+        !requestParsedAnalyzer(program, parsed, kUsage)) {
         return kExitUsage;
     }
     return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(program, parsed); });

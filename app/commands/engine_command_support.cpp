@@ -45,7 +45,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
             }
             const std::string& value = args[++i];
             const std::vector<std::string>& allowed = option->second;
-            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+            if (!allowed.empty() &&
+                std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
                 return fail("unknown value '" + value + "' for " + arg);
             }
             parsed.values[arg] = value;
@@ -94,10 +95,41 @@ bool requireAnalyzer(const AnalyzerBinding& analyzer) {
     if (analyzer.loaded()) {
         return true;
     }
-    std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
-               "dictionary: apt install chasen libchasen2 ipadic\n",
-               stderr);
+    switch (analyzer.choice()) {
+    case AnalyzerChoice::ChaSen:
+        std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
+                   "dictionary: apt install chasen libchasen2 ipadic\n",
+                   stderr);
+        break;
+    case AnalyzerChoice::MeCab:
+        std::fputs("qelvon: no MeCab analyzer found (libmecab.so.2). Install MeCab and its "
+                   "dictionary: apt install libmecab2 mecab-ipadic-utf8\n",
+                   stderr);
+        break;
+    case AnalyzerChoice::Any:
+        std::fputs("qelvon: no analyzer found (ChaSen's libchasen.so.2 or MeCab's "
+                   "libmecab.so.2). Install one with its dictionary: apt install chasen "
+                   "libchasen2 ipadic, or apt install libmecab2 mecab-ipadic-utf8\n",
+                   stderr);
+        break;
+    }
     return false;
+}
+
+bool requestParsedAnalyzer(Program& program, const ParsedArgs& parsed, const char* usage) {
+    AnalyzerOptions options;
+    if (auto found = parsed.values.find(kAnalyzerOption); found != parsed.values.end()) {
+        options.choice = parseAnalyzerChoice(found->second);
+    }
+    if (auto found = parsed.values.find(kDictionaryOption); found != parsed.values.end()) {
+        if (found->second.empty()) {
+            std::fprintf(stderr, "qelvon: %s needs a folder\nusage: %s\n", kDictionaryOption,
+                         usage);
+            return false;
+        }
+        options.dictionary = found->second;
+    }
+    return requestAnalyzer(program, options);
 }
 
 const std::vector<std::string>& jobsValues() {
@@ -203,22 +235,25 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
         reportTokenless(path, corpus);
         return 0;
     }
-    return reportBuildFailure(path, outcome);
+    return reportBuildFailure(path, outcome, analyzer);
 }
 
-int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
+int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,
+                       const AnalyzerBinding& analyzer) {
+    const std::string name(analyzer.name());
     switch (outcome.status) {
     case BuildStatus::Built:
         return 0;
     case BuildStatus::AnalyzerFailed:
         // The analyzer's own words, which may echo back any bytes of its
         // set-up: escaped for the terminal.
-        std::fprintf(stderr, "qelvon: the ChaSen analyzer could not start: %s\n",
+        std::fprintf(stderr, "qelvon: the %s analyzer could not start: %s\n", name.c_str(),
                      displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
     case BuildStatus::AnalyzerStopped:
-        std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
-                     displayPath(path).c_str(), displayText(outcome.analyzerError).c_str());
+        std::fprintf(stderr, "qelvon: %s: the %s analyzer stopped working: %s\n",
+                     displayPath(path).c_str(), name.c_str(),
+                     displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
     case BuildStatus::Cancelled: // the commands give no cancel check
         std::fprintf(stderr, "qelvon: %s: the analysis was cancelled\n", displayPath(path).c_str());

@@ -20,7 +20,8 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] =
-    "qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE";
+    "qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
+    "              [--dictionary DIR] [--json] TERMS FILE";
 constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索結果:
 
 // The sentence's text without its line end.
@@ -160,8 +161,11 @@ int runSearchCommand(Program& program, const Args& args) {
     if (!parseArgs(args,
                    {{"--field", {"form", "pos", "conj"}},
                     {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()}},
-                   {"--json"}, 2, kUsage, parsed)) {
+                    {kJobsOption, jobsValues()},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
+                   {"--json"}, 2, kUsage, parsed) ||
+        !requestParsedAnalyzer(program, parsed, kUsage)) {
         return kExitUsage;
     }
     if (parsed.positional[0].empty()) {

@@ -22,7 +22,8 @@ namespace {
 constexpr char kUsage[] =
     "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
-    "                [--sentence N] [--scale N] FILE OUT.png";
+    "                [--sentence N] [--scale N] [--analyzer K] [--dictionary DIR]\n"
+    "                FILE OUT.png";
 constexpr int kLargestSide = 8192;
 
 bool usage(const std::string& why) {
@@ -55,6 +56,7 @@ struct Request {
     AnalysisSnapshotRequest snapshot;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
     int scale = 1;
+    AnalyzerOptions analyzer;
     std::string out;
 };
 
@@ -71,7 +73,12 @@ bool parse(const Args& args, Request& request) {
             return true;
         };
         std::string v;
-        if (arg == "--encoding") {
+        std::string why;
+        if (takeAnalyzerOption(args, i, request.analyzer, why)) {
+            if (!why.empty()) {
+                return usage(why);
+            }
+        } else if (arg == "--encoding") {
             const std::optional<text::EncodingChoice> named =
                 value(v) ? text::parseEncodingChoice(v) : std::nullopt;
             if (!named) {
@@ -129,7 +136,7 @@ bool parse(const Args& args, Request& request) {
 
 int runAnalysisSnapshot(Program& program, const Args& args) {
     Request request;
-    if (!parse(args, request)) {
+    if (!parse(args, request) || !requestAnalyzer(program, request.analyzer)) {
         return kExitUsage;
     }
     ui::initialize(true);
@@ -145,7 +152,7 @@ int runAnalysisSnapshot(Program& program, const Args& args) {
             status = kExitNoAnalyzer;
         } else if (!snapshotAnalysisWindow(setting, request.snapshot, picture, error, &built)) {
             if (built.status != BuildStatus::Built) {
-                status = reportBuildFailure(request.snapshot.path, built);
+                status = reportBuildFailure(request.snapshot.path, built, setting.analyzer);
             } else {
                 // The message may name the file: the terminal gets it escaped.
                 std::fprintf(stderr, "qelvon: %s\n", displayText(error).c_str());

@@ -19,7 +19,8 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] =
-    "qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png [--pointer-x X]";
+    "qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png [--pointer-x X]\n"
+    "                [--analyzer K] [--dictionary DIR]";
 // The pointer's row for the readout: inside the graph, clear of the button.
 constexpr int kPointerY = 30;
 
@@ -46,8 +47,14 @@ int runSpectrumSnapshot(Program& program, const Args& args) {
     std::optional<int> pointerX;
     int scale = 1;
     text::EncodingChoice encoding = text::EncodingChoice::Auto;
+    AnalyzerOptions analyzer;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--encoding") {
+        std::string why;
+        if (takeAnalyzerOption(args, i, analyzer, why)) {
+            if (!why.empty()) {
+                return usage(why);
+            }
+        } else if (args[i] == "--encoding") {
             const std::optional<text::EncodingChoice> named =
                 i + 1 < args.size() ? text::parseEncodingChoice(args[i + 1]) : std::nullopt;
             if (!named) {
@@ -80,6 +87,9 @@ int runSpectrumSnapshot(Program& program, const Args& args) {
     }
     if (positional.size() != 2 || positional[1].empty()) {
         return usage("wrong number of arguments");
+    }
+    if (!requestAnalyzer(program, analyzer)) {
+        return kExitUsage;
     }
     const std::string& out = positional[1];
 
