@@ -1,11 +1,16 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
 #include "app/commands/command_help.h"
+#include "app/commands/analyzer_options.h"
+#include "app/display_scale.h"
 #include "app/program.h"
+#include "platform/text/cp932.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -21,8 +26,21 @@ constexpr char kHelp[] =
     "                without a mark is little-endian. Characters are counted by\n"
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
+    "  --json        one JSON object per file instead of text.\n"
     "  --format F    text (the default), tsv, csv or json; --json is --format json.\n"
     "  FILE          - reads standard input (count, analyze, search, spectrum).\n"
+    "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
+    "                high density: every line and box at N times its place, the\n"
+    "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
+    "                set, else the desktop's GDK_SCALE, else 2 when the X resource\n"
+    "                Xft.dpi is 192 or more (3 from 288), else 1. A snapshot is\n"
+    "                drawn at its --scale, else at 1, and is N times the size.\n"
+    "  --analyzer K  the morphological analyzer: chasen or mecab. Without it,\n"
+    "                QELVON_ANALYZER names it; else ChaSen when it is installed,\n"
+    "                else MeCab.\n"
+    "  --dictionary DIR  MeCab's dictionary folder (IPAdic or UniDic, in UTF-8);\n"
+    "                it chooses MeCab. Without it MeCab's own set-up names one\n"
+    "                (~/.mecabrc, else $MECABRC, else /etc/mecabrc).\n"
     "\n"
     "analyze --list, the term list printed (each token line of the analyzer's\n"
     "output is: surface form, reading, part of speech, conjugation type,\n"
@@ -47,8 +65,9 @@ constexpr char kHelp[] =
     "qelvon COMMAND --help says more of each command.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
-    "that cannot start (its set-up cannot be read, say); 1 also when memory runs out.\n";
+    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
+    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
+    "memory runs out.\n";
 
 } // namespace
 
@@ -58,6 +77,14 @@ int main(int argc, char** argv) {
     // copy has become a worker before main (analyzer_worker.h) and is not
     // here.
     Args args(argv + 1, argv + argc);
+    // Every text the program shows passes through the CP932 tables: they
+    // are built now, where memory too short for them can still be said.
+    try {
+        text::prepareCp932();
+    } catch (const std::bad_alloc&) {
+        std::fputs("qelvon: not enough memory\n", stderr);
+        return 1;
+    }
     using Command = int (*)(Program&, const Args&);
     static const std::map<std::string, Command> commands = {
         {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
@@ -90,8 +117,18 @@ int main(int argc, char** argv) {
     }
     bool forceHeadless = false;
     std::string encoding;
+    AnalyzerOptions analyzer;
+    std::optional<int> scale;
     while (!args.empty()) {
-        if (args.front() == "--headless") {
+        std::size_t taken = 0;
+        std::string why;
+        if (takeAnalyzerOption(args, taken, analyzer, why)) {
+            if (!why.empty()) {
+                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), programUsage().c_str());
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken) + 1);
+        } else if (args.front() == "--headless") {
             forceHeadless = true;
             args.erase(args.begin());
         } else if (args.front() == "--encoding" && args.size() > 1) {
@@ -103,6 +140,13 @@ int main(int argc, char** argv) {
                              encoding.c_str(), programUsage().c_str());
                 return 2;
             }
+        } else if (args.front() == "--scale" && args.size() > 1) {
+            scale = parseScaleOption(args[1]);
+            if (!scale) {
+                std::fputs(programUsage().c_str(), stderr);
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + 2);
         } else if (args.front() == "--") {
             args.erase(args.begin());
             break;
@@ -110,11 +154,13 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (args.size() > 1 || (!args.empty() && args.front() == "--encoding")) {
+    if (args.size() > 1 ||
+        (!args.empty() && (args.front() == "--encoding" || args.front() == "--scale"))) {
         std::fputs(programUsage().c_str(), stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives
     // as one argument without quotes.
-    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding);
+    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding,
+                             analyzer, scale);
 }

@@ -16,7 +16,7 @@ Program::~Program() = default;
 
 const AnalyzerBinding& Program::analyzer() {
     if (!analyzer_) {
-        analyzer_ = AnalyzerBinding::findInstalled();
+        analyzer_ = AnalyzerBinding::findInstalled(request_);
     }
     return *analyzer_;
 }

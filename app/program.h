@@ -31,6 +31,9 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // Which analyzer analyzer() looks for (--analyzer, --dictionary); any,
+    // with MeCab's own dictionary, unless this is called before it.
+    void requestAnalyzer(AnalyzerRequest request) { request_ = std::move(request); }
     // The analyzer of the run, found on the first call and kept.
     const AnalyzerBinding& analyzer();
     // The drawing objects of every window, made on the first call.
@@ -59,6 +62,7 @@ private:
     // In order of making: the windows use what comes before them, and what
     // is made last goes first at the end (the windows before the Theme
     // before the analyzer).
+    AnalyzerRequest request_;
     std::unique_ptr<AnalyzerBinding> analyzer_;
     std::unique_ptr<Theme> theme_;
     bool eggShown_ = false;

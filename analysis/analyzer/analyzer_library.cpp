@@ -4,6 +4,7 @@
 #include "analysis/analyzer/analyzer_chunks.h"
 #include "analysis/analyzer/analyzer_output.h"
 #include "analysis/analyzer/dictionary_vocabulary.h"
+#include "analysis/analyzer/mecab_library.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -28,6 +29,7 @@ struct Binding {
     AnalyzerArguments arguments;
     bool baseForms = false; // the format ends each token line in its base form
     std::string scratch;    // the writable copy of a chunk that the library reads
+    MeCabLibrary mecab;
 };
 
 Binding& binding() {
@@ -62,20 +64,36 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind) {
     return {"libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr"};
 }
 
-bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms) {
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms, std::string_view dictionary,
+                         std::string* why) {
     closeAnalyzerLibrary();
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
     if (kind == AnalyzerKind::None) {
+        reason = "no analyzer";
         return false;
     }
     Binding& b = binding();
+    if (kind == AnalyzerKind::MeCab) {
+        if (!b.mecab.open(dictionary, reason)) {
+            return false;
+        }
+        b.kind = kind;
+        b.baseForms = baseForms == BaseFormRequest::Asked;
+        return true;
+    }
     const AnalyzerLibraryNames names = analyzerLibraryNames(kind);
     void* module = dlopen(names.file, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
+        const char* error = dlerror();
+        reason = error != nullptr ? error : std::string(names.file) + " could not be loaded";
         return false;
     }
     void* configure = dlsym(module, names.configure);
     auto analyze = reinterpret_cast<Analyze>(dlsym(module, names.analyze));
     if (configure == nullptr || analyze == nullptr) {
+        const char* error = dlerror();
+        reason = error != nullptr ? error : "an entry point is missing";
         dlclose(module);
         return false;
     }
@@ -109,9 +127,72 @@ AnalyzerKind openAnalyzerKind() {
     return binding().kind;
 }
 
+namespace {
+
+// The output of a long piece is about ten times its text. Room for more is
+// reserved at once, which costs address space only, so that the growing
+// output is never copied into a block twice its size while the old one is
+// still held; without the room, it grows.
+void reserveForLongOutput(std::string& output, std::size_t textSize) {
+    try {
+        output.reserve(textSize * 12);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
+// MeCab's analysis of one piece's UTF-8 into out: chunks cut as for ChaSen
+// and, within them, at long runs of one class of character
+// (analyzer_chunks.h). Every token MeCab gives is written (but those
+// ChaSen never gives), so a piece of white space alone gives the closing
+// line only, as ChaSen's does.
+void analyzeWithMeCab(MeCabLibrary& mecab, std::string_view utf8, std::string& out,
+                      BaseFormStreamWriter* baseForms, const std::function<void()>& afterChunk) {
+    std::string why;
+    auto analyze = [&](std::string_view part) {
+        if (!mecab.analyze(part, out, baseForms, why)) {
+            throw AnalyzerFailure(why);
+        }
+    };
+    // Most pieces are too short to hold a long run, or to be cut at all.
+    if (utf8.size() <= kMeCabRunLimit) {
+        analyze(utf8);
+    } else {
+        std::vector<std::string_view> chunks(1, utf8);
+        if (utf8.size() > kAnalyzerChunkLimit) {
+            chunks = cutIntoChunks(utf8, kAnalyzerChunkLimit, ChunkEncoding::Utf8);
+            reserveForLongOutput(out, utf8.size());
+        }
+        for (std::string_view chunk : chunks) {
+            for (std::string_view part : cutLongRuns(chunk)) {
+                analyze(part);
+            }
+            if (afterChunk) {
+                afterChunk();
+            }
+        }
+    }
+    out += "EOS\n";
+}
+
+} // namespace
+
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                              const std::function<void()>& afterChunk) {
     Binding& b = binding();
+    if (b.kind == AnalyzerKind::MeCab) {
+        // Through UTF-8 in its dictionary's vocabulary, as ChaSen's newer
+        // generation; its base forms are written beside the output, token
+        // by token.
+        PendingAnalysis pending;
+        pending.roundTrip_ = Cp932RoundTrip(text, b.mecab.vocabulary());
+        pending.outputIsUtf8_ = true;
+        BaseFormStreamWriter baseForms;
+        analyzeWithMeCab(b.mecab, pending.roundTrip_.utf8(), pending.output_,
+                         b.baseForms ? &baseForms : nullptr, afterChunk);
+        pending.baseForms_ = baseForms.take();
+        return pending;
+    }
     if (b.module == nullptr) {
         return std::nullopt;
     }
@@ -136,15 +217,7 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
         cut = cutIntoChunks(input, kAnalyzerChunkLimit,
                             newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
         chunks = cut;
-        // The output of a long piece is about ten times its text. Room for
-        // more is reserved at once, which costs address space only, so that
-        // the growing output is never copied into a block twice its size
-        // while the old one is still held; without the room, it grows.
-        try {
-            pending.output_.reserve(input.size() * 12);
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
+        reserveForLongOutput(pending.output_, input.size());
     }
     bool any = false;
     for (std::string_view chunk : chunks) {
@@ -195,6 +268,9 @@ PieceAnalysis PendingAnalysis::finish() && {
             output_ = std::move(cleaned);
         }
     }
+    if (!baseForms_.empty()) {
+        analysis.baseForms = std::move(baseForms_); // written as the library was called
+    }
     if (outputIsUtf8_) {
         analysis.output = roundTrip_.toCp932InPlace(std::move(output_));
         if (!analysis.baseForms.empty()) {
@@ -226,6 +302,7 @@ std::optional<std::string> analyzeSentence(std::string_view text,
 
 void closeAnalyzerLibrary() {
     Binding& b = binding();
+    b.mecab.close();
     if (b.module != nullptr) {
         dlclose(b.module);
     }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,16 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
 // where its kind gives them (analyzerGivesBaseForms).
 enum class BaseFormRequest : unsigned char { Asked, NotAsked };
 
-// Loads the library of that generation by its bare file name and
-// configures it once with the argument vector that fixes its output
-// format. The library may end the process here (it calls exit on a
-// configuration it cannot read). Returns false when the library does not
-// load or lacks an entry point (it is released again). Opening while a
-// library is open closes that one first.
-bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms = BaseFormRequest::Asked);
+// Loads the library of that kind by its bare file name and sets it up
+// once: ChaSen with the argument vector that fixes its output format (it
+// may end the process here: it calls exit on a configuration it cannot
+// read), MeCab with its dictionary, from the folder given or else as its
+// own set-up names it (mecab_library.h). Returns false when the library
+// does not load, lacks an entry point or cannot be set up (it is released
+// again), with why in `why` when it is given. Opening while a library is
+// open closes that one first.
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms = BaseFormRequest::Asked,
+                         std::string_view dictionary = {}, std::string* why = nullptr);
 
 // The generation open; None when none is.
 AnalyzerKind openAnalyzerKind();
@@ -45,7 +49,8 @@ AnalyzerKind openAnalyzerKind();
 // form \n" and a closing "EOS\n", as CP932. Bytes of the piece that are not
 // valid CP932 come back unchanged. Nothing when the analyzer gives no text
 // for the piece or no library is open. A long piece is given to the library
-// in chunks; afterChunk, when set, is called after each.
+// in chunks; afterChunk, when set, is called after each. When MeCab fails
+// on the piece, AnalyzerFailure is thrown with its words.
 std::optional<std::string> analyzeSentence(std::string_view text,
                                            const std::function<void()>& afterChunk = {});
 // The same with the output's base-form stream (empty when the library was
@@ -69,10 +74,18 @@ private:
     bool outputIsUtf8_ = false;     // then roundTrip_ turns it into CP932
     bool hasBaseField_ = false;     // each token line ends in the base form as a sixth field
     bool mayHoldFallbacks_ = false; // the newer library's fallback bytes are to be removed
+    std::string baseForms_;         // the stream, when the kind writes its own (MeCab)
     Cp932RoundTrip roundTrip_;
 };
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                              const std::function<void()>& afterChunk = {});
+
+// MeCab could not analyse a piece (it says why; ChaSen never does, it ends
+// the process instead).
+class AnalyzerFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Releases the library, if one is open.
 void closeAnalyzerLibrary();

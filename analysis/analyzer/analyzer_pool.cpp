@@ -155,7 +155,8 @@ bool AnalyzerPool::State::spawn() {
     if (!w->child.start(program,
                         analyzerWorkerArguments(name, kind,
                                                 options.baseForms ? BaseFormRequest::Asked
-                                                                  : BaseFormRequest::NotAsked),
+                                                                  : BaseFormRequest::NotAsked,
+                                                options.dictionary),
                         errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
@@ -524,7 +525,7 @@ AnalyzerPool::~AnalyzerPool() {
 bool AnalyzerPool::start(std::size_t expectedBytes) {
     State& s = *state_;
     if (s.kind == AnalyzerKind::None) {
-        s.giveUp("no ChaSen analyzer is installed", false);
+        s.giveUp("no analyzer is installed", false);
         return false;
     }
     if (std::getenv(kAnalyzerWorkerMarker) != nullptr) {

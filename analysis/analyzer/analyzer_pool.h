@@ -26,6 +26,8 @@ namespace qelvon {
 struct AnalyzerPoolOptions {
     int jobs = 1;        // workers at most (always 1 for the older generation)
     std::string program; // the workers' executable; empty: this process's own
+    // MeCab's dictionary folder; empty: the one its own set-up names.
+    std::string dictionary;
     // A busy worker that says nothing for this long has stopped answering.
     // (Workers say they are alive twice a second on a long piece.)
     std::chrono::milliseconds answerTimeout{30000};

@@ -269,6 +269,9 @@ int serve() {
         }
         bool written;
         try {
+            // MeCab says when it cannot analyse a piece; the worker then
+            // ends, as ChaSen's does when it fails on one, so that the
+            // program tries the piece again alone and reports it alike.
             std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
                 auto now = std::chrono::steady_clock::now();
                 if (now - lastWord >= kAlivePeriod) {
@@ -280,6 +283,11 @@ int serve() {
             written = answerer.add(id, type, std::move(pending));
         } catch (const std::bad_alloc&) {
             written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
+        } catch (const AnalyzerFailure& failure) {
+            answerer.close(); // the answers before this one go first
+            std::fprintf(stderr, "%s could not analyse a piece: %s\n",
+                         std::string(analyzerNameOf(openAnalyzerKind())).c_str(), failure.what());
+            return 1;
         }
         if (!written) {
             return 0; // the program has gone
@@ -336,10 +344,16 @@ __attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
 } // namespace
 
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
-                                                 BaseFormRequest baseForms) {
-    return {program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
-            std::to_string(getpid()),
-            baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
+                                                 BaseFormRequest baseForms,
+                                                 const std::string& dictionary) {
+    std::vector<std::string> arguments{
+        program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
+        std::to_string(getpid()),
+        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
+    if (!dictionary.empty()) {
+        arguments.push_back(dictionary);
+    }
+    return arguments;
 }
 
 int runAnalyzerWorker(int argc, char** argv) {
@@ -347,7 +361,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     // the library never outlives the program; a program that ended before
     // this line is caught by the test after it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc != 5 || !isSocket(kSocket)) {
+    if (argc < 5 || argc > 6 || !isSocket(kSocket)) {
         std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
                    stderr);
         return 2;
@@ -360,7 +374,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     close_range(kSocket + 1, ~0u, 0);
     const int kindNumber = std::atoi(argv[2]);
     const auto kind = static_cast<AnalyzerKind>(kindNumber);
-    if (kind != AnalyzerKind::Older && kind != AnalyzerKind::Newer) {
+    if (kind != AnalyzerKind::Older && kind != AnalyzerKind::Newer && kind != AnalyzerKind::MeCab) {
         std::fprintf(stderr, "qelvon: unknown analyzer kind %s\n", argv[2]);
         return 2;
     }
@@ -369,11 +383,14 @@ int runAnalyzerWorker(int argc, char** argv) {
         std::fprintf(stderr, "qelvon: unknown base-form request %s\n", argv[4]);
         return 2;
     }
+    const std::string dictionary = argc == 6 ? argv[5] : "";
     settingUp = true;
     std::atexit(tellTheProgramWhenMemoryRanOut);
     errno = 0;
+    std::string why;
     const bool opened = openAnalyzerLibrary(
-        kind, baseForms == kWithBaseForms ? BaseFormRequest::Asked : BaseFormRequest::NotAsked);
+        kind, baseForms == kWithBaseForms ? BaseFormRequest::Asked : BaseFormRequest::NotAsked,
+        dictionary, &why);
     const int openError = errno;
     settingUp = false;
     if (!opened) {
@@ -381,9 +398,13 @@ int runAnalyzerWorker(int argc, char** argv) {
             // The library could not be mapped.
             writeMessage(kSocket, WorkerMessage::OutOfMemory, 0);
         }
-        const char* why = dlerror();
-        std::fprintf(stderr, "%s could not be loaded: %s\n", analyzerLibraryNames(kind).file,
-                     why != nullptr ? why : "an entry point is missing");
+        if (kind == AnalyzerKind::MeCab) {
+            // MeCab's own words on its set-up, as ChaSen prints its own.
+            std::fprintf(stderr, "%s\n", why.c_str());
+        } else {
+            std::fprintf(stderr, "%s could not be loaded: %s\n", analyzerLibraryNames(kind).file,
+                         why.c_str());
+        }
         return 1;
     }
     // What the library prints goes to the program through the output pipe.

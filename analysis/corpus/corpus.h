@@ -85,6 +85,10 @@ struct Corpus {
     // Of those, the sentences that the analyzer failed on twice: they are
     // kept with an empty analysis.
     std::int32_t unanalysedCount = 0;
+    // Of those, the sentences that hold text but whose analysis came back
+    // without a single token (ChaSen drops a run of 50 katakana or more):
+    // the term lists miss their words.
+    std::int32_t tokenlessCount = 0;
     // One record for every piece cut, empty pieces included, in cut order.
     PieceLengthList lengthList;
     TermList formList; // surface forms (形態)

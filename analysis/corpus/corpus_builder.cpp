@@ -439,6 +439,15 @@ struct AnalyzerSource {
     const AnalyzerPoolOptions* options = nullptr;
 };
 
+// Whether the analysis of a piece that holds text (a byte other than a
+// space, a tab or a line end, which ChaSen gives no token for) came back
+// without a single token line, only its EOS: the analyzer dropped the
+// piece's words.
+bool lostItsWords(std::string_view piece, std::string_view output) {
+    return piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos &&
+           output.substr(0, output.find('\n')) == "EOS";
+}
+
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
     if (pool.cancelled()) {
         outcome.status = BuildStatus::Cancelled;
@@ -450,9 +459,8 @@ void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) 
     outcome.analyzerError = pool.error();
 }
 
-BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
-                   const ProgressCallback& progress, const AnalyzerSource& source,
-                   const CancelCheck& cancelCheck) {
+BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallback& progress,
+                   const AnalyzerSource& source, const CancelCheck& cancelCheck) {
     BuildOutcome outcome;
     if (corpus.built) {
         return outcome;
@@ -461,7 +469,9 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
         if (progress) {
             progress(BuildPhase::Analysing, 0.0);
         }
-        long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
+        // Paced by the size read: a file that grew after it was counted
+        // would otherwise be reported on at every byte.
+        const long long step = progressStep(image.size);
         PacedProgress paced(progress, step, image.size + 2);
         CancelPoll cancel(cancelCheck);
         corpus.sentences.useImage(std::string_view(image.bytes.data(), image.bytes.size()));
@@ -470,6 +480,9 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
+                if (lostItsWords(piece, result.output())) {
+                    ++corpus.tokenlessCount;
+                }
                 recorder.add(piece, std::move(result));
                 break;
             case PieceStatus::NoOutput:
@@ -544,12 +557,12 @@ AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs) {
     return options;
 }
 
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long /*statusSize*/,
                          const ProgressCallback& progress, const AnalyzeFunction& analyze,
                          const CancelCheck& cancelled) {
     AnalyzerSource source;
     source.function = &analyze;
-    return build(corpus, image, statusSize, progress, source, cancelled);
+    return build(corpus, image, progress, source, cancelled);
 }
 
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
@@ -559,10 +572,12 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
         return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
                            cancelled);
     }
+    AnalyzerPoolOptions withDictionary = options;
+    withDictionary.dictionary = analyzer.dictionary();
     AnalyzerSource source;
     source.kind = analyzer.kind();
-    source.options = &options;
-    return build(corpus, image, statusSize, progress, source, cancelled);
+    source.options = &withDictionary;
+    return build(corpus, image, progress, source, cancelled);
 }
 
 } // namespace qelvon

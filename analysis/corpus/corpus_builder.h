@@ -23,8 +23,8 @@ enum class BuildPhase {
 // The pass's progress: its phase and how far the phase has come, from 0 to
 // 1. Each phase is reported first with 0. While analysing, the fraction is
 // the positions of the image scanned so far over all size + 2 of them, in
-// steps of statusSize / 100 + 1 positions (every position for a statusSize
-// under 100), each step reported once the pieces cut before it have been
+// steps of size / 100 + 1 positions (every position for an image under 100
+// bytes), so about 100 reports, each once the pieces cut before it have been
 // analysed; sorting is reported only as it starts. What the user is shown
 // of it is the caller's affair.
 using ProgressCallback = std::function<void(BuildPhase phase, double fraction)>;
@@ -65,11 +65,14 @@ struct BuildOutcome {
 // piece that is not empty up to its first NUL, keeps it with its output as
 // a Sentence (a piece for which the analyzer gives no text is none; one on
 // which it failed is kept with an empty output and counted in
-// unanalysedCount), reads the output into the four term lists and sorts
-// them by count. statusSize is the file size of the last counting run,
-// which paces the progress reports; they follow the pieces analysed (the
-// fraction of the image whose pieces are analysed). A corpus that is
-// already built is left as it is.
+// unanalysedCount; one with text whose analysis holds no token is counted in
+// tokenlessCount), reads the output into the four term lists and sorts
+// them by count. The progress reports follow the pieces analysed (the
+// fraction of the image whose pieces are analysed) and are paced by the
+// image, what was actually read: statusSize, the file size of the last
+// counting run, may be far from it for a file that changed since it was
+// counted, and does not pace them. A corpus that is already built is left
+// as it is.
 //
 // The progress callback and the analyzer are called on the calling thread,
 // in the order above. For a large file the outputs are read into the corpus

@@ -1,6 +1,7 @@
 #include "analysis/corpus/corpus_text.h"
 
 #include "analysis/analyzer/base_forms.h"
+#include "common/display_path.h"
 #include "platform/text/cp932.h"
 
 namespace qelvon {
@@ -18,7 +19,7 @@ std::string_view withoutLineEnd(std::string_view text) {
 std::string termListLines(const TermList& list) {
     std::string out;
     for (const TermEntry& entry : list.entries) {
-        out += text::cp932ToUtf8(entry.term);
+        out += displayText(text::cp932ToUtf8(entry.term));
         out += '\t';
         out += std::to_string(entry.count);
         out += '\n';
@@ -31,7 +32,7 @@ std::string hitLines(const Corpus& corpus, const SearchState& search) {
     for (const SearchHit& hit : search.hitList) {
         out += std::to_string(hit.sentenceNumber);
         out += '\t';
-        out += text::cp932ToUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber)));
+        out += displayText(text::cp932ToUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
         out += '\n';
     }
     return out;

@@ -1,6 +1,8 @@
 // The corpus as lines of UTF-8 text, as the commands print them and the
 // analysis window copies them to the clipboard: one place, so that both
-// give the same lines.
+// give the same lines. Terms and sentences are text of the file: their
+// control characters are written escaped (displayText), as a terminal
+// should get them.
 #pragma once
 
 #include "analysis/corpus/corpus.h"

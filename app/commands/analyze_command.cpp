@@ -84,6 +84,7 @@ int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
     const std::int32_t sentences = corpus.sentenceCount;
     const std::size_t pieces = corpus.lengthList.size();
     const std::int32_t unanalysed = corpus.unanalysedCount;
+    const std::int32_t tokenless = corpus.tokenlessCount;
     TermLists lists = listsOf(corpus, choice);
     if (parsed.values["--order"] == "term") {
         for (TermList* list : {&lists.form, &lists.pos, &lists.conj, &lists.base}) {
@@ -98,6 +99,7 @@ int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
               ", \"sentences\": " + std::to_string(sentences) +
               ", \"pieces\": " + std::to_string(pieces) +
               ", \"unanalysed\": " + std::to_string(unanalysed) +
+              ", \"tokenless\": " + std::to_string(tokenless) +
               ", \"lists\": {\"form\": " + jsonList(lists.form) +
               ", \"base\": " + jsonList(lists.base) + ", \"pos\": " + jsonList(lists.pos) +
               ", \"conj\": " + jsonList(lists.conj) + "}}\n";
@@ -122,8 +124,11 @@ int runAnalyzeCommand(Program& program, const Args& args) {
                     {kJobsOption, jobsValues()},
                     {kPosOption, {}},
                     {kStopOption, {}},
-                    {kFormatOption, kFormatNames}},
-                   {"--json"}, 1, commandUsage("analyze"), parsed)) {
+                    {kFormatOption, kFormatNames},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
+                   {"--json"}, 1, commandUsage("analyze"), parsed) ||
+        !requestParsedAnalyzer(program, parsed, commandUsage("analyze"))) {
         return kExitUsage;
     }
     OutputFormat format;

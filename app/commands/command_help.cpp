@@ -26,8 +26,12 @@ constexpr char kFormatHelp[] =
     "  --json           --format json\n";
 
 constexpr char kAnalysisHelp[] =
-    "  --jobs N         ChaSen processes at once, 1 to 16 (default: QELVON_JOBS,\n"
-    "                   else one for each core)\n";
+    "  --jobs N         analyzer processes at once, 1 to 16 (default: QELVON_JOBS,\n"
+    "                   else one for each core)\n"
+    "  --analyzer K     chasen or mecab (default: QELVON_ANALYZER, else ChaSen when\n"
+    "                   it is installed, else MeCab)\n"
+    "  --dictionary DIR MeCab's dictionary folder (IPAdic or UniDic); it chooses\n"
+    "                   MeCab\n";
 
 constexpr char kPosHelp[] =
     "  --pos P[,P...]   only the tokens whose part of speech (the third field, as\n"
@@ -41,13 +45,15 @@ const std::array<CommandText, 5> kCommands = {{
     {"analyze",
      "qelvon analyze [--list form|base|pos|conj] [--order count|term]\n"
      "                      [--pos P[,P...]] [--stop FILE] [--encoding E] [--jobs N]\n"
-     "                      [--format text|tsv|csv|json] [--json] FILE",
-     "Has ChaSen analyse FILE and prints a term list, a term and its count a line\n"
+     "                      [--analyzer K] [--dictionary DIR] [--format text|tsv|csv|json]\n"
+     "                      [--json] FILE",
+     "Has the analyzer analyse FILE and prints a term list, a term and its count\n"
+     "a line\n"
      "(TSV and CSV: term, count and its share of the list's total in per cent;\n"
      "JSON: all four lists).\n"
      "  --list form      形態: surface forms (the first field), the default\n"
      "  --list base      原形: the base forms of the same tokens (the surface form\n"
-     "                   where ChaSen gives none, as for an unknown word)\n"
+     "                   where the analyzer gives none, as for an unknown word)\n"
      "  --list pos       品詞: parts of speech and conjugation types (the third\n"
      "                   field and every field after it but the last)\n"
      "  --list conj      活用: conjugation forms (the last field)\n"
@@ -56,23 +62,30 @@ const std::array<CommandText, 5> kCommands = {{
      "                   encoding the program reads)\n"},
     {"search",
      "qelvon search [--field form|pos|conj] [--pos P[,P...]] [--encoding E]\n"
-     "                     [--jobs N] [--format text|tsv|csv|json] [--json] TERMS FILE",
+     "                     [--jobs N] [--analyzer K] [--dictionary DIR]\n"
+     "                     [--format text|tsv|csv|json] [--json] TERMS FILE",
      "Prints the sentences of FILE whose tokens match one of the comma-separated\n"
      "TERMS, each with its number (TSV and CSV: sentence number and text).\n"
      "  --field form     形態: the surface form equals the term (the default)\n"
      "  --field pos      品詞: the part of speech begins with the term\n"
      "  --field conj     活用: the conjugation type (・ read as /) begins with it\n"},
-    {"spectrum", "qelvon spectrum [--encoding E] [--format text|tsv|csv|json] [--json] FILE",
+    {"spectrum",
+     "qelvon spectrum [--encoding E] [--analyzer K] [--dictionary DIR]\n"
+     "                [--format text|tsv|csv|json] [--json] FILE",
      "Prints the spectrum of the histogram of FILE's piece lengths: for each of\n"
      "512 bins its number, magnitude, logarithm of the magnitude and phase.\n"},
     {"snapshot",
-     "qelvon snapshot --demo OUT.png\n"
+     "qelvon snapshot [--scale N] --demo OUT.png\n"
+     "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE OUT.png\n"
      "       qelvon snapshot --window analysis [--encoding E] [--size WxH]\n"
      "              [--list form|base|pos|conj] [--order count|term] [--percent]\n"
-     "              [--view standard|search] [--sentence N] FILE OUT.png\n"
-     "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]",
+     "              [--view standard|search] [--sentence N] [--scale N] [--analyzer K]\n"
+     "              [--dictionary DIR] FILE OUT.png\n"
+     "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png\n"
+     "              [--pointer-x X] [--analyzer K] [--dictionary DIR]",
      "Draws a picture without a display and writes it to OUT.png: the canvas\n"
-     "demonstration, or the analysis or the spectrum window of FILE.\n"},
+     "demonstration, or the counter, the analysis or the spectrum window of\n"
+     "FILE, at the scale given (else 1).\n"},
 }};
 
 const CommandText* find(std::string_view command) {
@@ -103,7 +116,7 @@ std::string helpOf(const CommandText& c) {
     out += "\nExit status: 0 done; 1 a file could not be read or the output not written\n"
            "(or memory ran out); 2 a usage error";
     out += name == "analyze" || name == "search"
-               ? "; 3 no ChaSen analyzer, or one that cannot start.\n"
+               ? "; 3 no analyzer, or one that cannot start.\n"
                : ".\n";
     return out;
 }
@@ -132,7 +145,8 @@ const char* commandHelp(std::string_view command) {
 }
 
 std::string programUsage() {
-    std::string out = "usage: qelvon [--headless] [--encoding E] [FILE]\n";
+    std::string out = "usage: qelvon [--headless] [--encoding E] [--scale N] [--analyzer K]\n"
+                      "              [--dictionary DIR] [FILE]\n";
     for (const CommandText& c : kCommands) {
         out += "       ";
         out += c.usage;

@@ -12,10 +12,14 @@
 #include "app/commands/output_format.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
+#include "platform/text/transcoder.h"
+#include "platform/text/vocabulary.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qelvon {
 namespace {
@@ -41,11 +45,65 @@ void warnAboutIgnoredTerms(std::string_view searchText) {
     }
 }
 
+// Says on stderr which term holds characters CP932 has no code for, and
+// which they are.
+void noteUnmapped(std::string_view term, const std::vector<char32_t>& unmapped) {
+    if (unmapped.empty()) {
+        return;
+    }
+    std::string codes;
+    for (char32_t c : unmapped) {
+        char code[16];
+        std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+        codes += code;
+    }
+    std::fprintf(stderr,
+                 "qelvon search: the term '%s' holds characters CP932 has no code for (%s); "
+                 "they are searched as %s, as the file's were analysed\n",
+                 displayText(term).c_str(), codes.c_str() + 1, toUtf8(text::kGetaMark).c_str());
+}
+
+// The search text in CP932, converted as the file's text is: a character
+// CP932 has no code for becomes 〓, as it did in the file's analysis, and
+// its term is named on stderr; bytes that are not UTF-8 are taken as CP932
+// bytes as they are.
+std::string searchTextOf(std::string_view utf8) {
+    std::string out;
+    std::size_t termStart = 0;
+    std::vector<char32_t> unmapped; // of the term being read
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (p[i] < 0x80) {
+            if (p[i] == ',') {
+                noteUnmapped(utf8.substr(termStart, i - termStart), unmapped);
+                unmapped.clear();
+                termStart = i + 1;
+            }
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        const text::Utf8Char c = text::decodeUtf8(p + i, utf8.size() - i);
+        if (c.length == 0) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        if (const int code = text::encodeCp932WithJisSpellings(c.codePoint);
+            code != text::kNoCode) {
+            text::appendCp932(out, code);
+        } else {
+            out += text::kGetaMark;
+            unmapped.push_back(c.codePoint);
+        }
+        i += c.length;
+    }
+    noteUnmapped(utf8.substr(termStart), unmapped);
+    return out;
+}
+
 int searchFile(Program& program, ParsedArgs& parsed, OutputFormat format,
                const ListChoice& choice) {
-    // The terms come from a UTF-8 command line; bytes that are not UTF-8
-    // are taken as CP932 bytes as they are.
-    std::string searchText = text::utf8ToCp932(parsed.positional[0], text::Invalid::PassThrough);
+    // The terms come from a UTF-8 command line.
+    std::string searchText = searchTextOf(parsed.positional[0]);
     warnAboutIgnoredTerms(searchText);
     const std::string& path = parsed.positional[1];
     Corpus corpus;
@@ -102,8 +160,11 @@ int runSearchCommand(Program& program, const Args& args) {
                     {"--encoding", kEncodingNames},
                     {kJobsOption, jobsValues()},
                     {kPosOption, {}},
-                    {kFormatOption, kFormatNames}},
-                   {"--json"}, 2, usage, parsed)) {
+                    {kFormatOption, kFormatNames},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
+                   {"--json"}, 2, usage, parsed) ||
+        !requestParsedAnalyzer(program, parsed, usage)) {
         return kExitUsage;
     }
     if (parsed.positional[0].empty()) {

@@ -78,7 +78,13 @@ int spectrumOfFile(ParsedArgs& parsed, OutputFormat format) {
 int runSpectrumCommand(const Args& args) {
     ParsedArgs parsed;
     OutputFormat format;
-    if (!parseArgs(args, {{"--encoding", kEncodingNames}, {kFormatOption, kFormatNames}},
+    // The lengths come from the cut alone: the analyzer options are taken,
+    // so that a script may give every command the same ones, and unused.
+    if (!parseArgs(args,
+                   {{"--encoding", kEncodingNames},
+                    {kFormatOption, kFormatNames},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
                    {"--json"}, 1, commandUsage("spectrum"), parsed) ||
         !outputFormatOf(parsed, format)) {
         return kExitUsage;
