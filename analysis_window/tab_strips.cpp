@@ -57,8 +57,10 @@ void paintViewTabStrip(gfx::DeviceContext& dc, const Theme& theme, const Analysi
     dc.fillRect({128, 0, client.cx, client.cy}, theme.faceBrush);
     dc.fillRect({64, 0, 128, 48}, theme.faceBrush);
     drawTabs(dc, theme, s.modeTabRects, kViewLabels, s.viewMode, 128, client.cx - 2);
+    // The left pane's border, down to where the left pane's own ends (H - 2),
+    // so that a view change leaves the pixels a full repaint gives.
     dc.moveTo(128, kTabBottom);
-    dc.lineTo(128, client.cy);
+    dc.lineTo(128, client.cy - 2);
     dc.restoreDC(level);
 }
 

@@ -99,10 +99,11 @@ TEST_F(Panes, TheViewTabStripClearsTheRightPaneAndDrawsItsOutlineToTheRightEdge)
               (std::vector<gfx::Point>{
                   {128, 64}, {128, 64}, {128, 48}, {160, 48}, {160, 64}, {398, 64}}));
     EXPECT_EQ(lines[5].from, (gfx::Point{128, 64}));
-    EXPECT_EQ(lines[5].to, (gfx::Point{128, 200}));
+    EXPECT_EQ(lines[5].to, (gfx::Point{128, 198}));
     EXPECT_EQ(bitmap_.at(397, 64), 0u);
     EXPECT_EQ(bitmap_.at(398, 64), gfx::kFaceColor) << "the outline stops at W - 2";
-    EXPECT_EQ(bitmap_.at(128, 199), 0u);
+    EXPECT_EQ(bitmap_.at(128, 197), 0u);
+    EXPECT_EQ(bitmap_.at(128, 198), gfx::kFaceColor) << "where the left pane's border ends";
 }
 
 TEST_F(Panes, TheLogoLeavesTheWindowsBackgroundAroundTheBowl) {
