@@ -1,7 +1,7 @@
 // The analysis window's input: hovering selects tabs, views, the sort
-// order and the search field; the wheel scrolls the pane the pointer last
-// moved over; keys come through the dialog manager's key query, at most one
-// in 100 clock ticks.
+// order and the search field; the wheel and the page keys move the pane the
+// pointer is over and paint what they moved; keys come through the dialog
+// manager's key query, at most one in 100 clock ticks.
 #include "analysis/corpus/term_sort.h"
 #include "analysis_window/analysis_window.h"
 #include "analysis_window/build_progress.h"
@@ -36,22 +36,21 @@ void AnalysisWindow::onMouseMove(const ui::MousePoint& point) {
     s.lastMouseParam = point.packed;
     const int x = point.x;
     const int y = point.y;
-    // Only chooses what the next paint and wheel turn act on.
-    s.paintScope = x <= kLeftPaneRight ? kPaintLeftPane : kPaintRightPane;
+    // Only chooses what the wheel and the page keys act on: a move by
+    // itself paints nothing, and takes back no paint asked for before.
+    s.pointerPane = x <= kLeftPaneRight ? kPaintLeftPane : kPaintRightPane;
 
     for (std::uint8_t i = 0; i < 3; ++i) {
         if (strictlyInside(s.listTabRects[i], x, y)) {
             if (s.listTab != i) {
                 s.listTab = static_cast<ListTab>(i);
-                requestPaint();
+                requestPaint(kRequestLeftPane);
             }
             break;
         }
         if (i < 2 && strictlyInside(s.modeTabRects[i], x, y)) {
             if (s.viewMode != i) {
-                s.caretBlink = i == kSearchView;
-                s.viewMode = static_cast<ViewMode>(i);
-                requestPaint();
+                showView(static_cast<ViewMode>(i));
             }
             break;
         }
@@ -82,10 +81,7 @@ void AnalysisWindow::sortLists(SortOrder byTerm) {
     sortTermList(corpus_.conjList.entries, byTerm);
     s.listScroll = {0, 0, 0};
     s.appliedSort = byTerm;
-    s.drawnListTab = kStaleTab;
-    s.drawnViewMode = kStaleTab;
-    s.paintScope = kPaintEverything;
-    requestPaint();
+    requestPaint(kRequestEverything);
 }
 
 void AnalysisWindow::hoverControls(int x, int y) {
@@ -102,7 +98,7 @@ void AnalysisWindow::hoverControls(int x, int y) {
             if (toggle != s.searchedToggle) {
                 searchAndShowResults();
                 s.searchedToggle = static_cast<std::uint8_t>(toggle);
-                requestPaint();
+                requestPaint(kRequestRightPane);
             }
         }
         if (dc) {
@@ -152,31 +148,59 @@ void AnalysisWindow::onButtonUp(const ui::MousePoint& point) {
 }
 
 void AnalysisWindow::onWheel(ui::WheelTurn turn) {
-    AnalysisViewState& s = viewState_;
     // The turn's sign only: away from the user goes back, towards the
     // user (or no turn) goes on.
     const int step = turn.awayFromUser() ? -1 : 1;
-    if (s.paintScope != kPaintRightPane) {
-        const int tab = s.listTab % 3;
-        s.listScroll[tab] =
-            std::clamp(s.listScroll[tab] + step * kListStep, 0, termListOf(corpus_, tab).total);
-    } else if (s.viewMode == kStandardView) {
-        s.currentSentence = std::clamp(s.currentSentence + step, 0, corpus_.sentenceCount);
+    if (viewState_.pointerPane == kPaintLeftPane) {
+        scrollList(step * kListStep);
+    } else if (viewState_.viewMode == kStandardView) {
+        stepSentence(step);
     } else {
-        if (s.searchText.empty()) {
-            return;
-        }
-        s.hitScroll = std::clamp(s.hitScroll + step * kHitStep, 0, search_.hitCount);
+        scrollHits(step * kHitStep);
     }
-    requestPaint();
 }
 
-void AnalysisWindow::switchView() {
+void AnalysisWindow::scrollList(std::int32_t by) {
     AnalysisViewState& s = viewState_;
-    const bool toSearch = s.viewMode != kSearchView;
-    s.viewMode = toSearch ? kSearchView : kStandardView;
-    s.caretBlink = toSearch;
-    requestPaint();
+    const int tab = s.listTab % 3;
+    // Within the list's total of occurrences, as the wheel always kept it;
+    // the paint clamps it further to the number of entries.
+    const std::int32_t scroll =
+        std::clamp(s.listScroll[tab] + by, 0, termListOf(corpus_, tab).total);
+    if (scroll != s.listScroll[tab]) {
+        s.listScroll[tab] = scroll;
+        requestPaint(kRequestLeftPane);
+    }
+}
+
+void AnalysisWindow::stepSentence(std::int32_t by) {
+    AnalysisViewState& s = viewState_;
+    // The paint raises 0 to 1: from either, a step back stays on the first.
+    const std::int32_t current = std::max(s.currentSentence, std::int32_t{1});
+    const std::int32_t sentence = std::clamp(current + by, 0, corpus_.sentenceCount);
+    if (std::max(sentence, std::int32_t{1}) != current) {
+        s.currentSentence = sentence;
+        requestPaint(kRequestRightPane);
+    }
+}
+
+void AnalysisWindow::scrollHits(std::int32_t by) {
+    AnalysisViewState& s = viewState_;
+    if (s.searchText.empty()) {
+        return; // an empty box scrolls nothing
+    }
+    const std::int32_t scroll = std::clamp(s.hitScroll + by, 0, search_.hitCount);
+    if (scroll != s.hitScroll) {
+        s.hitScroll = scroll;
+        requestPaint(kRequestRightPane);
+    }
+}
+
+void AnalysisWindow::showView(ViewMode view) {
+    AnalysisViewState& s = viewState_;
+    s.viewMode = view;
+    s.caretBlink = view == kSearchView;
+    requestPaint(kRequestRightPane);
 }
 
 void AnalysisWindow::onKey(unsigned keyCode) {
@@ -196,7 +220,7 @@ void AnalysisWindow::onKey(unsigned keyCode) {
         backspaceKey();
         break;
     case ui::VK_TAB:
-        switchView();
+        showView(s.viewMode == kSearchView ? kStandardView : kSearchView);
         break;
     case ui::VK_RETURN:
         searchAndShowResults();
@@ -215,13 +239,11 @@ void AnalysisWindow::onKey(unsigned keyCode) {
         break;
     case '5':
         s.showCounts = false;
-        s.paintScope = kPaintEverything;
-        requestPaint();
+        requestPaint(kRequestEverything);
         break;
     case 'N':
         s.showCounts = true;
-        s.paintScope = kPaintEverything;
-        requestPaint();
+        requestPaint(kRequestEverything);
         break;
     case 'V':
         // Ctrl+V pastes the clipboard's text as if the input method had
@@ -244,8 +266,7 @@ void AnalysisWindow::onKey(unsigned keyCode) {
 void AnalysisWindow::select(const AnalysisSelection& choice) {
     AnalysisViewState& s = viewState_;
     s.listTab = static_cast<ListTab>(choice.listTab % 3);
-    s.viewMode = static_cast<ViewMode>(choice.viewMode % 2);
-    s.caretBlink = s.viewMode == kSearchView;
+    showView(static_cast<ViewMode>(choice.viewMode % 2));
     s.showCounts = choice.showCounts;
     s.currentSentence = std::clamp(choice.currentSentence, 0, corpus_.sentenceCount);
     s.sortByTerm = choice.sortByTerm != 0 ? kByTerm : kByCount;
@@ -253,8 +274,7 @@ void AnalysisWindow::select(const AnalysisSelection& choice) {
         sortLists(s.sortByTerm);
         return;
     }
-    s.paintScope = kPaintEverything;
-    requestPaint();
+    requestPaint(kRequestEverything);
 }
 
 } // namespace qelvon

@@ -37,16 +37,37 @@ void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisVie
 
 void paintStaged(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
                  const Corpus& corpus, const SearchState& search, gfx::Size client) {
-    if (state.paintScope == kPaintEverything) {
+    std::uint8_t pending = state.pendingPaint;
+    state.pendingPaint = kRequestNothing;
+    if ((pending & kRequestEverything) != 0) {
         state.drawnListTab = kStaleTab;
         state.drawnViewMode = kStaleTab;
-        for (std::uint8_t scope : {kPaintTabStrips, kPaintLogo, kPaintLeftPane}) {
+        for (std::uint8_t scope : {kPaintTabStrips, kPaintLogo, kPaintLeftPane, kPaintRightPane}) {
             state.paintScope = scope;
             paintAnalysisWindow(dc, theme, state, corpus, search, client);
         }
-        state.paintScope = kPaintRightPane;
+        return;
     }
-    paintAnalysisWindow(dc, theme, state, corpus, search, client);
+    // A stale strip is drawn with its pane: another list tab shows another
+    // list, and the view tab strip clears the whole right pane.
+    if (state.listTab != state.drawnListTab) {
+        pending |= kRequestLeftPane;
+    }
+    if (state.viewMode != state.drawnViewMode) {
+        pending |= kRequestRightPane;
+    }
+    constexpr struct {
+        std::uint8_t request;
+        std::uint8_t scope;
+    } kStages[] = {{kRequestLogo, kPaintLogo},
+                   {kRequestLeftPane, kPaintLeftPane},
+                   {kRequestRightPane, kPaintRightPane}};
+    for (const auto& stage : kStages) {
+        if ((pending & stage.request) != 0) {
+            state.paintScope = stage.scope;
+            paintAnalysisWindow(dc, theme, state, corpus, search, client);
+        }
+    }
 }
 
 } // namespace qelvon

@@ -94,7 +94,9 @@ private:
     void showTitle();
     void showHelpPicture();
     void close();
-    void requestPaint();
+    // Asks for a paint of what (PaintRequest bits), on top of whatever was
+    // asked and not painted yet.
+    void requestPaint(std::uint8_t what);
     gfx::Size clientSize() const;
 
     // Input (analysis_input.cpp): each changes the state and asks for a
@@ -104,11 +106,18 @@ private:
     void onButtonDown(const ui::MousePoint& point);
     void onButtonUp(const ui::MousePoint& point);
     void onWheel(ui::WheelTurn turn);
+    // Move the term list, the standard view's sentence or the hits by so
+    // many (kept within their ends) and paint what moved; nothing when
+    // nothing moved.
+    void scrollList(std::int32_t by);
+    void stepSentence(std::int32_t by);
+    void scrollHits(std::int32_t by);
     void onKey(unsigned keyCode);
     void sortLists(SortOrder byTerm);
     void searchAndShowResults();
     void hoverControls(int x, int y);
-    void switchView();
+    // Shows the view: its tab and the right pane.
+    void showView(ViewMode view);
 
     // The edit box (edit_box_input.cpp): text from the input method and
     // the clipboard, the editing keys, a click, the caret's blink.

@@ -118,7 +118,7 @@ void AnalysisWindow::clickInEditBox(int dx) {
     }
     tellInputMethod();
     if (!viewState_.searchText.empty()) {
-        requestPaint();
+        requestPaint(kRequestRightPane);
     }
 }
 

@@ -321,9 +321,10 @@ TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
 TEST_F(Panes, AFullRepaintIsFourCallsInTheStagedOrder) {
     canvas(400, 200);
     const Corpus corpus = tenForms();
-    state_.paintScope = kPaintEverything;
+    state_.pendingPaint = kRequestEverything;
     paintStaged(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(state_.paintScope, kPaintRightPane);
+    EXPECT_EQ(state_.pendingPaint, kRequestNothing);
     // The strips, then the logo, then the left pane, then the right pane.
     const auto fills = fillsOf(calls_);
     auto at = [&](const gfx::Rect& r) {

@@ -1,0 +1,104 @@
+// What a paint message paints: the regions asked for since the last one,
+// together, in the staged order; a stale tab strip with its pane; nothing
+// when nothing was asked.
+#include "analysis_window/analysis_renderer.h"
+#include "tests/analysis_window/corpus_fixture.h"
+#include "tests/analysis_window/painter_calls.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvon::testing {
+namespace {
+
+constexpr gfx::Size kClient{400, 200};
+constexpr gfx::Rect kLeftPane{0, 65, 129, 200};
+constexpr gfx::Rect kListStrip{0, 40, 128, 65};
+constexpr gfx::Rect kViewStrip{128, 0, 400, 200}; // clears the whole right pane
+constexpr gfx::Rect kStandardViewBand{129, 0, 400, 48};
+
+class PaintRequest : public ::testing::Test {
+protected:
+    PaintRequest() {
+        state_.pendingPaint = kRequestEverything;
+        paint(); // all drawn once: no strip stale
+    }
+
+    // The fills of one paint message, in order.
+    std::vector<gfx::Rect> paint() {
+        gfx::DeviceContext dc(bitmap_);
+        std::vector<gfx::DrawCall> calls;
+        dc.setRecorder(&calls);
+        paintStaged(dc, theme_, state_, corpus_, search_, kClient);
+        std::vector<gfx::Rect> fills;
+        for (const gfx::DrawCall& c : only(calls, Op::FillRect)) {
+            fills.push_back(c.rect);
+        }
+        blits_ = static_cast<int>(only(calls, Op::BitBlt).size());
+        return fills;
+    }
+
+    static int indexOf(const std::vector<gfx::Rect>& fills, const gfx::Rect& r) {
+        for (std::size_t i = 0; i < fills.size(); ++i) {
+            if (fills[i] == r) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    Theme theme_;
+    gfx::Bitmap bitmap_{kClient.cx, kClient.cy, gfx::kFaceColor};
+    Corpus corpus_ = corpusOf({{"a\n", token("a") + "EOS\n"}, {"b\n", token("b") + "EOS\n"}});
+    SearchState search_;
+    AnalysisViewState state_ = initialViewState(kClient.cy);
+    int blits_ = 0;
+};
+
+TEST_F(PaintRequest, RequestsMadeBeforeThePaintArePaintedTogetherInTheStagedOrder) {
+    state_.pendingPaint = kRequestRightPane;
+    state_.pendingPaint |= kRequestLogo;
+    state_.pendingPaint |= kRequestLeftPane;
+    const auto fills = paint();
+    EXPECT_EQ(blits_, 2) << "the logo";
+    const int left = indexOf(fills, kLeftPane);
+    const int right = indexOf(fills, kStandardViewBand);
+    ASSERT_GE(left, 0);
+    EXPECT_GT(right, left) << "the left pane, then the right one";
+    EXPECT_EQ(indexOf(fills, kListStrip), -1) << "no strip was stale";
+    EXPECT_EQ(state_.pendingPaint, kRequestNothing);
+}
+
+TEST_F(PaintRequest, NothingAskedPaintsNothing) {
+    state_.pendingPaint = kRequestNothing;
+    EXPECT_TRUE(paint().empty());
+    EXPECT_EQ(blits_, 0);
+}
+
+// The view tab strip clears the whole right pane: whatever was asked, the
+// view it shows is painted in the same message (a Tab with the pointer
+// over the left pane).
+TEST_F(PaintRequest, ANewViewPaintsItsPaneWithItsTabStrip) {
+    state_.viewMode = kSearchView;
+    state_.pendingPaint = kRequestLeftPane;
+    const auto fills = paint();
+    const int strip = indexOf(fills, kViewStrip);
+    ASSERT_GE(strip, 0);
+    EXPECT_GE(indexOf(fills, kLeftPane), 0);
+    EXPECT_EQ(state_.drawnViewMode, kSearchView);
+    // The search view's edit box was drawn after the strip cleared the pane.
+    const gfx::ColorRef white = 0x00FFFFFF;
+    EXPECT_EQ(bitmap_.at(300, 15), white) << "the edit box's inside";
+}
+
+TEST_F(PaintRequest, ANewListTabPaintsItsList) {
+    state_.listTab = kPosListTab;
+    state_.pendingPaint = kRequestRightPane;
+    const auto fills = paint();
+    const int strip = indexOf(fills, kListStrip);
+    const int list = indexOf(fills, kLeftPane);
+    ASSERT_GE(strip, 0);
+    EXPECT_GT(list, strip);
+}
+
+} // namespace
+} // namespace qelvon::testing
