@@ -4,6 +4,14 @@
 
 namespace qelvon {
 
+namespace {
+
+// The left pane's region (panes.h): (0, 65) to (129, H).
+constexpr int kLeftPaneTop = 65;
+constexpr int kLeftPaneRight = 129;
+
+} // namespace
+
 void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
                          const Corpus& corpus, const SearchState& search, gfx::Size client) {
     const int level = dc.saveDC();
@@ -22,7 +30,13 @@ void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisVie
         state.drawnViewMode = state.viewMode;
     }
     if (state.paintScope == kPaintLeftPane) {
+        // Within its own region: in a window too low for the list, the sort
+        // bar at its foot would reach up over the tabs and the logo, which
+        // are not painted again with it.
+        const int pane = dc.saveDC();
+        dc.intersectClipRect({0, kLeftPaneTop, kLeftPaneRight, client.cy});
         const TermListPaint painted = paintTermListPane(dc, theme, state, corpus, client);
+        dc.restoreDC(pane);
         state.listScroll[state.listTab % 3] = painted.listScroll;
         state.sortBarRect = painted.sortBarRect;
     }

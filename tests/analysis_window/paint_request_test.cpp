@@ -1,6 +1,6 @@
 // What a paint message paints: the regions asked for since the last one,
 // together, in the staged order; a stale tab strip with its pane; nothing
-// when nothing was asked.
+// when nothing was asked; the left pane only in its own region.
 #include "analysis_window/analysis_renderer.h"
 #include "tests/analysis_window/corpus_fixture.h"
 #include "tests/analysis_window/painter_calls.h"
@@ -98,6 +98,24 @@ TEST_F(PaintRequest, ANewListTabPaintsItsList) {
     const int list = indexOf(fills, kLeftPane);
     ASSERT_GE(strip, 0);
     EXPECT_GT(list, strip);
+}
+
+// A window lower than the list: the sort bar at its foot stays out of the
+// tabs and the logo, which a left pane's repaint does not paint again.
+TEST_F(PaintRequest, TheLeftPaneDrawsOnlyInItsRegionInAWindowTooLowForIt) {
+    const gfx::Size low{400, 50};
+    gfx::Bitmap bitmap(low.cx, low.cy, 0x00336699);
+    gfx::DeviceContext dc(bitmap);
+    AnalysisViewState state = initialViewState(low.cy);
+    state.drawnListTab = state.listTab;
+    state.drawnViewMode = state.viewMode;
+    state.pendingPaint = kRequestLeftPane;
+    paintStaged(dc, theme_, state, corpus_, search_, low);
+    for (int y = 0; y < low.cy; ++y) {
+        for (int x = 0; x < low.cx; ++x) {
+            ASSERT_EQ(bitmap.at(x, y), 0x00336699u) << "drawn at " << x << ", " << y;
+        }
+    }
 }
 
 } // namespace
