@@ -10,6 +10,7 @@
 #include "analysis_window/progress_overlay.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/input_method.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_loop.h"
 
@@ -200,6 +201,12 @@ void AnalysisWindow::showView(ViewMode view) {
     AnalysisViewState& s = viewState_;
     s.viewMode = view;
     s.caretBlink = view == kSearchView;
+    // The standard view has no edit box: there the input method is off and
+    // every key is a command (S, N, 5 compose nothing).
+    ui::immEnableTextInput(window_, view == kSearchView);
+    if (view == kSearchView) {
+        tellInputMethod();
+    }
     requestPaint(kRequestRightPane);
 }
 

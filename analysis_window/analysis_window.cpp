@@ -235,8 +235,9 @@ void AnalysisWindow::initialise(ui::Window window) {
         client = ui::getClientRect(window);
     }
     viewState_ = initialViewState(client.height());
-    // The input method composes at the edit box's caret, in either view.
-    ui::immEnableTextInput(window, true);
+    // The input method is on only while the search view shows the edit box
+    // (showView); the standard view opens, where keys are commands.
+    ui::immEnableTextInput(window, viewState_.viewMode == kSearchView);
     tellInputMethod();
 }
 

@@ -116,7 +116,8 @@ private:
     void sortLists(SortOrder byTerm);
     void searchAndShowResults();
     void hoverControls(int x, int y);
-    // Shows the view: its tab and the right pane.
+    // Shows the view: its tab, the right pane, and text input from the
+    // input method exactly while the search view shows the edit box.
     void showView(ViewMode view);
 
     // The edit box (edit_box_input.cpp): text from the input method and

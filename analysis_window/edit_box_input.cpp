@@ -1,5 +1,6 @@
-// The search edit box's input: the input method's committed text and the
-// clipboard's go in at the caret (in either view), the editing keys and a
+// The search edit box's input: the input method's committed text (text
+// input is on only while the search view shows the box) and the
+// clipboard's (in either view) go in at the caret, the editing keys and a
 // click move the caret or delete, and the window's timer blinks the caret.
 // The input method is told where the caret is after every change, so that
 // it composes just where the next character will be drawn.
@@ -73,6 +74,11 @@ void AnalysisWindow::enterText(std::string_view cp932, const std::vector<char32_
 }
 
 void AnalysisWindow::insertComposition() {
+    if (viewState_.viewMode != kSearchView) {
+        // Text input is off while the edit box is hidden: what an input
+        // method still commits then is not meant for it.
+        return;
+    }
     ui::InputContext context = ui::immGetContext(window_);
     if (!context) {
         return;

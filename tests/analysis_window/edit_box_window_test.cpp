@@ -162,6 +162,7 @@ TEST_F(EditBoxInWindow, ALetterAfterKatakanaMeIsOneCharacterToLeftAndBackspace) 
                             "A"; // メA: 0x81 0x41 would pass for a pair
     run(pressing(
         [&] {
+            toSearchView();
             commit("\xe3\x83\xa1"
                    "A");
         },
@@ -206,19 +207,35 @@ TEST_F(EditBoxInWindow, ACommitMidTextLeavesTheCaretAfterIt) {
          }});
 }
 
-TEST_F(EditBoxInWindow, ACommitInTheStandardViewShowsWhenTheSearchViewIsShown) {
+// The standard view has no edit box: text input is off there, so that S,
+// N and 5 are commands, not the start of a composition.
+TEST_F(EditBoxInWindow, TextInputIsOnExactlyWhileTheSearchViewShowsTheBox) {
     run({[&] {
-             record();
+             EXPECT_FALSE(ui::headless::textInputArea()) << "off as the window opens";
+             commit(kCatUtf8); // what an input method might still commit
+         },
+         [&] {
+             EXPECT_EQ(state().searchText, "") << "nothing goes into the hidden box";
+             toSearchView();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::textInputArea(), (gfx::Rect{258, 10, 259, 22}))
+                 << "on, composing at the caret";
              commit(kCatUtf8);
          },
          [&] {
              EXPECT_EQ(state().searchText, kCat);
-             EXPECT_TRUE(boxTexts().empty()) << "nothing drawn in the standard view";
-             toSearchView();
+             key(ui::VK_TAB);
          },
          [&] {
-             EXPECT_EQ(boxTexts(),
-                       (std::vector<Text>{{258, 10, kCat, gfx::HorizontalAlign::Left, -12}}));
+             EXPECT_EQ(state().viewMode, kStandardView);
+             EXPECT_FALSE(ui::headless::textInputArea()) << "off again in the standard view";
+             key(ui::VK_TAB);
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::textInputArea(),
+                       (gfx::Rect{258 + state().caretPixel, 10, 259 + state().caretPixel, 22}))
+                 << "on again, at the caret after the text";
          }});
 }
 
