@@ -371,6 +371,48 @@ TEST_F(EditBoxInWindow, CtrlVPastesTheClipboardAtTheCaretAndVAloneDoesNothing) {
          [&] { EXPECT_EQ(state().searchText, std::string("a") + kCat + "b"); }});
 }
 
+// Anthy writes 、 for a typed comma; a list copied from a file has a term
+// per line. Both separate terms as ',' does, and the box shows the lines'
+// breaks as commas.
+TEST_F(EditBoxInWindow, TheInputMethodsCommaAndALineBreakSeparateTerms) {
+    auto hits = [&] {
+        std::vector<std::int32_t> numbers;
+        for (const SearchHit& hit : window_->search().hitList) {
+            numbers.push_back(hit.sentenceNumber);
+        }
+        return numbers;
+    };
+    runSteps("a b\nb\nc\n", {[&] { toSearchView(); },
+                             [&] {
+                                 commit("a\xe3\x80\x81"
+                                        "c");
+                             }, // a、c
+                             [&] {
+                                 ASSERT_EQ(state().searchText, "a\x81\x41"
+                                                               "c");
+                                 key(ui::VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(hits(), (std::vector<std::int32_t>{1, 3}));
+                                 state().searchText.clear();
+                                 state().caretIndex = 0;
+                                 ui::headless::setClipboardText("\r\na\r\n\r\nc\r\n");
+                                 ui::headless::advanceClock(200);
+                                 ui::headless::pressKey(dialog(), ui::VK_CONTROL);
+                                 ui::headless::pressKey(dialog(), 'V');
+                                 ui::headless::releaseKey(dialog(), 'V');
+                                 ui::headless::releaseKey(dialog(), ui::VK_CONTROL);
+                             },
+                             [&] {
+                                 EXPECT_EQ(state().searchText, "a,c")
+                                     << "a comma for the blank line too, none at the ends";
+                                 key(ui::VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(hits(), (std::vector<std::int32_t>{1, 3}));
+                             }});
+}
+
 TEST_F(EditBoxInWindow, EnterListsTheHitsOfTheTypedText) {
     constexpr char kFooter[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca:    2 "; // 検索結果:    2
     run({[&] { toSearchView(); }, [&] { commit("b"); },
