@@ -23,6 +23,7 @@ namespace {
 constexpr int kLeftPaneRight = 128; // x up to here is the left pane
 constexpr int kListStep = 3;
 constexpr int kHitStep = 3;
+constexpr int kSentencePage = 10; // the sentences Page Up and Page Down step by
 constexpr std::uint32_t kKeyInterval = 100;
 
 } // namespace
@@ -149,48 +150,98 @@ void AnalysisWindow::onButtonUp(const ui::MousePoint& point) {
 }
 
 void AnalysisWindow::onWheel(ui::WheelTurn turn) {
+    const AnalysisViewState& s = viewState_;
     // The turn's sign only: away from the user goes back, towards the
     // user (or no turn) goes on.
     const int step = turn.awayFromUser() ? -1 : 1;
-    if (viewState_.pointerPane == kPaintLeftPane) {
-        scrollList(step * kListStep);
-    } else if (viewState_.viewMode == kStandardView) {
-        stepSentence(step);
+    if (s.pointerPane == kPaintLeftPane) {
+        scrollListTo(s.listScroll[s.listTab % 3] + step * kListStep);
+    } else if (s.viewMode == kStandardView) {
+        showSentence(std::max(s.currentSentence, std::int32_t{1}) + step);
     } else {
-        scrollHits(step * kHitStep);
+        scrollHitsTo(s.hitScroll + step * kHitStep);
     }
 }
 
-void AnalysisWindow::scrollList(std::int32_t by) {
+namespace {
+
+// Where Page Up, Page Down, Home or End take a position at of a list of
+// count rows that shows page of them: a page back or on, but never on past
+// the last page's start, or to either end.
+std::int32_t pagedPosition(unsigned key, std::int32_t at, std::int32_t count, std::int32_t page) {
+    const std::int32_t lastPage = std::max(count - page, std::int32_t{0});
+    switch (key) {
+    case ui::VK_PRIOR:
+        return std::max(at - page, std::int32_t{0});
+    case ui::VK_NEXT:
+        return std::max(at, std::min(at + page, lastPage));
+    case ui::VK_HOME:
+        return 0;
+    default:
+        return lastPage;
+    }
+}
+
+} // namespace
+
+void AnalysisWindow::pageKey(unsigned key) {
+    const AnalysisViewState& s = viewState_;
+    const gfx::Size client = clientSize();
+    if (s.pointerPane == kPaintLeftPane) {
+        const int tab = s.listTab % 3;
+        const auto entries = static_cast<std::int32_t>(termListOf(corpus_, tab).entries.size());
+        scrollListTo(pagedPosition(key, std::min(s.listScroll[tab], entries), entries,
+                                   termListRowsShown(client)));
+    } else if (s.viewMode == kStandardView) {
+        const std::int32_t current = std::max(s.currentSentence, std::int32_t{1});
+        switch (key) {
+        case ui::VK_PRIOR:
+            showSentence(current - kSentencePage);
+            break;
+        case ui::VK_NEXT:
+            showSentence(current + kSentencePage);
+            break;
+        case ui::VK_HOME:
+            showSentence(1);
+            break;
+        default:
+            showSentence(corpus_.sentenceCount);
+            break;
+        }
+    } else {
+        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, search_.hitCount), search_.hitCount,
+                                   resultRowsShown(client)));
+    }
+}
+
+void AnalysisWindow::scrollListTo(std::int32_t scroll) {
     AnalysisViewState& s = viewState_;
     const int tab = s.listTab % 3;
     // Within the list's total of occurrences, as the wheel always kept it;
     // the paint clamps it further to the number of entries.
-    const std::int32_t scroll =
-        std::clamp(s.listScroll[tab] + by, 0, termListOf(corpus_, tab).total);
+    scroll = std::clamp(scroll, 0, termListOf(corpus_, tab).total);
     if (scroll != s.listScroll[tab]) {
         s.listScroll[tab] = scroll;
         requestPaint(kRequestLeftPane);
     }
 }
 
-void AnalysisWindow::stepSentence(std::int32_t by) {
+void AnalysisWindow::showSentence(std::int32_t sentence) {
     AnalysisViewState& s = viewState_;
-    // The paint raises 0 to 1: from either, a step back stays on the first.
-    const std::int32_t current = std::max(s.currentSentence, std::int32_t{1});
-    const std::int32_t sentence = std::clamp(current + by, 0, corpus_.sentenceCount);
-    if (std::max(sentence, std::int32_t{1}) != current) {
+    // The view shows 0 as the first sentence: kept within 1 ... count.
+    sentence = std::clamp(sentence, 1, std::max(corpus_.sentenceCount, 1));
+    if (sentence != std::max(s.currentSentence, std::int32_t{1})) {
         s.currentSentence = sentence;
         requestPaint(kRequestRightPane);
     }
 }
 
-void AnalysisWindow::scrollHits(std::int32_t by) {
+void AnalysisWindow::scrollHitsTo(std::int32_t scroll) {
     AnalysisViewState& s = viewState_;
     if (s.searchText.empty()) {
         return; // an empty box scrolls nothing
     }
-    const std::int32_t scroll = std::clamp(s.hitScroll + by, 0, search_.hitCount);
+    scroll = std::clamp(scroll, 0, search_.hitCount);
     if (scroll != s.hitScroll) {
         s.hitScroll = scroll;
         requestPaint(kRequestRightPane);
@@ -243,6 +294,12 @@ void AnalysisWindow::onKey(unsigned keyCode) {
         break;
     case ui::VK_DELETE:
         deleteKey();
+        break;
+    case ui::VK_PRIOR:
+    case ui::VK_NEXT:
+    case ui::VK_HOME:
+    case ui::VK_END:
+        pageKey(keyCode);
         break;
     case '5':
         s.showCounts = false;

@@ -106,12 +106,16 @@ private:
     void onButtonDown(const ui::MousePoint& point);
     void onButtonUp(const ui::MousePoint& point);
     void onWheel(ui::WheelTurn turn);
-    // Move the term list, the standard view's sentence or the hits by so
-    // many (kept within their ends) and paint what moved; nothing when
+    // Page Up, Page Down, Home and End over the pane under the pointer: the
+    // term list and the hits by a page of the rows they show, the sentences
+    // by ten; Home and End to the ends.
+    void pageKey(unsigned key);
+    // Move the term list, the standard view's sentence or the hits to a
+    // place (kept within their ends) and paint what moved; nothing when
     // nothing moved.
-    void scrollList(std::int32_t by);
-    void stepSentence(std::int32_t by);
-    void scrollHits(std::int32_t by);
+    void scrollListTo(std::int32_t scroll);
+    void showSentence(std::int32_t sentence);
+    void scrollHitsTo(std::int32_t scroll);
     void onKey(unsigned keyCode);
     void sortLists(SortOrder byTerm);
     void searchAndShowResults();

@@ -57,6 +57,10 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const Corpus& corpus,
                                 gfx::Size client);
 
+// How many entries the term list shows whole above the sort bar in a
+// client area that size, at least one: a page for Page Up and Page Down.
+int termListRowsShown(gfx::Size client);
+
 // The standard view: the previous, current and next sentence with the
 // counter, the current sentence's tokens in the grid. Returns the current
 // sentence as the view clamps it (to 1 ... sentenceCount, 0 for an empty
@@ -84,6 +88,10 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
 std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const SearchState& search,
                                 const Corpus& corpus, gfx::Size client);
+
+// How many hits the result list shows whole in a client area that size,
+// at least one: a page for Page Up and Page Down.
+int resultRowsShown(gfx::Size client);
 
 // The colour of the tokens that match term t of termCount terms: hues
 // spread evenly round the circle from red, saturation 0.8, value 1.0.
