@@ -100,6 +100,29 @@ TEST_F(PaintRequest, ANewListTabPaintsItsList) {
     EXPECT_GT(list, strip);
 }
 
+// A window narrower than the left pane: the view tab strip's outline does
+// not run back over the list tabs, which a new list tab repaints alone.
+TEST_F(PaintRequest, ANewListTabInANarrowWindowGivesTheFullRepaintsPixels) {
+    const gfx::Size narrow{54, 96};
+    auto paintedAfter = [&](bool incremental) {
+        gfx::Bitmap bitmap(narrow.cx, narrow.cy, gfx::kFaceColor);
+        gfx::DeviceContext dc(bitmap);
+        AnalysisViewState state = initialViewState(narrow.cy);
+        paintStaged(dc, theme_, state, corpus_, search_, narrow);
+        state.listTab = kPosListTab; // its tab open at x 32 to 64, towards the list
+        state.pendingPaint = incremental ? kRequestLeftPane : kRequestEverything;
+        paintStaged(dc, theme_, state, corpus_, search_, narrow);
+        return bitmap;
+    };
+    const gfx::Bitmap full = paintedAfter(false);
+    const gfx::Bitmap tab = paintedAfter(true);
+    for (int y = 0; y < narrow.cy; ++y) {
+        for (int x = 0; x < narrow.cx; ++x) {
+            ASSERT_EQ(tab.at(x, y), full.at(x, y)) << x << ", " << y;
+        }
+    }
+}
+
 // A window lower than the list: the sort bar at its foot stays out of the
 // tabs and the logo, which a left pane's repaint does not paint again.
 TEST_F(PaintRequest, TheLeftPaneDrawsOnlyInItsRegionInAWindowTooLowForIt) {
