@@ -62,12 +62,14 @@ void AnalysisWindow::onMouseMove(const ui::MousePoint& point) {
         s.sortByTerm = x <= s.sortBarRect.right / 2 ? kByTerm : kByCount;
         if (s.sortByTerm != s.appliedSort) {
             sortLists(s.sortByTerm);
+            return; // everything is painted again
         }
-        return;
     }
     if (s.viewMode != kSearchView) {
         return;
     }
+    // Also over the sort bar: the control the pointer came from loses its
+    // accent outline.
     hoverControls(x, y);
 }
 
@@ -133,6 +135,7 @@ void AnalysisWindow::onButtonDown(const ui::MousePoint& point) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, false);
         }
+        buttonPressed_ = true;
         searchAndShowResults();
     }
     if (strictlyInside(s.editBoxRect, x, y)) {
@@ -140,13 +143,16 @@ void AnalysisWindow::onButtonDown(const ui::MousePoint& point) {
     }
 }
 
-void AnalysisWindow::onButtonUp(const ui::MousePoint& point) {
+// The button comes back up wherever the button is released: the pressed
+// look would otherwise stay after a press dragged off it.
+void AnalysisWindow::onButtonUp(const ui::MousePoint&) {
     const AnalysisViewState& s = viewState_;
-    if (s.viewMode == kSearchView && strictlyInside(s.searchButtonRect, point.x, point.y)) {
+    if (buttonPressed_ && s.viewMode == kSearchView) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             drawSearchButton(*dc, setting_.theme, s.searchButtonRect, kSearchButtonLabel, true);
         }
     }
+    buttonPressed_ = false;
 }
 
 void AnalysisWindow::onWheel(ui::WheelTurn turn) {

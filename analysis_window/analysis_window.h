@@ -159,6 +159,7 @@ private:
     TextBuffer textBuffer_;      // the window's scratch for texts it formats once
     std::string title_;          // the title the window was given (CP932)
     bool noticeInTitle_ = false; // the title says what the last entry left out
+    bool buttonPressed_ = false; // the search button is drawn pressed
 };
 
 // Opens the analysis window as the counter window's Space does: loads the

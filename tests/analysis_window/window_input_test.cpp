@@ -421,6 +421,45 @@ TEST_F(Input, TheSearchButtonSearchesOnThePressAndComesBackOnTheRelease) {
          }});
 }
 
+// A press dragged off the button: the release, wherever it is, gives the
+// button its normal look back (it would stay pressed until the next paint
+// of the search view).
+TEST_F(Input, TheSearchButtonComesBackOnAReleaseOffIt) {
+    run({[&] { move(170, 55); }, [&] { ui::headless::pressMouse(dialog(), 540, 16); },
+         [&] {
+             record();
+             ui::headless::releaseMouse(dialog(), 700, 200);
+         },
+         [&] {
+             const auto drawn = roundedOf(calls_);
+             ASSERT_FALSE(drawn.empty());
+             EXPECT_EQ(drawn[0].rect, (gfx::Rect{524, 5, 561, 26})) << "the normal look";
+             record();
+             ui::headless::releaseMouse(dialog(), 540, 16);
+         },
+         [&] { EXPECT_TRUE(calls_.empty()) << "a release without a press draws nothing"; }});
+}
+
+// The accent outline follows the pointer off the controls, also onto the
+// sort bar, whose half of the order in force sorts nothing.
+TEST_F(Input, TheHoverOutlineGoesWhenThePointerMovesOntoTheSortBar) {
+    run({[&] { move(170, 55); }, [&] { move(300, 15); }, // the edit box
+         [&] {
+             record();
+             move(100, height() - 10); // by count, as the lists are
+         },
+         [&] {
+             std::vector<Rounded> outlines;
+             for (const Rounded& r : roundedOf(calls_)) {
+                 if (r.rect == state().editBoxRect && r.brush == gfx::hollowBrush()) {
+                     outlines.push_back(r);
+                 }
+             }
+             ASSERT_EQ(outlines.size(), 1u);
+             EXPECT_EQ(outlines[0].pen, gfx::blackPen());
+         }});
+}
+
 TEST_F(Input, TheSearchButtonDoesNothingInTheStandardView) {
     run({[&] {
              state().searchText = "a";
