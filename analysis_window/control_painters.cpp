@@ -8,6 +8,7 @@ namespace qelvon {
 namespace {
 
 constexpr int kCorner = 4;
+constexpr int kLabelMargin = 2; // cleared round a toggle's label
 
 // Saves the context's state for one painter and gives it back at the end.
 class SavedState {
@@ -83,6 +84,14 @@ void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
     SavedState saved(dc);
     dc.fillRect(r, theme.faceBrush);
     labelSettings(dc, theme);
+    // The label's place is cleared before the edge is drawn: drawn again
+    // over itself at every paint, the label's smoothed edges would darken.
+    // Its glyphs may rise above their cell and overhang their advance: the
+    // margin takes those rows and columns too.
+    const gfx::Size extent = dc.textExtent(text);
+    dc.fillRect({r.right + 2 - kLabelMargin, r.top - kLabelMargin,
+                 r.right + 2 + extent.cx + kLabelMargin, r.top + extent.cy + kLabelMargin},
+                theme.faceBrush);
     drawSunkenEdge(dc, theme, r);
     label(dc, r.right + 2, r.top, text);
     if (on) {
@@ -104,7 +113,10 @@ void drawEditBox(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
     }
     if (!text.empty()) {
         // The edit box's text has no length limit: it is drawn whole, not
-        // through the 1024-byte buffer, and runs on past the box.
+        // through the 1024-byte buffer, from where it is scrolled to, and
+        // clipped to the box's white inside. Run on past the box, it was
+        // drawn again over the button and the window's edge at every edit.
+        dc.intersectClipRect({r.left + 2, r.top + 2, r.right - 1, r.bottom - 1});
         dc.selectFont(theme.mainFont);
         dc.textOut(r.left + textOrigin.x, r.top + textOrigin.y, text);
     }

@@ -46,7 +46,8 @@ void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& rec
 // The search edit box: the sunken edge; when filled, a white inside (l + 2,
 // t + 2, r - 1, b - 1) with 1 x 1 corners, which wipes the previous text;
 // the text (when not empty) in the 9-point font at rect's corner +
-// textOrigin, not clipped to the box.
+// textOrigin (left of + 3 when the text is scrolled), clipped to the white
+// inside.
 void drawEditBox(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& rect,
                  std::string_view text, bool filled, gfx::Point textOrigin = {3, 3});
 

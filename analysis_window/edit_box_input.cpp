@@ -65,8 +65,7 @@ void AnalysisWindow::tellInputMethod() {
 
 void AnalysisWindow::caretMoved() {
     ui::WindowDC dc = ui::getDC(window_);
-    viewState_.caretPixel =
-        caretPixelOf(viewState_, [&](std::string_view text) { return textWidth(dc.get(), text); });
+    measureCaret(viewState_, [&](std::string_view text) { return textWidth(dc.get(), text); });
     tellInputMethod();
 }
 
@@ -161,8 +160,7 @@ void AnalysisWindow::blinkCaret() {
     if (!dc) {
         return;
     }
-    viewState_.caretPixel =
-        caretPixelOf(viewState_, [&](std::string_view text) { return textWidth(dc.get(), text); });
+    measureCaret(viewState_, [&](std::string_view text) { return textWidth(dc.get(), text); });
     invertCaret(*dc, viewState_);
     tellInputMethod();
 }

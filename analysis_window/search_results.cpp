@@ -8,6 +8,7 @@
 #include "common/color.h"
 #include "common/text_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,19 +20,31 @@ constexpr char kLineHeading[] = "\x89\xf0\x90\xcd\x8ds";                 // 解�
 constexpr char kTextHeading[] = "\x93\x96\x8aY\x95\xb6\x8e\x9a\x97\xf1"; // 当該文字列
 constexpr char kHitCount[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: %4d ";   // 検索結果: %4d
 constexpr char kSentenceNumber[] = "%4d ";
-constexpr int kRuleX = 168;
+constexpr int kPaneLeft = 129;
+constexpr int kRuleX = 168; // the rule's place when the numbers fit the block before it
 constexpr int kHeadingY = 78;
 constexpr int kRowStep = 14;
-constexpr int kFirstTokenX = 170;
+constexpr int kTokenGap = 2; // from the rule to the first token
 constexpr int kResultAreaTop = 92;
-constexpr gfx::Rect kNumberBlock{138, 0, 168, 12}; // its top and bottom follow the row
+constexpr int kNumberBlockLeft = 138;
+constexpr int kNumberBlockHeight = 12;
 
-// One hit's row at y: its tokens from x 170 rightwards, each in the colour
-// of the first term it matches.
-void drawTokens(gfx::DeviceContext& dc, const Theme& theme, std::string_view analysis, int y,
+// Where the rule stands: at x 168, or further right when the corpus's
+// largest sentence number, right-aligned a pixel right of the rule, would
+// start left of its block. The column is the same for every search of the
+// corpus, and its numbers stay on their blocks and inside the pane.
+int ruleXFor(gfx::DeviceContext& dc, const Theme& theme, std::int32_t largestNumber,
+             TextBuffer& text) {
+    dc.selectFont(theme.smallFont);
+    const int width = dc.textExtent(text.format(kSentenceNumber, largestNumber)).cx;
+    return std::max(kRuleX, kNumberBlockLeft + width - 1);
+}
+
+// One hit's row at y: its tokens from x rightwards, each in the colour of
+// the first term it matches.
+void drawTokens(gfx::DeviceContext& dc, const Theme& theme, std::string_view analysis, int x, int y,
                 int field, const std::vector<std::string_view>& terms,
                 const std::vector<gfx::ColorRef>& colours, TextBuffer& text, std::string& scratch) {
-    int x = kFirstTokenX;
     const char* p = analysis.data();
     const char* end = p + analysis.size();
     // Only lines ended by a line feed are taken.
@@ -79,22 +92,26 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     const int level = dc.saveDC();
     TextBuffer text;
     std::string scratch;
+    // Nothing of the list is drawn outside the results' part of the pane.
+    dc.intersectClipRect({kPaneLeft, kHeadingY - kGlyphRise, client.cx, client.cy});
+    const int ruleX = ruleXFor(dc, theme, corpus.sentenceCount, text);
+    const int firstTokenX = ruleX + kTokenGap;
     dc.setTextColor(theme.textColor);
     dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
-    // The headings' band is cleared first: drawn again and again over
-    // themselves (every search draws them), the headings' soft edges would
-    // darken with each search.
-    dc.fillRect({129, kHeadingY, client.cx, kResultAreaTop}, theme.faceBrush);
+    // The headings' band is cleared first, from the highest row their ink
+    // may reach: drawn again and again over themselves (every search draws
+    // them), the headings' soft edges would darken with each search.
+    dc.fillRect({kPaneLeft, kHeadingY - kGlyphRise, client.cx, kResultAreaTop}, theme.faceBrush);
     dc.selectFont(theme.smallFont);
     dc.setTextAlign(gfx::HorizontalAlign::Right);
-    dc.textOut(kRuleX, kHeadingY, text.copy(kLineHeading));
+    dc.textOut(ruleX, kHeadingY, text.copy(kLineHeading));
     dc.setTextAlign(gfx::HorizontalAlign::Left);
-    dc.textOut(kFirstTokenX, kHeadingY, text.copy(kTextHeading));
-    dc.fillRect({129, kResultAreaTop, client.cx, client.cy}, theme.faceBrush);
+    dc.textOut(firstTokenX, kHeadingY, text.copy(kTextHeading));
+    dc.fillRect({kPaneLeft, kResultAreaTop, client.cx, client.cy}, theme.faceBrush);
 
     dc.selectPen(gfx::blackPen());
     dc.setTextAlign(gfx::HorizontalAlign::Right);
-    dc.moveTo(kRuleX, kHeadingY);
+    dc.moveTo(ruleX, kHeadingY);
     std::int32_t skip = state.hitScroll;
     int y = kHeadingY;
     for (const SearchHit& hit : search.hitList) {
@@ -108,30 +125,29 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
             break;
         }
         y += kRowStep;
-        dc.lineTo(kRuleX, y);
+        dc.lineTo(ruleX, y);
         dc.selectFont(theme.mainFont);
-        drawTokens(dc, theme, hitAnalysis(corpus, hit), y, search.searchField, terms, colours, text,
-                   scratch);
-        dc.fillRect({kNumberBlock.left, y, kNumberBlock.right, y + kNumberBlock.bottom},
-                    theme.darkBrush);
+        drawTokens(dc, theme, hitAnalysis(corpus, hit), firstTokenX, y, search.searchField, terms,
+                   colours, text, scratch);
+        dc.fillRect({kNumberBlockLeft, y, ruleX, y + kNumberBlockHeight}, theme.darkBrush);
         dc.selectFont(theme.smallFont);
         dc.setTextColor(theme.textColor);
-        dc.textOut(kRuleX + 1, y, text.format(kSentenceNumber, hit.sentenceNumber));
+        dc.textOut(ruleX + 1, y, text.format(kSentenceNumber, hit.sentenceNumber));
     }
     y += kRowStep;
-    dc.lineTo(kRuleX, y);
+    dc.lineTo(ruleX, y);
     y += kRowStep;
     dc.setTextAlign(gfx::HorizontalAlign::Left);
     dc.selectFont(theme.mainFont);
     dc.setTextColor(theme.textColor);
-    dc.textOut(kRuleX + 1, y, text.format(kHitCount, search.hitCount));
+    dc.textOut(ruleX + 1, y, text.format(kHitCount, search.hitCount));
     dc.restoreDC(level);
     // A scroll beyond the end of the list comes back to its end.
     return state.hitScroll - skip;
 }
 
 int resultRowsShown(gfx::Size client) {
-    const int room = client.cy - kResultAreaTop - kNumberBlock.bottom;
+    const int room = client.cy - kResultAreaTop - kNumberBlockHeight;
     return room < 0 ? 1 : room / kRowStep + 1;
 }
 

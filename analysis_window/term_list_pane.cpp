@@ -5,6 +5,7 @@
 #include "common/text_buffer.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qelvon {
 
@@ -14,6 +15,9 @@ constexpr char kHeading[] = " %d \x8d\x80\x96\xda %d \x8c\xc2"; // " %d 項目 %
 constexpr char kByTermLabel[] = "\x8d\x80\x96\xda\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 項目でソート
 constexpr char kByCountLabel[] = "\x8c\xc2\x90\x94\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 個数でソート
 constexpr int kNumberRight = 126;
+constexpr int kTermLeft = 4;
+constexpr int kTermRight = 110; // where a term's box ends when its number leaves room
+constexpr int kTermGap = 1;     // between a term's box and its number
 constexpr int kFirstRow = 81;
 constexpr int kRowStep = 13;
 constexpr int kRowHeight = 10;
@@ -62,14 +66,20 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     int y = kFirstRow;
     for (std::int32_t i = passedOver; i < entries; ++i) {
         const TermEntry& entry = list.entries[static_cast<std::size_t>(i)];
+        const std::string number = formatNumber(text, entry, list.total, state.showCounts);
+        dc.selectFont(theme.smallFont);
+        // The term's box ends before its number, as wide as the number is
+        // in the font drawn with: a long term ends in an ellipsis there and
+        // never runs over the number's first digits.
+        const int numberLeft = kNumberRight - dc.textExtent(number).cx;
         dc.selectFont(termFont);
         dc.setTextColor(theme.textColor);
-        gfx::Rect box{4, y, 110, y + kRowHeight};
+        gfx::Rect box{kTermLeft, y, std::min(kTermRight, numberLeft - kTermGap), y + kRowHeight};
         dc.drawText(box, text.copy(entry.term), gfx::kDrawTextEndEllipsis | gfx::kDrawTextNoClip);
         dc.selectFont(theme.smallFont);
         dc.setTextColor(kNumberColor);
         dc.setTextAlign(gfx::HorizontalAlign::Right);
-        dc.textOut(kNumberRight, y, formatNumber(text, entry, list.total, state.showCounts));
+        dc.textOut(kNumberRight, y, number);
         y += kRowStep;
         if (y + kRowHeight > h) {
             break; // the first visible row is drawn however small the window

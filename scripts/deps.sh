@@ -10,7 +10,9 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic
+    # Ume UI Gothic draws the windows; IPAPGothic is the font the package
+    # falls back to, and the panes' tests draw with both.
+    fonts-horai-umefont fonts-ipafont-gothic
     chasen libchasen-dev ipadic
 )
 test_packages=(

@@ -1,4 +1,4 @@
-// The analysis window's paints over a large corpus, at 766 x 382: the full
+// The analysis window's paints over a large corpus, at 894 x 414: the full
 // repaint, the left pane's repaint after a hover onto another list tab, the
 // standard view's after a wheel step, and re-sorting all three lists by
 // term. The corpus is built once from the file named by
@@ -18,7 +18,7 @@ namespace {
 
 using namespace qelvon;
 
-constexpr gfx::Size kClient{766, 382};
+constexpr gfx::Size kClient{894, 414};
 
 struct Fixture {
     Theme theme;

@@ -5,7 +5,7 @@
 #   1. the time from the window's opening to its first full picture, on a
 #      real X server (an Xvfb of its own) with the real SDL2 backend,
 #      against the corpus build alone (target: at most 1.05);
-#   2. a full repaint at 766 x 382 (target: at most 5 ms), the left pane's
+#   2. a full repaint at 894 x 414 (target: at most 5 ms), the left pane's
 #      repaint after a hover (at most 1 ms), a wheel step in the standard
 #      view (at most 2 ms), re-sorting all three lists by term (at most
 #      100 ms);
@@ -70,7 +70,7 @@ fi
 stop "$xvfb_pid"
 xvfb_pid=""
 
-echo "2. paints over the corpus at 766 x 382"
+echo "2. paints over the corpus at 894 x 414"
 QELVON_BENCH_CORPUS=$corpus timeout 600 build/analysis_window_paint_bench \
     --benchmark_format=csv 2> /dev/null | awk -F, '
     NR > 1 {

@@ -71,7 +71,14 @@ TEST_F(Painters, TheSearchButtonPressedPaintsOnlyItsInsideAndComesBackNormal) {
 TEST_F(Painters, AToggleOnAndOff) {
     drawToggle(dc_, theme_, kToggle, kForm, true);
     const gfx::Brush hollow = gfx::hollowBrush();
-    EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{kToggle, gfx::kFaceColor}}));
+    // The toggle's inside, and the label's place with a margin of 2.
+    gfx::Bitmap scratch(1, 1);
+    gfx::DeviceContext measure(scratch);
+    measure.selectFont(theme_.smallFont);
+    const gfx::Size label = measure.textExtent(kForm);
+    EXPECT_EQ(fillsOf(calls_),
+              (std::vector<Fill>{{kToggle, gfx::kFaceColor},
+                                 {{263, 31, 267 + label.cx, 35 + label.cy}, gfx::kFaceColor}}));
     EXPECT_EQ(roundedOf(calls_),
               (std::vector<Rounded>{
                   {{254, 32, 262, 40}, light(), hollow},
@@ -110,16 +117,24 @@ TEST_F(Painters, TheEditBoxWithAndWithoutText) {
     }
 }
 
-TEST_F(Painters, ATextWiderThanTheEditBoxRunsOnPastIt) {
+TEST_F(Painters, ATextWiderThanTheEditBoxIsClippedToItsWhiteInside) {
+    drawEditBox(dc_, theme_, kEditBox, "", true);
+    const gfx::Bitmap empty = canvas_;
     const std::string wide(80, 'W');
-    drawEditBox(dc_, theme_, kEditBox, wide, true);
-    int inkRightOfTheBox = 0;
-    for (int y = 10; y < 22; ++y) {
-        for (int x = 514; x < canvas_.width(); ++x) {
-            inkRightOfTheBox += canvas_.at(x, y) != gfx::kFaceColor;
+    for (int origin : {3, -200}) { // from the start, and scrolled
+        drawEditBox(dc_, theme_, kEditBox, wide, true, {origin, 3});
+        int ink = 0;
+        for (int y = 0; y < canvas_.height(); ++y) {
+            for (int x = 0; x < canvas_.width(); ++x) {
+                const bool inside = x >= 257 && x < 510 && y >= 9 && y < 24;
+                if (!inside) {
+                    ASSERT_EQ(canvas_.at(x, y), empty.at(x, y)) << x << "," << y;
+                }
+                ink += inside && canvas_.at(x, y) != empty.at(x, y);
+            }
         }
+        EXPECT_GT(ink, 500) << "origin " << origin;
     }
-    EXPECT_GT(inkRightOfTheBox, 0);
 }
 
 TEST_F(Painters, PaintersLeaveTheContextAsTheyFoundIt) {

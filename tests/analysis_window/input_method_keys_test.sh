@@ -92,13 +92,13 @@ bounded "$TOOL_LIMIT" xdotool key Return
 # Both terms' hits: 猫 red in the first row, 人間 cyan below.
 both_listed() {
     [[ "$(pixel "$1" 140 96)" == "$dark" && "$(pixel "$1" 140 110)" == "$dark" &&
-        "$(count_colour "$1" "$first_term" 170 92 500 42)" -gt 20 &&
-        "$(count_colour "$1" "$second_term" 170 92 500 42)" -gt 20 ]]
+        "$(count_hue "$1" "$first_term" 170 92 500 42)" -gt 20 &&
+        "$(count_hue "$1" "$second_term" 170 92 500 42)" -gt 20 ]]
 }
 wait_for_picture 30 "$analysis" "$test_dir/typed-hits.png" both_listed ||
     fail "猫、人間 typed with Anthy did not list the hits of both terms (red:" \
-        "$(count_colour "$test_dir/typed-hits.png" "$first_term" 170 92 500 42), cyan:" \
-        "$(count_colour "$test_dir/typed-hits.png" "$second_term" 170 92 500 42))"
+        "$(count_hue "$test_dir/typed-hits.png" "$first_term" 170 92 500 42), cyan:" \
+        "$(count_hue "$test_dir/typed-hits.png" "$second_term" 170 92 500 42))"
 [[ -n "$shot_copy" ]] && cp "$test_dir/typed-hits.png" "$shot_copy"
 
 # The same terms pasted as a list, one a line: Backspace empties the box (a

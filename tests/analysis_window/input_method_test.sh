@@ -69,7 +69,7 @@ wait_for_picture 30 "$analysis" "$test_dir/committed.png" box_has_text ||
     fail "the commit put nothing into the edit box"
 bounded "$TOOL_LIMIT" xdotool key Return
 listed() {
-    [[ "$(pixel "$1" 140 96)" == "$dark" && "$(count_colour "$1" "$first_term" 170 92 500 13)" -gt 20 ]]
+    [[ "$(pixel "$1" 140 96)" == "$dark" && "$(count_hue "$1" "$first_term" 170 92 500 13)" -gt 20 ]]
 }
 wait_for_picture 30 "$analysis" "$test_dir/typed.png" listed ||
     fail "Enter after the commit listed no hit of 猫 in red"

@@ -102,10 +102,11 @@ bounded 5 xdotool key space
 analysis="$(wait_window 'MorphologicalAnalysis')"
 title="$(bounded 5 xdotool getwindowname "$analysis")"
 [[ "$title" == "茶筌v2.3 - MorphologicalAnalysis - "* ]] || fail "title is '$title'"
-# Wait for the corpus: the grid's light strip at (140, 70).
+# Wait for the corpus: the grid's light strip at (129, 70), left of the
+# first cell.
 for _ in $(seq 40); do
     shoot "$analysis" "$work/opened.png"
-    [[ "$(pixel "$work/opened.png" 140 70)" == "#E4E0D8" ]] && break
+    [[ "$(pixel "$work/opened.png" 129 70)" == "#E4E0D8" ]] && break
     sleep 0.25
 done
 [[ -n "$shot_copy" ]] && cp "$work/opened.png" "$shot_copy"
@@ -119,7 +120,7 @@ echo "analysis window client area: $size"
 [[ "$(pixel "$work/opened.png" 131 50)" == "#E4E0D8" ]] || fail "標準 is not the lit tab"
 [[ "$(ink "$work/opened.png" 4 81 106 10)" -gt 20 ]] || fail "no term in the first row"
 [[ "$(ink "$work/opened.png" 100 81 27 10)" -gt 5 ]] || fail "no count in the first row"
-[[ "$(pixel "$work/opened.png" 140 70)" == "#E4E0D8" ]] || fail "no light strip in the grid"
+[[ "$(pixel "$work/opened.png" 129 70)" == "#E4E0D8" ]] || fail "no light strip in the grid"
 [[ "$(pixel "$work/opened.png" 140 100)" == "#C4C0B8" ]] || fail "no dark cell in the grid"
 [[ "$(ink "$work/opened.png" 130 18 300 12)" -gt 50 ]] || fail "no current sentence line"
 [[ "$(pixel "$work/opened.png" 8 $((${size#*x} - 17)))" == "#C4C0B8" ]] || fail "no sort bar"

@@ -407,25 +407,68 @@ TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
     EXPECT_EQ(ui::getClientRect(window_).height(), 150);
 }
 
+// The red channel of the colour c blended over the face at the coverage
+// alpha, as the canvas blends a glyph's pixel.
+int blendedOverFace(int c, int alpha) {
+    const int face = static_cast<int>(gfx::redOf(gfx::kFaceColor));
+    return (c * alpha + face * (255 - alpha) + 127) / 255;
+}
+
+// The coverages at which the colour c over the face gives the red value d.
+std::vector<int> coveragesGiving(int c, int d) {
+    std::vector<int> alphas;
+    for (int alpha = 0; alpha <= 255; ++alpha) {
+        if (blendedOverFace(c, alpha) == d) {
+            alphas.push_back(alpha);
+        }
+    }
+    return alphas;
+}
+
 // Counts whose file has gone are kept but drawn grey: the labels stay in
-// the text colour, every number and the encoding turn grey.
+// the text colour, every number and the encoding turn grey. Glyphs are
+// smoothed: a text's darkest pixel is its colour at the greatest coverage
+// of its glyphs, which the font decides; the stale picture's darkest pixel
+// of a number must be grey at the coverage the fresh one shows.
 TEST_F(CounterPictures, StaleCountsAreDrawnGrey) {
     start();
     const CharTally t{.doubleByteCount = 1000, .asciiCount = 345, .unmappedCount = 9};
+    struct Place {
+        int left, right, top;
+        bool number;
+    };
+    std::vector<Place> places;
+    for (int y : {18, 32, 46, 64, 102}) {
+        places.push_back({64, 0, y, true});
+        places.push_back({0, 64, y, false});
+    }
+    places.push_back({0, 0, 164, true}); // the encoding
+    std::vector<int> fresh;
     for (bool stale : {false, true}) {
         showResult(t, text::Encoding::Utf8, stale);
         const gfx::Bitmap& b = pixels();
-        // Glyphs are smoothed: the darkest pixel of a text is its colour or
-        // a little lighter.
-        auto inColour = [](int darkest, int colour) {
-            return darkest >= colour && darkest < colour + 0x10;
-        };
-        const int numbers = stale ? 0x80 : 0x40;
-        for (int y : {18, 32, 46, 64, 102}) {
-            EXPECT_PRED2(inColour, darkestInk(b, 64, b.width(), y), numbers) << "number at y " << y;
-            EXPECT_PRED2(inColour, darkestInk(b, 0, 64, y), 0x40) << "label at y " << y;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Place& p = places[i];
+            const int darkest = darkestInk(b, p.left, p.right ? p.right : b.width(), p.top);
+            if (!stale) {
+                // Drawn in the text colour, at a coverage of at least 3/4.
+                const std::vector<int> alphas = coveragesGiving(0x40, darkest);
+                EXPECT_TRUE(!alphas.empty() && alphas.back() >= 192)
+                    << "darkest " << darkest << " at " << p.left << "," << p.top;
+                fresh.push_back(darkest);
+                continue;
+            }
+            if (!p.number) {
+                EXPECT_EQ(darkest, fresh[i]) << "label at y " << p.top;
+                continue;
+            }
+            bool grey = false;
+            for (int alpha : coveragesGiving(0x40, fresh[i])) {
+                grey = grey || blendedOverFace(0x80, alpha) == darkest;
+            }
+            EXPECT_TRUE(grey) << "number at " << p.left << "," << p.top << ": " << darkest
+                              << " after " << fresh[i];
         }
-        EXPECT_PRED2(inColour, darkestInk(b, 0, b.width(), 164), numbers) << "the encoding";
     }
 }
 

@@ -129,9 +129,17 @@ width=$(width_of "$eight_shot")
 [[ $width -gt $(width_of "$shot") ]] || fail "the window did not widen for eight digits ($width)"
 for y in 32 50; do
     read -r first last <<< "$(ink_span "$eight_shot" "$y")"
-    ((last >= 64 + 60 && last <= width - 3)) ||
-        fail "the line at y $y ends at x $last in a window $width wide"
+    ((last <= width - 3)) || fail "the line at y $y ends at x $last in a window $width wide"
+    declare "last_$y=$last"
 done
+# The file is all ASCII: the total (y 50) is the ASCII count (y 32) with 字
+# after it. Both numbers are drawn alike from x 64, and the 字 stands inside
+# the window after the total, so the eight digits are whole.
+convert "$eight_shot" -crop "$((last_32 - 63))x12+64+32" +repage "$test_dir/ascii-count.png"
+convert "$eight_shot" -crop "$((last_32 - 63))x12+64+50" +repage "$test_dir/total-count.png"
+differing="$(compare -metric AE "$test_dir/ascii-count.png" "$test_dir/total-count.png" null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "the total's digits are drawn otherwise than the ASCII count's"
+((last_50 > last_32 + 4)) || fail "no 字 after the total (the line ends at x $last_50)"
 end_with_esc
 
 # --- No file: the idle picture, every line inside the window.

@@ -25,10 +25,6 @@ shot_copy="${3:-}"
 require_tools xdotool xwininfo import convert compare
 start_xvfb 1024x768
 
-# The dialog's client area: the template's 151 x 65 units through the base
-# units of the 12-pixel Gothic; 終了 at (193, 73), 61 x 31.
-spectrum_size=(264 106)
-quit_centre=(223 88)
 column=100
 # The pointer's row over the graph; the readout does not look at it.
 pointer_y=30
@@ -58,10 +54,16 @@ differing() {
     compare -metric AE "$a" "$b" null: 2>&1 || true
 }
 same_pixels() { [[ "$(differing "$@")" == 0 ]]; } # reference shot
+snapshot "$file" "$test_dir/snapshot.png"
+# The dialog's client area: the template's 151 x 65 units through the base
+# units of the 12-pixel Gothic, which its font decides (264 x 98 with Ume UI
+# Gothic's 12-pixel cell, 264 x 106 with IPAPGothic's 13), as the snapshot
+# shows it; 終了 at the units (110, 45), 35 x 19, round (223, 82) or (223, 88).
+spectrum_size=($(identify -format '%w %h' "$test_dir/snapshot.png"))
+base_y=$(((spectrum_size[1] * 8 + 32) / 65))
+quit_centre=(223 $(((45 * base_y + 4) / 8 + (19 * base_y + 4) / 16)))
 # The readout's two lines, left of the button.
 readout_band="193x${spectrum_size[1]}+0+64"
-
-snapshot "$file" "$test_dir/snapshot.png"
 for x in $((column - 1)) $column $((column + 1)); do
     snapshot "$file" "$test_dir/snapshot-$x.png" "$x"
 done
