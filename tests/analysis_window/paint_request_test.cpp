@@ -139,6 +139,11 @@ TEST_F(PaintRequest, TheLeftPaneDrawsOnlyInItsRegionInAWindowTooLowForIt) {
             ASSERT_EQ(bitmap.at(x, y), 0x00336699u) << "drawn at " << x << ", " << y;
         }
     }
+    EXPECT_TRUE(state.sortBarRect.empty()) << "a sort bar that does not show sorts nothing";
+    // Lower than the bar's foot by a few rows: the pointer finds what shows.
+    state.pendingPaint = kRequestLeftPane;
+    paintStaged(dc, theme_, state, corpus_, search_, {400, 75});
+    EXPECT_EQ(state.sortBarRect, (gfx::Rect{4, 65, 122, 71}));
 }
 
 } // namespace

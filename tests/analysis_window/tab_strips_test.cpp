@@ -106,15 +106,20 @@ TEST_F(Panes, TheViewTabStripClearsTheRightPaneAndDrawsItsOutlineToTheRightEdge)
     EXPECT_EQ(bitmap_.at(128, 198), gfx::kFaceColor) << "where the left pane's border ends";
 }
 
-TEST_F(Panes, TheLogoLeavesTheWindowsBackgroundAroundTheBowl) {
+// The logo's box above the list tabs is the face round the bowl, whatever
+// was drawn there before; the masked bowl leaves rows 40 and 41, the list
+// tab strip's, as they are round it.
+TEST_F(Panes, TheLogoShowsTheBowlOnTheFace) {
     canvas(70, 50);
     state_.paintScope = kPaintLogo;
     state_.drawnListTab = state_.listTab;
     state_.drawnViewMode = state_.viewMode;
     paintAnalysisWindow(*dc_, theme_, state_, Corpus{}, SearchState{}, client_);
     ASSERT_EQ(only(calls_, Op::BitBlt).size(), 2u);
-    EXPECT_EQ(calls_.size(), 2u) << "kPaintLogo paints the logo only";
-    EXPECT_EQ(bitmap_.at(0, 0), 0x00336699u) << "the corner is outside the bowl";
+    EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 64, 40}, gfx::kFaceColor}}));
+    EXPECT_EQ(calls_.size(), 3u) << "kPaintLogo paints the logo only";
+    EXPECT_EQ(bitmap_.at(0, 0), gfx::kFaceColor) << "the corner is outside the bowl";
+    EXPECT_EQ(bitmap_.at(0, 41), 0x00336699u);
     EXPECT_EQ(bitmap_.at(66, 10), 0x00336699u);
 }
 
