@@ -26,6 +26,23 @@ constexpr int kHitStep = 3;
 constexpr int kSentencePage = 10; // the sentences Page Up and Page Down step by
 constexpr std::uint32_t kKeyInterval = 100;
 
+// Where Page Up, Page Down, Home or End take a position at of a list of
+// count rows that shows page of them: a page back or on, but never on past
+// the last page's start, or to either end.
+std::int32_t pagedPosition(unsigned key, std::int32_t at, std::int32_t count, std::int32_t page) {
+    const std::int32_t lastPage = std::max(count - page, std::int32_t{0});
+    switch (key) {
+    case ui::VK_PRIOR:
+        return std::max(at - page, std::int32_t{0});
+    case ui::VK_NEXT:
+        return std::max(at, std::min(at + page, lastPage));
+    case ui::VK_HOME:
+        return 0;
+    default:
+        return lastPage;
+    }
+}
+
 } // namespace
 
 // The pointer's x is taken unsigned and its y signed (ui::MousePoint): a
@@ -168,27 +185,6 @@ void AnalysisWindow::onWheel(ui::WheelTurn turn) {
         scrollHitsTo(s.hitScroll + step * kHitStep);
     }
 }
-
-namespace {
-
-// Where Page Up, Page Down, Home or End take a position at of a list of
-// count rows that shows page of them: a page back or on, but never on past
-// the last page's start, or to either end.
-std::int32_t pagedPosition(unsigned key, std::int32_t at, std::int32_t count, std::int32_t page) {
-    const std::int32_t lastPage = std::max(count - page, std::int32_t{0});
-    switch (key) {
-    case ui::VK_PRIOR:
-        return std::max(at - page, std::int32_t{0});
-    case ui::VK_NEXT:
-        return std::max(at, std::min(at + page, lastPage));
-    case ui::VK_HOME:
-        return 0;
-    default:
-        return lastPage;
-    }
-}
-
-} // namespace
 
 void AnalysisWindow::pageKey(unsigned key) {
     const AnalysisViewState& s = viewState_;
