@@ -23,7 +23,9 @@ bool snapshotAnalysisWindow(const AnalysisWindowSetting& setting,
     bool taken = false;
     ui::headless::whenIdle([&] {
         if (request.client.cx > 0 && request.client.cy > 0) {
-            ui::headless::resize(window.window(), request.client.cx, request.client.cy);
+            // The window manager's size is in screen pixels.
+            ui::headless::resize(window.window(), request.client.cx * ui::scale(),
+                                 request.client.cy * ui::scale());
         }
     });
     ui::headless::whenIdle([&] { window.select(request.selection); });

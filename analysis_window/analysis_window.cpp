@@ -4,6 +4,7 @@
 #include "analysis_window/analysis_renderer.h"
 #include "analysis_window/build_progress.h"
 #include "analysis_window/progress_overlay.h"
+#include "common/display_path.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog.h"
@@ -41,6 +42,10 @@ constexpr char kReplacedNote[] = " \x8e\x9a\x82\xf0\x81\xac\x82\xc9\x92\x75\x8a\
 // " 文を解析できず": after the count of pieces the analyzer failed on twice,
 // kept as sentences without tokens.
 constexpr char kUnanalysedNote[] = " \x95\xb6\x82\xf0\x89\xf0\x90\xcd\x82\xc5\x82\xab\x82\xb8";
+// " 文は解析結果が空": after the count of pieces with text for which the
+// analyzer gave no token (its words are missing from the lists).
+constexpr char kTokenlessNote[] =
+    " \x95\xb6\x82\xcd\x89\xf0\x90\xcd\x8c\x8b\x89\xca\x82\xaa\x8b\xf3";
 // " 飯を盛る陶磁器 "
 constexpr char kHelpCaption[] = " \x94\xd1\x82\xf0\x90\xb7\x82\xe9\x93\xa9\x8e\xa5\x8a\xed ";
 // いい茶碗だ。だが、何と平凡極まる代物だ。/ 当たり前の物。/ 世にも簡潔なる茶碗。/
@@ -83,29 +88,34 @@ constexpr char kOutOfMemory[] =
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
-// "茶筌を起動できないため、解析を始められません。", followed by why.
+// The analyzer's name in the window's messages: "茶筌", or "MeCab".
+constexpr char kChasenName[] = "\x92\x83\xe2\xa3"; // 茶筌
+// "を起動できないため、解析を始められません。" after the name, followed by why.
 constexpr char kAnalyzerFailed[] =
-    "\x92\x83\xe2\xa3\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x8en\x82\xdf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
-// "茶筌が動かなくなったため、解析を続けられません。", followed by why.
+// "が動かなくなったため、解析を続けられません。" after the name, followed by why.
 constexpr char kAnalyzerStopped[] =
-    "\x92\x83\xe2\xa3\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
+    "\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
     "\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
 // What the window says when the build did not give a corpus; empty when
 // it did.
-std::string buildFailureText(const BuildOutcome& outcome) {
+std::string buildFailureText(const BuildOutcome& outcome, AnalyzerKind kind) {
     switch (outcome.status) {
     case BuildStatus::Built:
+    case BuildStatus::Cancelled: // the user ended it: nothing to say
         break;
     case BuildStatus::AnalyzerFailed:
     case BuildStatus::AnalyzerStopped:
-        return std::string(outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
-                                                                         : kAnalyzerStopped) +
-               "\r\n" + text::utf8ToCp932(outcome.analyzerError, text::Invalid::Replace);
+        return std::string(kind == AnalyzerKind::MeCab ? "MeCab" : kChasenName) +
+               (outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
+                                                              : kAnalyzerStopped) +
+               "\r\n" +
+               text::utf8ToCp932(displayText(outcome.analyzerError), text::Invalid::Replace);
     case BuildStatus::OutOfMemory:
         return kOutOfMemory;
     }
@@ -148,10 +158,10 @@ std::intptr_t AnalysisWindow::run(ui::Window owner) {
     // become a directory or cannot be read any more opens no window on a
     // stale or invented image, and the user is told why.
     if (!loaded_) {
-        const std::string text = loadOutOfMemory_
-                                     ? std::string(kOutOfMemory)
-                                     : std::string(kUnreadableFile) + "\r\n" +
-                                           text::utf8ToCp932(loadError_, text::Invalid::Replace);
+        const std::string text = loadOutOfMemory_ ? std::string(kOutOfMemory)
+                                                  : std::string(kUnreadableFile) + "\r\n" +
+                                                        text::utf8ToCp932(displayText(loadError_),
+                                                                          text::Invalid::Replace);
         ui::messageBox(owner, text, kMessageCaption);
         return -1;
     }
@@ -255,6 +265,10 @@ void AnalysisWindow::showTitle() {
         title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.unanalysedCount),
                                     kUnanalysedNote);
     }
+    if (corpus_.tokenlessCount > 0) {
+        title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.tokenlessCount),
+                                    kTokenlessNote);
+    }
     if (setting_.analyzer.isLibrary() && jobsFromEnvironment() == 0) {
         // The commands refuse such a QELVON_JOBS; the window is not to be
         // blocked by it, and says what it does instead.
@@ -288,7 +302,11 @@ void AnalysisWindow::paint() {
             buildOutcome_ = BuildOutcome{};
             buildOutcome_.status = BuildStatus::OutOfMemory;
         }
-        const std::string failure = buildFailureText(buildOutcome_);
+        if (buildOutcome_.status == BuildStatus::Cancelled) {
+            close(); // Esc or the close box came during the build
+            return;
+        }
+        const std::string failure = buildFailureText(buildOutcome_, setting_.analyzer.kind());
         if (!failure.empty()) {
             // Nothing to show: the user is told why, and the window goes.
             corpus_ = Corpus{};
@@ -296,7 +314,7 @@ void AnalysisWindow::paint() {
             close();
             return;
         }
-        if (corpus_.unanalysedCount > 0) {
+        if (corpus_.unanalysedCount > 0 || corpus_.tokenlessCount > 0) {
             showTitle();
         }
         // The overlay covered the whole client area: everything is painted
@@ -315,7 +333,7 @@ void AnalysisWindow::paint() {
 BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
     ui::WindowDC dc = ui::getDC(window_);
     const gfx::Size client = clientSize();
-    const BuildProgressBar bar(fileImage_.size, static_cast<long long>(statusSize_));
+    const BuildProgressBar bar(fileImage_.size);
     int drawnLength = -1;
     auto progress = [&](BuildPhase phase, double fraction) {
         if (!dc) {
@@ -334,8 +352,18 @@ BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
         // Presents when a frame interval has passed since the last present.
         dc->flush();
     };
-    BuildOutcome outcome = qelvon::buildCorpus(
-        corpus_, fileImage_, static_cast<long long>(statusSize_), progress, setting_.analyzer);
+    // Esc and the close box end the build at once, and then the window:
+    // the build runs inside this message, so the input that ends it is
+    // looked for in the queue (it stays there, for the window to take).
+    auto endRequested = [this] {
+        return ui::isMessageWaiting(window_, [](const ui::Message& m) {
+            return (m.message == ui::WM_KEYDOWN && m.wParam == ui::VK_ESCAPE) ||
+                   m.message == ui::WM_CLOSE;
+        });
+    };
+    BuildOutcome outcome =
+        qelvon::buildCorpus(corpus_, fileImage_, static_cast<long long>(statusSize_), progress,
+                            setting_.analyzer, analysisPoolOptions(), endRequested);
     if (outcome.status == BuildStatus::Built) {
         // A file without a single sentence is built (and so analysed) once
         // all the same.

@@ -48,7 +48,8 @@ public:
     AnalysisWindow& operator=(const AnalysisWindow&) = delete;
 
     // What the window shows: reads path whole; statusSize is the file size
-    // the counting run recorded, which paces the progress bar. False, with
+    // the counting run recorded (the bar is paced by what was read, which
+    // may differ from it for a file that changed since). False, with
     // the reason in loadError(), when the file cannot be read or does not
     // fit in the memory the program may use.
     bool load(const std::string& path, std::uint64_t statusSize);

@@ -1,24 +1,34 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "app/commands/analyzer_options.h"
+#include "app/display_scale.h"
+#include "app/program.h"
+#include "platform/text/cp932.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
+#include <optional>
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [FILE]\n"
+    "usage: qelvon [--headless] [--encoding E] [--scale N] [--analyzer K] [--dictionary DIR]\n"
+    "              [FILE]\n"
     "       qelvon count [--encoding E] [--json] FILE...\n"
     "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
-    "                      [--json] FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--json] TERMS FILE\n"
+    "                      [--analyzer K] [--dictionary DIR] [--json] FILE\n"
+    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
+    "                     [--dictionary DIR] [--json] TERMS FILE\n"
     "       qelvon spectrum [--encoding E] [--json] FILE\n"
-    "       qelvon snapshot --demo OUT.png\n"
+    "       qelvon snapshot [--scale N] --demo OUT.png\n"
+    "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE OUT.png\n"
     "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
     "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png [--pointer-x X]\n"
+    "              [--scale N] [--analyzer K] [--dictionary DIR] FILE OUT.png\n"
+    "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png\n"
+    "              [--pointer-x X] [--analyzer K] [--dictionary DIR]\n"
     "       qelvon --version\n"
     "       qelvon --help\n";
 
@@ -35,6 +45,18 @@ constexpr char kHelp[] =
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
+    "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
+    "                high density: every line and box at N times its place, the\n"
+    "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
+    "                set, else the desktop's GDK_SCALE, else 2 when the X resource\n"
+    "                Xft.dpi is 192 or more (3 from 288), else 1. A snapshot is\n"
+    "                drawn at its --scale, else at 1, and is N times the size.\n"
+    "  --analyzer K  the morphological analyzer: chasen or mecab. Without it,\n"
+    "                QELVON_ANALYZER names it; else ChaSen when it is installed,\n"
+    "                else MeCab.\n"
+    "  --dictionary DIR  MeCab's dictionary folder (IPAdic or UniDic, in UTF-8);\n"
+    "                it chooses MeCab. Without it MeCab's own set-up names one\n"
+    "                (~/.mecabrc, else $MECABRC, else /etc/mecabrc).\n"
     "\n"
     "analyze --list, the term list printed (each token line of the analyzer's\n"
     "output is: surface form, reading, part of speech, conjugation type,\n"
@@ -53,8 +75,9 @@ constexpr char kHelp[] =
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the ChaSen analyzer, or with one\n"
-    "that cannot start (its set-up cannot be read, say); 1 also when memory runs out.\n";
+    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
+    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
+    "memory runs out.\n";
 
 } // namespace
 
@@ -64,14 +87,29 @@ int main(int argc, char** argv) {
     // copy has become a worker before main (analyzer_worker.h) and is not
     // here.
     Args args(argv + 1, argv + argc);
-    static const std::map<std::string, int (*)(const Args&)> commands = {
-        {"--version", runVersionCommand}, {"snapshot", runSnapshotCommand},
-        {"count", runCountCommand},       {"analyze", runAnalyzeCommand},
-        {"search", runSearchCommand},     {"spectrum", runSpectrumCommand},
+    // Every text the program shows passes through the CP932 tables: they
+    // are built now, where memory too short for them can still be said.
+    try {
+        text::prepareCp932();
+    } catch (const std::bad_alloc&) {
+        std::fputs("qelvon: not enough memory\n", stderr);
+        return 1;
+    }
+    using Command = int (*)(Program&, const Args&);
+    static const std::map<std::string, Command> commands = {
+        {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
+        {"snapshot", runSnapshotCommand},
+        {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
+        {"analyze", runAnalyzeCommand},
+        {"search", runSearchCommand},
+        {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {
         if (auto found = commands.find(args.front()); found != commands.end()) {
-            return found->second(Args(args.begin() + 1, args.end()));
+            // The analyzer is looked for only by a command that analyses,
+            // the Theme made only by one that draws.
+            Program program;
+            return found->second(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
             std::fputs(kUsage, stdout);
@@ -81,8 +119,18 @@ int main(int argc, char** argv) {
     }
     bool forceHeadless = false;
     std::string encoding;
+    AnalyzerOptions analyzer;
+    std::optional<int> scale;
     while (!args.empty()) {
-        if (args.front() == "--headless") {
+        std::size_t taken = 0;
+        std::string why;
+        if (takeAnalyzerOption(args, taken, analyzer, why)) {
+            if (!why.empty()) {
+                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), kUsage);
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken) + 1);
+        } else if (args.front() == "--headless") {
             forceHeadless = true;
             args.erase(args.begin());
         } else if (args.front() == "--encoding" && args.size() > 1) {
@@ -94,6 +142,13 @@ int main(int argc, char** argv) {
                              encoding.c_str(), kUsage);
                 return 2;
             }
+        } else if (args.front() == "--scale" && args.size() > 1) {
+            scale = parseScaleOption(args[1]);
+            if (!scale) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            args.erase(args.begin(), args.begin() + 2);
         } else if (args.front() == "--") {
             args.erase(args.begin());
             break;
@@ -101,11 +156,13 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (args.size() > 1 || (!args.empty() && args.front() == "--encoding")) {
+    if (args.size() > 1 ||
+        (!args.empty() && (args.front() == "--encoding" || args.front() == "--scale"))) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives
     // as one argument without quotes.
-    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding);
+    return runCounterProgram(args.empty() ? std::string() : args.front(), forceHeadless, encoding,
+                             analyzer, scale);
 }

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <optional>
 
 namespace qelvon {
 namespace {
@@ -101,27 +103,35 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     const CharTally before = s.tally;
     s.tally = {};
 
-    EncodedCharCounter counter(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
     const bool interactive = s.interactiveCount;
     RunFrames frames(*this, stamp.size);
     counting_ = true;
     if (interactive) {
         frames.start();
     }
-    const int error = file.countInto(
-        counter,
-        [&] {
-            if (!frames.due()) {
-                return;
-            }
-            if (interactive) {
-                frames.show(counter);
-            }
-            if (endRequested()) {
-                file.stop();
-            }
-        },
-        s.readBlockSize);
+    // Short of memory the reader takes smaller blocks; when not even those
+    // can be had, the window says so and tries again at the next tick.
+    int error = 0;
+    std::optional<EncodedCharCounter> counter;
+    try {
+        counter.emplace(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
+        error = file.countInto(
+            *counter,
+            [&] {
+                if (!frames.due()) {
+                    return;
+                }
+                if (interactive) {
+                    frames.show(*counter);
+                }
+                if (endRequested()) {
+                    file.stop();
+                }
+            },
+            s.readBlockSize);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
     counting_ = false;
     if (error != 0) {
         // Counts of part of the file would be wrong for it: the last whole
@@ -134,8 +144,8 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
         return CountOutcome::Failed;
     }
     s.lastStatus = stamp;
-    s.tally = counter.tally();
-    s.fileEncoding = counter.encoding();
+    s.tally = counter->tally();
+    s.fileEncoding = counter->encoding();
     s.stale = false;
     const bool recovered = s.failure != 0;
     s.failure = 0;

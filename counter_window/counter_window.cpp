@@ -23,7 +23,9 @@ constexpr unsigned kWatchPeriodMs = 3000;
 } // namespace
 
 CounterWindow::CounterWindow(const Theme& theme, const AnalyzerBinding& analyzer)
-    : theme_(theme), analyzer_(analyzer) {}
+    : theme_(theme), analyzer_(analyzer) {
+    measure_.selectFont(theme_.mainFont);
+}
 
 CounterWindow::~CounterWindow() {
     const ui::Window window = state_.counterWindow;
@@ -72,7 +74,7 @@ void CounterWindow::fitMainCounts() {
     if (!state_.counterDC) {
         return;
     }
-    const int width = mainCountsWidth(*state_.counterDC, state_.tally);
+    const int width = mainCountsWidth(measure_, state_.tally);
     const gfx::Rect client = ui::getClientRect(state_.counterWindow);
     if (width > client.width()) {
         fitClientArea({width, client.height()});
@@ -88,13 +90,13 @@ bool CounterWindow::paintCounter(CounterStage stage) {
             ui::setWindowText(state_.counterWindow, kTitle);
         }
         if (dc) {
-            fitClientArea(idleSize(*dc));
+            fitClientArea(idleSize(measure_));
         }
     } else if (stage == kResultLabels && !counting_ && dc) {
         // Never narrower than the idle picture: going from one picture to
         // the other keeps the width unless a line needs more.
-        const gfx::Size result = layoutResult(*dc, picture()).client;
-        fitClientArea({std::max(result.cx, idleSize(*dc).cx), result.cy});
+        const gfx::Size result = layoutResult(measure_, picture()).client;
+        fitClientArea({std::max(result.cx, idleSize(measure_).cx), result.cy});
     }
     if (dc) {
         paintCounterPicture(*dc, {theme_, analyzer_, state_.counterClientRect}, picture(), stage);
@@ -127,8 +129,10 @@ void CounterWindow::onKey(unsigned keyCode) {
 }
 
 void CounterWindow::onSpace() {
+    // A path the count refused as no file is not read for the analysis
+    // either: a FIFO would hold the window in its open for ever.
     if (!openAnalysis_ || !analyzer_.loaded() || state_.watchedPath.empty() ||
-        state_.analysisOpen) {
+        state_.analysisOpen || isNotAFile(state_.failure)) {
         return;
     }
     state_.analysisOpen = true;
@@ -211,10 +215,7 @@ bool CounterWindow::open(const std::string& path, text::EncodingChoice encoding)
     // picture needs more in this font, so that a count run before the first
     // paint shows in the window that paint keeps.
     const gfx::Size frame = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
-    gfx::Bitmap scratch(1, 1);
-    gfx::DeviceContext measure(scratch);
-    measure.selectFont(theme_.mainFont);
-    const gfx::Size idle = idleSize(measure);
+    const gfx::Size idle = idleSize(measure_);
     ui::CreateWindowParams params;
     params.className = kClassName;
     params.title = kTitle;

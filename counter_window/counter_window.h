@@ -119,6 +119,11 @@ private:
     const Theme& theme_;
     const AnalyzerBinding& analyzer_;
     CounterState state_;
+    // Where the window's size is measured: in logical pixels at scale 1,
+    // whatever the window's device scale, so that a window drawn at N
+    // times is exactly N times its size at 1.
+    gfx::Bitmap measureSheet_{1, 1};
+    gfx::DeviceContext measure_{measureSheet_};
     AnalysisWindowOpener openAnalysis_;
     bool counting_ = false; // a run is reading its file
 };

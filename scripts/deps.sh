@@ -14,10 +14,16 @@ run_packages=(
     # falls back to, and the panes' tests draw with both.
     fonts-horai-umefont fonts-ipafont-gothic
     chasen libchasen-dev ipadic
+    libmecab2 mecab-ipadic-utf8
 )
+# The tests read MeCab's output with its own header (libmecab-dev), run it
+# with UniDic too (unidic-mecab, which makes UniDic MeCab's default
+# dictionary: the tests name theirs) and make their prose from a Japanese
+# manual; the benchmark runs the mecab command.
 test_packages=(
+    libmecab-dev unidic-mecab mecab python3 debian-reference-ja
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick x11-utils xclip
+    xvfb xdotool imagemagick x11-utils xclip openbox wmctrl
     ibus ibus-anthy dbus-daemon libglib2.0-bin
     clang libclang-rt-14-dev clang-format-14
 )

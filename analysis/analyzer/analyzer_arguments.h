@@ -23,6 +23,13 @@ inline constexpr char kOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%T\\t%F \\n";
 inline constexpr char kFormatFallback = '\x01';
 inline constexpr char kNewerOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%?T/%T\x01\\t%F\x01 /\\t /\\n";
 
+// The newer library's format with the base form (%M) as a sixth field after
+// the five, which the worker cuts off into the base-form stream
+// (base_forms.h) before anything else reads the output. The library writes
+// nothing for a missing base form (an unknown word) and keeps the tab.
+inline constexpr char kNewerOutputOptionWithBaseForms[] =
+    "-F%m\\t%y1\\t%U(%P/)\\t%?T/%T\x01\\t%F\x01 /\\t /\\t%M\\n";
+
 // Four zero-filled 1024-byte buffers and the null-terminated vector that
 // points at them. The library may keep pointers into the vector, so it
 // lives as long as the library is loaded and never moves.

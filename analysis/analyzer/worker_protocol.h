@@ -20,6 +20,9 @@ enum class WorkerMessage : std::uint32_t {
     NoOutput = 4,    // the analyzer gave no text for piece `id`
     Alive = 5,       // still working on a long piece; no body
     OutOfMemory = 6, // piece `id` needed more memory than the worker had
+    // body: the base-form stream (base_forms.h) of piece `id`, sent just
+    // before its Output when the stream is not empty
+    BaseForms = 7,
 };
 
 struct WorkerHeader {

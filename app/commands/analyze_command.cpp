@@ -1,10 +1,10 @@
 // qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE:
 // builds the corpus without a window and prints a term list.
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis/corpus/term_sort.h"
 #include "app/commands.h"
 #include "app/commands/engine_command_support.h"
+#include "app/program.h"
 
 #include <string>
 
@@ -12,7 +12,8 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] = "qelvon analyze [--list form|pos|conj] [--order count|term] "
-                          "[--encoding E] [--jobs N] [--json] FILE";
+                          "[--encoding E] [--jobs N]\n"
+                          "              [--analyzer K] [--dictionary DIR] [--json] FILE";
 
 std::string jsonList(const TermList& list) {
     std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
@@ -28,12 +29,12 @@ std::string jsonList(const TermList& list) {
     return out;
 }
 
-int analyzeFile(ParsedArgs& parsed) {
+int analyzeFile(Program& program, ParsedArgs& parsed) {
     const std::string& path = parsed.positional[0];
     Corpus corpus;
     FileImage image;
-    if (int status =
-            buildCorpusOfFile(path, encodingChoice(parsed), corpus, image, jobsAsked(parsed));
+    if (int status = buildCorpusOfFile(program, path, encodingChoice(parsed), corpus, image,
+                                       jobsAsked(parsed));
         status != 0) {
         return status;
     }
@@ -46,10 +47,11 @@ int analyzeFile(ParsedArgs& parsed) {
     bool written;
     if (parsed.has("--json")) {
         std::string out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
-                          ", \"analyzer\": " + jsonString(toUtf8(analyzerLabel())) +
+                          ", \"analyzer\": " + jsonString(toUtf8(program.analyzer().label())) +
                           ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
                           ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
                           ", \"unanalysed\": " + std::to_string(corpus.unanalysedCount) +
+                          ", \"tokenless\": " + std::to_string(corpus.tokenlessCount) +
                           ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
                           ", \"pos\": " + jsonList(corpus.posList) +
                           ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";
@@ -60,31 +62,35 @@ int analyzeFile(ParsedArgs& parsed) {
                                : which == "conj" ? corpus.conjList
                                                  : corpus.formList;
         std::string out;
+        // A term is text of the file: a control character in it reaches the
+        // terminal escaped.
         for (const TermEntry& entry : list.entries) {
-            out += toUtf8(entry.term);
+            out += displayText(toUtf8(entry.term));
             out += '\t';
             out += std::to_string(entry.count);
             out += '\n';
         }
         written = writeOut(out);
     }
-    unloadAnalyzer();
     return written ? 0 : kExitFileError;
 }
 
 } // namespace
 
-int runAnalyzeCommand(const Args& args) {
+int runAnalyzeCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     if (!parseArgs(args,
                    {{"--list", {"form", "pos", "conj"}},
                     {"--order", {"count", "term"}},
                     {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()}},
-                   {"--json"}, 1, kUsage, parsed)) {
+                    {kJobsOption, jobsValues()},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
+                   {"--json"}, 1, kUsage, parsed) ||
+        !requestParsedAnalyzer(program, parsed, kUsage)) {
         return kExitUsage;
     }
-    return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(parsed); });
+    return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(program, parsed); });
 }
 
 } // namespace qelvon

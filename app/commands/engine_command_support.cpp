@@ -1,9 +1,9 @@
 #include "app/commands/engine_command_support.h"
 
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/build_progress.h"
+#include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 
@@ -45,7 +45,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
             }
             const std::string& value = args[++i];
             const std::vector<std::string>& allowed = option->second;
-            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+            if (!allowed.empty() &&
+                std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
                 return fail("unknown value '" + value + "' for " + arg);
             }
             parsed.values[arg] = value;
@@ -90,14 +91,45 @@ bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& i
     return true;
 }
 
-bool requireAnalyzer() {
-    if (loadAnalyzer()) {
+bool requireAnalyzer(const AnalyzerBinding& analyzer) {
+    if (analyzer.loaded()) {
         return true;
     }
-    std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
-               "dictionary: apt install chasen libchasen2 ipadic\n",
-               stderr);
+    switch (analyzer.choice()) {
+    case AnalyzerChoice::ChaSen:
+        std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
+                   "dictionary: apt install chasen libchasen2 ipadic\n",
+                   stderr);
+        break;
+    case AnalyzerChoice::MeCab:
+        std::fputs("qelvon: no MeCab analyzer found (libmecab.so.2). Install MeCab and its "
+                   "dictionary: apt install libmecab2 mecab-ipadic-utf8\n",
+                   stderr);
+        break;
+    case AnalyzerChoice::Any:
+        std::fputs("qelvon: no analyzer found (ChaSen's libchasen.so.2 or MeCab's "
+                   "libmecab.so.2). Install one with its dictionary: apt install chasen "
+                   "libchasen2 ipadic, or apt install libmecab2 mecab-ipadic-utf8\n",
+                   stderr);
+        break;
+    }
     return false;
+}
+
+bool requestParsedAnalyzer(Program& program, const ParsedArgs& parsed, const char* usage) {
+    AnalyzerOptions options;
+    if (auto found = parsed.values.find(kAnalyzerOption); found != parsed.values.end()) {
+        options.choice = parseAnalyzerChoice(found->second);
+    }
+    if (auto found = parsed.values.find(kDictionaryOption); found != parsed.values.end()) {
+        if (found->second.empty()) {
+            std::fprintf(stderr, "qelvon: %s needs a folder\nusage: %s\n", kDictionaryOption,
+                         usage);
+            return false;
+        }
+        options.dictionary = found->second;
+    }
+    return requestAnalyzer(program, options);
 }
 
 const std::vector<std::string>& jobsValues() {
@@ -129,13 +161,13 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
         return;
     }
     const std::string shown = displayPath(path);
-    std::fprintf(stderr,
-                 "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
-                 "analysed again (last: %s)\n",
-                 shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
-                 report.workerFailures == 1 ? "was" : "were",
-                 static_cast<long long>(report.retriedPieces),
-                 report.retriedPieces == 1 ? " was" : "s were", report.lastFailure.c_str());
+    std::fprintf(
+        stderr,
+        "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
+        "analysed again (last: %s)\n",
+        shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
+        report.workerFailures == 1 ? "was" : "were", static_cast<long long>(report.retriedPieces),
+        report.retriedPieces == 1 ? " was" : "s were", displayText(report.lastFailure).c_str());
     if (corpus.unanalysedCount == 1) {
         std::fprintf(stderr,
                      "qelvon: %s: the analyzer failed twice on 1 piece; it is kept as a sentence "
@@ -149,10 +181,24 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
     }
 }
 
+// The pieces with text whose analysis came back without a token, when there
+// are any: their words are missing from the lists.
+void reportTokenless(const std::string& path, const Corpus& corpus) {
+    if (corpus.tokenlessCount == 0) {
+        return;
+    }
+    const bool one = corpus.tokenlessCount == 1;
+    std::fprintf(stderr,
+                 "qelvon: %s: the analyzer gave no token for %d piece%s with text (ChaSen drops "
+                 "a run of 50 katakana or more); %s without tokens\n",
+                 displayPath(path).c_str(), corpus.tokenlessCount, one ? "" : "s",
+                 one ? "it is kept as a sentence" : "they are kept as sentences");
+}
+
 } // namespace
 
-int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image, std::optional<int> jobs) {
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
     if (!jobs && jobsFromEnvironment() == 0) {
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
         return kExitUsage;
@@ -160,7 +206,8 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
     if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
-    if (!requireAnalyzer()) {
+    const AnalyzerBinding& analyzer = program.analyzer();
+    if (!requireAnalyzer(analyzer)) {
         return kExitNoAnalyzer;
     }
     ProgressCallback progress;
@@ -179,33 +226,48 @@ int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corp
         };
     }
     BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
-                                       analysisPoolOptions(jobs));
+                                       analyzer, analysisPoolOptions(jobs));
     if (progress) {
         std::fputs("\r\033[K", stderr);
     }
     if (outcome.status == BuildStatus::Built) {
         reportWorkerFailures(path, corpus, outcome);
+        reportTokenless(path, corpus);
         return 0;
     }
-    return reportBuildFailure(path, outcome);
+    return reportBuildFailure(path, outcome, analyzer);
 }
 
-int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
+int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,
+                       const AnalyzerBinding& analyzer) {
+    const std::string name(analyzer.name());
     switch (outcome.status) {
     case BuildStatus::Built:
         return 0;
     case BuildStatus::AnalyzerFailed:
-        std::fprintf(stderr, "qelvon: the ChaSen analyzer could not start: %s\n",
-                     outcome.analyzerError.c_str());
+        // The analyzer's own words, which may echo back any bytes of its
+        // set-up: escaped for the terminal.
+        std::fprintf(stderr, "qelvon: the %s analyzer could not start: %s\n", name.c_str(),
+                     displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
     case BuildStatus::AnalyzerStopped:
-        std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
-                     displayPath(path).c_str(), outcome.analyzerError.c_str());
+        std::fprintf(stderr, "qelvon: %s: the %s analyzer stopped working: %s\n",
+                     displayPath(path).c_str(), name.c_str(),
+                     displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
+    case BuildStatus::Cancelled: // the commands give no cancel check
+        std::fprintf(stderr, "qelvon: %s: the analysis was cancelled\n", displayPath(path).c_str());
+        return kExitFileError;
     case BuildStatus::OutOfMemory:
         break;
     }
     return outOfMemory(path);
+}
+
+int cannotWrite(const std::string& out, int error) {
+    std::fprintf(stderr, "qelvon: cannot write %s: %s\n", displayPath(out).c_str(),
+                 std::strerror(error));
+    return kExitFileError;
 }
 
 int outOfMemory(const std::string& path) {

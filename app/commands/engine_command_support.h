@@ -7,6 +7,7 @@
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis/corpus/file_image.h"
 #include "app/commands.h"
+#include "app/commands/analyzer_options.h"
 #include "common/display_path.h"
 
 #include <functional>
@@ -22,10 +23,11 @@ inline constexpr int kExitFileError = 1; // also: not enough memory
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoAnalyzer = 3;
 
-// Options of the form --name VALUE (listed in valued) or --name (listed in
-// flags), then the positional arguments; "--" ends the options. Returns
-// false, with a message on stderr, for an unknown option, a missing or
-// unlisted value or the wrong number of positional arguments.
+// Options of the form --name VALUE (listed in valued, with the values it
+// takes; an empty list takes any) or --name (listed in flags), then the
+// positional arguments; "--" ends the options. Returns false, with a
+// message on stderr, for an unknown option, a missing or unlisted value or
+// the wrong number of positional arguments.
 struct ParsedArgs {
     std::map<std::string, std::string> values;
     std::vector<std::string> flags;
@@ -45,8 +47,15 @@ text::EncodingChoice encodingChoice(const ParsedArgs& parsed);
 // false. When characters had to be replaced by 〓, says how many on stderr.
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image);
 
-// Loads the analyzer; without one prints what to install and returns false.
-bool requireAnalyzer();
+// Whether there is an analyzer; without one prints what to install (for
+// the analyzer asked for) and returns false.
+bool requireAnalyzer(const AnalyzerBinding& analyzer);
+
+// Hands what the parsed analyzer options (analyzer_options.h; valued
+// { kAnalyzerOption, analyzerValues() } and { kDictionaryOption, {} } for
+// parseArgs) ask for to the program (requestAnalyzer). False after a message (with usage) when they
+// ask for none: the command then ends with kExitUsage.
+bool requestParsedAnalyzer(Program& program, const ParsedArgs& parsed, const char* usage);
 
 // The --jobs option of the commands that analyse: its values and the
 // number it asks for (nothing when it is not given).
@@ -54,21 +63,28 @@ inline constexpr char kJobsOption[] = "--jobs";
 const std::vector<std::string>& jobsValues();
 std::optional<int> jobsAsked(const ParsedArgs& parsed);
 
-// Reads the file, finds the analyzer and builds the corpus in `jobs`
+// Reads the file, finds the program's analyzer and builds the corpus in `jobs`
 // worker processes (nothing: as QELVON_JOBS says, else one for each core),
 // drawing a progress bar on stderr when it is a terminal. Says on stderr
-// what became of pieces on which the analyzer failed. Returns 0, or the
+// what became of pieces on which the analyzer failed, and how many pieces
+// with text it gave no token for. Returns 0, or the
 // exit status after a message: kExitFileError (also when memory runs out),
 // kExitUsage (QELVON_JOBS is not a worker count) or kExitNoAnalyzer (also
 // when the analyzer cannot start). image receives the file image the
 // corpus was built from.
-int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image, std::optional<int> jobs = std::nullopt);
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs = std::nullopt);
 
 // Says why a build of the file gave no corpus (the analyzer could not start
 // or stopped working, or memory ran out) and returns the exit status for it
-// (kExitNoAnalyzer, kExitFileError); 0 for a build that gave one.
-int reportBuildFailure(const std::string& path, const BuildOutcome& outcome);
+// (kExitNoAnalyzer, kExitFileError); 0 for a build that gave one. The
+// analyzer is named as the binding names it ("ChaSen", "MeCab").
+int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,
+                       const AnalyzerBinding& analyzer);
+
+// Says "qelvon: cannot write OUT: REASON" (REASON errno's text for error)
+// for a picture that could not be written; returns kExitFileError.
+int cannotWrite(const std::string& out, int error);
 
 // Says "qelvon: not enough memory for FILE"; returns kExitFileError.
 int outOfMemory(const std::string& path);

@@ -12,7 +12,8 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] = "qelvon spectrum [--encoding E] [--json] FILE";
+constexpr char kUsage[] =
+    "qelvon spectrum [--encoding E] [--analyzer K] [--dictionary DIR] [--json] FILE";
 
 std::string number(double value, bool json) {
     if (std::isinf(value)) {
@@ -60,7 +61,13 @@ int spectrumOfFile(ParsedArgs& parsed) {
 
 int runSpectrumCommand(const Args& args) {
     ParsedArgs parsed;
-    if (!parseArgs(args, {{"--encoding", kEncodingNames}}, {"--json"}, 1, kUsage, parsed)) {
+    // The lengths come from the cut alone: the analyzer options are taken,
+    // so that a script may give every command the same ones, and unused.
+    if (!parseArgs(args,
+                   {{"--encoding", kEncodingNames},
+                    {kAnalyzerOption, analyzerValues()},
+                    {kDictionaryOption, {}}},
+                   {"--json"}, 1, kUsage, parsed)) {
         return kExitUsage;
     }
     return withMemoryGuard(parsed.positional[0], [&] { return spectrumOfFile(parsed); });

@@ -2,7 +2,7 @@
 // "name value" lines for bench/analysis/run.sh: the whole build (with the
 // given number of analyzer workers), sorting all three lists by term and
 // back by count, and a three-term search in each field.
-#include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis/corpus/field_rule.h"
 #include "analysis/corpus/search.h"
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (!loadAnalyzer()) {
+    const std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
+    if (!analyzer->loaded()) {
         std::fputs("no analyzer\n", stderr);
         return 3;
     }
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     double workersStart = cpuSeconds(RUSAGE_CHILDREN);
     AnalyzerPoolOptions options = analysisPoolOptions(jobs);
     BuildOutcome outcome =
-        buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, options);
+        buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, *analyzer, options);
     double build = secondsSince(start);
     if (outcome.status != BuildStatus::Built) {
         std::fprintf(stderr, "build failed: %s\n", outcome.analyzerError.c_str());
@@ -117,6 +118,5 @@ int main(int argc, char** argv) {
     std::printf("sentences %d\npieces %zu\nanalysis_bytes %zu\ntokens %d\nforms %d\n",
                 corpus.sentenceCount, corpus.lengthList.size(), analysisBytes, corpus.formTotal(),
                 corpus.formDistinct());
-    unloadAnalyzer();
     return 0;
 }

@@ -69,7 +69,7 @@ double median(std::vector<double> v) {
 // What the program lends the window, with the real analyzer.
 struct Lent {
     Theme theme;
-    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
     bool eggShown = false;
     AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
 };

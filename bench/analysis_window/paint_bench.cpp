@@ -38,7 +38,7 @@ struct Fixture {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
         if (!analyzer->loaded()) {
             std::fputs("no analyzer\n", stderr);
             std::exit(3);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
     if (!analyzer->loaded()) {
         std::fputs("no analyzer\n", stderr);
         return 3;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
+#include <new>
 #include <vector>
 
 namespace text {
@@ -34,6 +35,11 @@ struct Tables {
 
     Tables() : pairs(60 * 189, kNone), encode(0x10000, kNoCode) {
         iconv_t cd = iconv_open("UTF-32LE", "CP932");
+        // Without memory for the converter every text would decode as
+        // replacement characters for the rest of the run.
+        if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) {
+            throw std::bad_alloc();
+        }
         auto convert = [&](const unsigned char* bytes, std::size_t n) -> char32_t {
             if (cd == reinterpret_cast<iconv_t>(-1)) {
                 return kNone;
@@ -93,6 +99,9 @@ struct Tables {
     void preferEncodersChoice() {
         iconv_t back = iconv_open("CP932", "UTF-32LE");
         if (back == reinterpret_cast<iconv_t>(-1)) {
+            if (errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
             return;
         }
         for (char32_t cp = 0; cp < encode.size(); ++cp) {
@@ -127,6 +136,10 @@ const Tables& tables() {
 }
 
 } // namespace
+
+void prepareCp932() {
+    tables();
+}
 
 Cp932Char decodeCp932(const unsigned char* p, std::size_t available) {
     const Tables& t = tables();

@@ -13,4 +13,5 @@
 #include "platform/ui/message_input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scale.h"
 #include "platform/ui/window.h"

@@ -2,6 +2,7 @@
 #include "platform/text/cp932.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,56 @@ TEST(SearchCommand, HitsThenTheirCount) {
     }
 }
 
+// Terms and sentences are text of the file: a control character in them
+// reaches the terminal escaped (JSON escapes it its own way).
+TEST(EngineCommands, ControlCharactersOfTheFileReachTheTerminalEscaped) {
+    const std::filesystem::path file = scratchDir() / "bell.txt";
+    std::ofstream(file, std::ios::binary) << "a\x07"
+                                             "b\x1b[31m\n\x07\n";
+    Outcome r = run(words({"analyze", quoted(file)}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("\\007\t2\n")) << r.out;
+    Outcome json = run(words({"analyze --json", quoted(file)}));
+    EXPECT_NE(json.out.find("[\"\\u0007\", 2]"), std::string::npos) << json.out;
+    Outcome search = run(words({"search a", quoted(file)}));
+    EXPECT_EQ(search.out, "1\ta\\007b\\033[31m\n検索結果: 1\n");
+    for (const Outcome* o : {&r, &json, &search}) {
+        EXPECT_EQ(o->out.find_first_of("\x07\x1b"), std::string::npos) << o->out;
+    }
+}
+
+// ChaSen gives no token for a run of 50 katakana or more: such a piece is
+// counted and said, as a failed one is, since the lists miss its words. A
+// line of spaces, which holds no word, is not.
+TEST(AnalyzeCommand, PiecesWithTextTheAnalyzerGaveNoTokenForAreCountedAndSaid) {
+    if (QELVON_SANITIZED) {
+        // There ChaSen's own read past its buffers on such a run crashes
+        // the worker, and the piece is reported as failed twice instead
+        // (tested elsewhere).
+        GTEST_SKIP() << "the sanitizers catch ChaSen reading out of bounds on a katakana run";
+    }
+    std::string katakana;
+    for (int i = 0; i < 60; ++i) {
+        katakana += "ア";
+    }
+    const std::string file = writeCp932("katakana.txt", katakana + "\n猫が走った。\n   \n");
+    Outcome json = run(words({"analyze --json", file}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"unanalysed\": 0, \"tokenless\": 1,"), std::string::npos) << json.out;
+    const std::string said = ": the analyzer gave no token for 1 piece with text (ChaSen drops a "
+                             "run of 50 katakana or more); it is kept as a sentence without "
+                             "tokens\n";
+    EXPECT_NE(json.err.find(said), std::string::npos) << json.err;
+    for (const char* command : {"analyze", "search 猫"}) {
+        Outcome text = run(words({command, file}));
+        EXPECT_EQ(text.status, 0) << command << ": " << text.err;
+        EXPECT_NE(text.err.find(said), std::string::npos) << command << ": " << text.err;
+    }
+    Outcome plain = run(words({"analyze --json", nekoFile()}));
+    EXPECT_NE(plain.out.find("\"tokenless\": 0,"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.err, "");
+}
+
 TEST(SpectrumCommand, FiveHundredTwelveBins) {
     Outcome r = run(words({"spectrum", nekoFile()}));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -162,6 +213,28 @@ TEST(SpectrumCommand, NeedsNoAnalyzer) {
     EXPECT_TRUE(r.out.starts_with("{\"pieces\": 4, \"encoding\": \"CP932\", \"replacedCount\": 0, "
                                   "\"bins\": [{\"k\": 0, \"magnitude\": 4,"))
         << r.out.substr(0, 80);
+}
+
+TEST(EngineCommands, OnlyTheCommandsThatAnalyseLookForTheAnalyzer) {
+    // The dynamic loader names every library it is asked for.
+    struct Case {
+        std::string arguments;
+        bool looks;
+    };
+    const Case cases[] = {
+        {words({"count", nekoFile()}), false},
+        {words({"count --json", nekoFile()}), false},
+        {words({"spectrum", nekoFile()}), false},
+        {words({"analyze", nekoFile()}), true},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments + " 2>&1 >/dev/null", "LD_DEBUG=files");
+        EXPECT_EQ(r.status, 0) << c.arguments;
+        for (const char* library : {"file=chasen.so ", "file=libchasen.so.2 "}) {
+            EXPECT_EQ(r.out.find(library) != std::string::npos, c.looks)
+                << c.arguments << ": " << library;
+        }
+    }
 }
 
 TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
@@ -183,6 +256,47 @@ TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
         EXPECT_EQ(directory.status, 1) << command;
         EXPECT_NE(directory.err.find("is a directory"), std::string::npos);
     }
+}
+
+// A FIFO waits for a writer that may never come, and a socket cannot be
+// read as a file: every command that reads the file refuses both at once.
+TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
+    const std::filesystem::path fifo = scratchDir() / "fifo";
+    const std::filesystem::path socketPath = scratchDir() / "socket";
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(socketPath);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int listener = test_support::bindUnixSocket(socketPath.string());
+    ASSERT_GE(listener, 0);
+    const std::string out = (scratchDir() / "never.png").string();
+    // No writer ever opens the FIFO: a program that waits for one is
+    // stopped at the deadline and fails. (The leak checker of the sanitizer
+    // build would list the suppressions the snapshots' fonts used after the
+    // message.)
+    auto expectRefused = [](const std::string& command, const std::string& said) {
+        const test_support::RunResult r = test_support::runShell(
+            "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" '" QELVON_PROGRAM "' " + command,
+            std::chrono::seconds(10));
+        EXPECT_FALSE(r.timedOut) << command;
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_EQ(r.err, said) << command;
+    };
+    for (const auto& [path, why] : {std::pair{fifo, ": is a FIFO, not a text file\n"},
+                                    std::pair{socketPath, ": is a socket, not a text file\n"}}) {
+        for (const std::string& command :
+             {words({"analyze", quoted(path)}), words({"analyze --json", quoted(path)}),
+              words({"search a", quoted(path)}), words({"spectrum", quoted(path)}),
+              words({"snapshot --window analysis", quoted(path), out}),
+              words({"snapshot --window spectrum", quoted(path), out})}) {
+            expectRefused(command, "qelvon: " + path.string() + why);
+        }
+        // The counter window's picture opens the file as the count does,
+        // and says so in the count's words.
+        expectRefused(words({"snapshot --window counter", quoted(path), out}),
+                      "qelvon: " + path.string() + ": Is a FIFO or a socket, not a file\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ::close(listener);
 }
 
 TEST(EngineCommands, OutputThatCannotBeWrittenIsStatusOneWithAMessage) {
@@ -270,7 +384,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenSetUp{"HomeChasenrcNamesAMissingGrammar",
                                 "env -u CHASENRC HOME='" + homeWithMissingGrammar() + "'",
                                 "chasen: /nonexistent/grammar/grammar.cha: No such file or "
-                                "directory"}),
+                                "directory"},
+                    // The library echoes the path back: its escape sequence
+                    // and bell reach the terminal escaped.
+                    BrokenSetUp{
+                        "ChasenrcWithControlCharacters",
+                        "CHASENRC=\"$(printf '/nonexistent/\\033]0;PWNED\\007\\033[31mred')\"",
+                        "chasen: /nonexistent/\\033]0;PWNED\\007\\033[31mred: No such "
+                        "file or directory"}),
     CaseName());
 
 // A text with everything the workers must give back unchanged: prose, a
@@ -443,6 +564,35 @@ TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
     std::filesystem::remove(file);
 }
 
+TEST(EngineCommands, MemoryRunningOutAsTheWorkersStartIsStatusOne) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    }
+    // From the least address space in which the program loads at all to
+    // more than enough: between them the analyzer's set-up cannot map its
+    // dictionary (the library says so and ends the worker), a worker or a
+    // thread cannot start, or the corpus does not fit. Whichever it is,
+    // the command says that memory ran out, with status 1.
+    int shortOfMemory = 0;
+    for (int limit = 20000; limit <= 150000; limit += 5000) {
+        for (const char* command : {"analyze", "search a"}) {
+            const std::string ulimit = "ulimit -v " + std::to_string(limit) + ";";
+            Outcome r = run(words({command, nekoFile()}), ulimit);
+            if (r.status == 127 &&
+                r.err.starts_with(QELVON_PROGRAM ": error while loading shared libraries")) {
+                continue; // the program itself did not load: none of its own code ran
+            }
+            if (r.status == 0) {
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << ulimit << " " << command << ": " << r.err;
+            EXPECT_TRUE(r.err.starts_with("qelvon: not enough memory for ")) << ulimit << r.err;
+            shortOfMemory += r.status == 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shortOfMemory, 0) << "no limit was tight enough";
+}
+
 enum class Ending { Normal, Interrupt, Terminate };
 struct EndingCase {
     const char* name;
@@ -566,6 +716,21 @@ TEST(AnalyzeCommand, CharactersCp932LacksAreAnalysedAsGetaAndCounted) {
         << r.err;
     Outcome hits = run(words({"search '〓'", file}));
     EXPECT_EQ(hits.out, "1\t猫〓が走った。\n検索結果: 1\n") << hits.err;
+}
+
+// A term with a character CP932 has no code for is searched as the file's
+// such characters were analysed, as 〓, and stderr names the term and the
+// character; the other terms are searched as they are.
+TEST(SearchCommand, ATermWithACharacterCp932LacksIsNamedAndSearchedAsGeta) {
+    const std::string file = writeBytes("emoji-search.txt", "猫😀が走った。\n犬が来た。\n");
+    Outcome r = run(words({"search '犬,😀'", file}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t猫〓が走った。\n2\t犬が来た。\n検索結果: 2\n");
+    EXPECT_NE(r.err.find("qelvon search: the term '😀' holds characters CP932 has no code for "
+                         "(U+1F600); they are searched as 〓, as the file's were analysed\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("'犬'"), std::string::npos) << r.err;
 }
 
 } // namespace

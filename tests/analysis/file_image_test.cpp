@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qelvon {
 namespace {
@@ -46,6 +49,21 @@ TEST(FileImage, ADeviceIsRefusedInsteadOfReadForever) {
     std::string error;
     EXPECT_FALSE(readFileImage("/dev/zero", image, error));
     EXPECT_NE(error.find("/dev/zero: is a device"), std::string::npos) << error;
+}
+
+// A FIFO is refused by what was opened, not by a look at the path before
+// it: the open does not wait for a writer (none ever comes here).
+TEST(FileImage, AFifoIsRefusedWithoutWaitingForAWriter) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "qelvon_image_fifo_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FileImage image;
+    std::string error;
+    EXPECT_FALSE(readFileImage(fifo, image, error));
+    EXPECT_EQ(error, fifo + ": is a FIFO, not a text file");
+    std::filesystem::remove_all(folder);
 }
 
 // 吾輩は猫である。名前はまだ無い。 and a second line with 〜, ①, ｱ, in the

@@ -480,7 +480,7 @@ public:
             bool eggShown = false;
             std::unique_ptr<AnalyzerBinding> analyzer =
                 fixture_.realAnalyzer
-                    ? AnalyzerBinding::loadLibrary()
+                    ? AnalyzerBinding::findInstalled()
                     : AnalyzerBinding::standIn(AnalyzerKind::Newer, [this](std::string_view piece) {
                           return std::optional<std::string>(analyseWords(piece, fixture_.lexicon));
                       });

@@ -107,15 +107,28 @@ serve_clipboard() {
 }
 
 # close_both: Esc closes the analysis window, Esc in the counter window ends
-# the program, which must exit with 0.
+# the program, which must exit with 0. Under a window manager its close
+# boxes do, after the windows' types and states are checked.
 close_both() {
-    focus_window "$analysis"
-    bounded "$TOOL_LIMIT" xdotool key Escape
+    local way=Esc
+    if under_window_manager; then
+        way="the close box"
+        check_window_manager_hints "$counter" normal - fixed
+        check_window_manager_hints "$analysis" dialog "$counter" sizable
+        press_close_box "$analysis"
+    else
+        focus_window "$analysis"
+        bounded "$TOOL_LIMIT" xdotool key Escape
+    fi
     _closed() { [[ -z "$(find_windows 'MorphologicalAnalysis')" ]]; }
-    wait_until 30 _closed || fail "Esc did not close the analysis window"
-    focus_window "$counter"
-    bounded "$TOOL_LIMIT" xdotool key Escape
-    wait_for_exit 30 "$app_pid" || fail "Esc in the counter window did not end the program"
+    wait_until 30 _closed || fail "$way did not close the analysis window"
+    if under_window_manager; then
+        press_close_box "$counter"
+    else
+        focus_window "$counter"
+        bounded "$TOOL_LIMIT" xdotool key Escape
+    fi
+    wait_for_exit 30 "$app_pid" || fail "$way of the counter window did not end the program"
     [[ "$exit_status" == 0 ]] ||
         fail "the program ended with status $exit_status: $(cat "$test_dir/out")"
 }

@@ -2,6 +2,7 @@
 // for the same selection, and the command around it.
 #include "analysis_window/analysis_snapshot.h"
 #include "app/commands.h"
+#include "app/program.h"
 #include "tests/analysis_window/window_fixture.h"
 
 namespace qelvon::testing {
@@ -65,6 +66,7 @@ TEST_F(AnalysisWindowTest, TheSnapshotOfAFileThatCannotBeReadSaysWhy) {
 }
 
 TEST(AnalysisSnapshotCommand, UsageErrorsExitWithTwo) {
+    Program program;
     const Args cases[] = {
         {},
         {"a.txt"},
@@ -83,9 +85,9 @@ TEST(AnalysisSnapshotCommand, UsageErrorsExitWithTwo) {
         {"--encoding", "latin-1", "a.txt", "out.png"},
     };
     for (const Args& args : cases) {
-        EXPECT_EQ(runAnalysisSnapshot(args), 2) << args.size();
+        EXPECT_EQ(runAnalysisSnapshot(program, args), 2) << args.size();
     }
-    EXPECT_EQ(runSnapshotCommand({"--window", "analysis"}), 2);
+    EXPECT_EQ(runSnapshotCommand(program, {"--window", "analysis"}), 2);
 }
 
 } // namespace

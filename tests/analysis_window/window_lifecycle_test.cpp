@@ -62,6 +62,30 @@ TEST_F(AnalysisWindowTest, TheTitleCountsTheCharactersReplacedByTheGetaMark) {
     EXPECT_EQ(open(path), 0);
 }
 
+// The analyzer may give no token for a piece with text (ChaSen drops a run
+// of 50 katakana or more): the title counts such pieces, whose words the
+// lists miss; a piece of spaces alone, which has none, is not counted.
+TEST_F(AnalysisWindowTest, TheTitleCountsThePiecesWithTextTheAnalyzerGaveNoTokenFor) {
+    analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::Newer, [](std::string_view piece) {
+        return std::optional<std::string>(piece.starts_with("drop") ? std::string("EOS\n")
+                                                                    : standInAnalysis(piece));
+    });
+    AnalysisWindowSetting dropping{theme_, *analyzer_, eggShown_, {}};
+    AnalysisWindow window(dropping);
+    const std::string path = write("drops.txt", "a b\ndrop one\n   \ndrop two\nc\n");
+    then([&] {
+        EXPECT_EQ(window.corpus().sentenceCount, 5);
+        EXPECT_EQ(window.corpus().tokenlessCount, 2);
+        EXPECT_EQ(window.corpus().formTotal(), 3);
+        EXPECT_EQ(ui::windowTitleUtf8(window.window()),
+                  "茶筌v2.3 - 2 文は解析結果が空 - MorphologicalAnalysis - "
+                  "ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出来ます。");
+        ui::headless::pressKey(window.window(), ui::VK_ESCAPE);
+    });
+    window.load(path, 0);
+    EXPECT_EQ(window.run(owner_), 0);
+}
+
 TEST_F(AnalysisWindowTest, TheOlderAnalyzersTitleBeginsWithItsLabel) {
     analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::Older, [](std::string_view piece) {
         return std::optional<std::string>(standInAnalysis(piece));

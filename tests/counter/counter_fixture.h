@@ -68,7 +68,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         // The stand-in library first on the search path.
-        analyzer_ = AnalyzerBinding::loadLibrary();
+        analyzer_ = AnalyzerBinding::findInstalled();
     }
     void TearDown() override {
         ui::headless::recordDrawCalls(window_, nullptr);

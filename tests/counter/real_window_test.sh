@@ -9,6 +9,10 @@
 #   no file         the idle picture, its prompt inside the window;
 #   a missing path  the title and the picture say so, stderr why;
 #   a 16 GiB file   (sparse) Esc while it is counted ends the program at once.
+# Under a window manager (QELVON_WINDOW_MANAGER, see real_window.bash) the
+# window is also typed normal, offers no maximize, and its close box pressed
+# through the manager ends the program as Esc does, during the long count
+# too.
 #   real_window_test.sh QELVON FILE [SCREENSHOT.png]
 # Each picture is kept beside SCREENSHOT.png (-utf8, -eight-digits, -idle,
 # -missing, -counting). Exits 77 (skipped) when no X server can be started.
@@ -67,6 +71,14 @@ end_with_esc() {
     [[ "$exit_status" == 0 ]] || fail "the program ended with status $exit_status"
 }
 
+# end_with_close_box: under a window manager, the close box pressed through
+# it ends the program with status 0, as Esc does.
+end_with_close_box() {
+    press_close_box "$wid"
+    wait_for_exit 30 "$app_pid" || fail "the close box did not end the program within 30 s"
+    [[ "$exit_status" == 0 ]] || fail "the program ended with status $exit_status"
+}
+
 title_is() { # EXPECTED
     local title
     title="$(bounded "$TOOL_LIMIT" xdotool getwindowname "$wid")"
@@ -100,7 +112,12 @@ for y in 4 18 32 50 88 100 112 124 136; do
 done
 # The heading "- SJISの解析 -" around x 64 at y 73.
 [[ $(ink "$shot" 20 73 88 12) -gt 0 ]] || fail "no heading at y 73"
-end_with_esc
+if under_window_manager; then
+    check_window_manager_hints "$wid" normal - fixed
+    end_with_close_box
+else
+    end_with_esc
+fi
 
 # --- The same text in UTF-8: the same counts, and the encoding under them.
 utf8="$test_dir/$name-utf8.txt"
@@ -189,14 +206,21 @@ wait_until 30 counting || fail "the count's progress bar did not show"
 keep "$counting_shot" "-counting"
 focus_window "$wid"
 esc_at=$(_now_ms)
-bounded "$TOOL_LIMIT" xdotool key Escape
-wait_for_exit 10 "$app_pid" || fail "Esc did not end the count within 10 s"
+if under_window_manager; then
+    way="the close box"
+    press_close_box "$wid"
+else
+    way=Esc
+    bounded "$TOOL_LIMIT" xdotool key Escape
+fi
+wait_for_exit 10 "$app_pid" || fail "$way did not end the count within 10 s"
 took=$(($(_now_ms) - esc_at))
 [[ "$exit_status" == 0 ]] || fail "the program ended with status $exit_status"
 rm -f "$huge"
 # The count of the whole file takes far longer; the target (0.5 s) is
 # measured by hand, this bound only shows that the count did not go on.
-((took < 3000)) || fail "the program took $took ms to end after Esc"
-echo "Esc during the count: the program ended $took ms after the key was sent"
+((took < 3000)) || fail "the program took $took ms to end after $way"
+echo "$way during the count: the program ended $took ms after it was pressed"
 
-echo "PASSED: result, UTF-8, eight-digit and idle pictures whole; missing path named; Esc ends a long count"
+echo "PASSED${window_manager:+ under $window_manager}: result, UTF-8, eight-digit and idle" \
+    "pictures whole; missing path named; $way ends a long count"

@@ -9,7 +9,11 @@
 # S opens a fresh window, Esc closes it. The file edited, the analysis
 # window closed and opened again: S shows the new file's spectrum. Esc
 # closes the analysis window, Esc in the counter window ends the program
-# with status 0.
+# with status 0. Under a window manager (QELVON_WINDOW_MANAGER, see
+# real_window.bash) the spectrum window is typed a modal dialog over the
+# analysis window, offers no maximize, and its close box pressed through
+# the manager closes it as Esc does (it has no system menu: on the original
+# platform no close box).
 #   spectrum_key_test.sh QELVON FIXTURE [SCREENSHOT.png]
 # The screenshots of the graph and of the readout are left in SCREENSHOT.png
 # and SCREENSHOT-readout.png when a name is given.
@@ -95,6 +99,7 @@ open_spectrum() {
     wait_for_window 30 '^ Spectre$' "${spectrum_size[@]}" ||
         fail "S opened no ${spectrum_size[0]} x ${spectrum_size[1]} window ' Spectre' within 30 s"
     spectrum="$window_id"
+    check_window_manager_hints "$spectrum" dialog "$analysis" fixed
     wait_for_picture 30 "$spectrum" "$test_dir/spectrum.png" same_pixels "$1" ||
         fail "the spectrum window is not its snapshot: $(differing "$1" "$test_dir/spectrum.png")" \
             "pixels differ"
@@ -130,12 +135,18 @@ wait_until 30 spectrum_closed || fail "the click on 終了 did not close the spe
 is_running "$app_pid" || fail "the program ended with the spectrum window"
 
 # The analysis window takes keys again: S opens a new window, without the
-# readout; Esc closes it.
+# readout; Esc (under a window manager its close box) closes it.
 bounded "$TOOL_LIMIT" xdotool mousemove 1023 767
 open_spectrum "$test_dir/snapshot.png"
-focus_window "$spectrum"
-bounded "$TOOL_LIMIT" xdotool key Escape
-wait_until 30 spectrum_closed || fail "Esc did not close the spectrum window"
+way=Esc
+if under_window_manager; then
+    way="the close box"
+    press_close_box "$spectrum"
+else
+    focus_window "$spectrum"
+    bounded "$TOOL_LIMIT" xdotool key Escape
+fi
+wait_until 30 spectrum_closed || fail "$way did not close the spectrum window"
 
 # The file edited (its first 25 lines kept): the analysis window opened again
 # shows the new spectrum.
@@ -154,7 +165,8 @@ bounded "$TOOL_LIMIT" xdotool key Escape
 wait_until 30 spectrum_closed || fail "Esc did not close the second spectrum window"
 
 close_both
-echo "PASSED: S opened ' Spectre' (${spectrum_size[0]} x ${spectrum_size[1]}, $colours colours" \
-    "in the graph), the pointer over column $column showed its readout ($printed as" \
-    "qelvon spectrum prints bin $column), a click on 終了 closed it, S and Esc again, the edited" \
-    "file's spectrum after reopening, Esc closed both with status 0"
+echo "PASSED${window_manager:+ under $window_manager}: S opened ' Spectre'" \
+    "(${spectrum_size[0]} x ${spectrum_size[1]}, $colours colours in the graph), the pointer over" \
+    "column $column showed its readout ($printed as qelvon spectrum prints bin $column), a click" \
+    "on 終了 closed it, S and $way again, the edited file's spectrum after reopening, both" \
+    "closed with status 0"

@@ -23,6 +23,8 @@ public:
     gfx::Point clientOrigin(WindowRecord&) override { return {}; }
     void updateTextInput() override {}
     std::string clipboardText() override { return clipboard_; }
+    std::optional<double> desktopDpi() override { return std::nullopt; }
+    bool desktopScalesWindows() override { return false; }
     void setClipboard(std::string utf8) { clipboard_ = std::move(utf8); }
     void present(WindowRecord&) override {}
     void pumpEvents() override {}
