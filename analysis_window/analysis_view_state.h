@@ -15,13 +15,25 @@
 
 namespace qelvon {
 
-// What the next paint covers (paintScope).
+// What one call of the renderer paints (paintScope); also which pane the
+// pointer is over (pointerPane: kPaintLeftPane or kPaintRightPane).
 enum PaintScope : std::uint8_t {
     kPaintRightPane = 0,
     kPaintLeftPane = 1,
     kPaintLogo = 2,
     kPaintTabStrips = 3, // selects no region: only the tab strips that are stale
-    kPaintEverything = 16,
+};
+
+// What the next paint message paints (pendingPaint): the regions asked for
+// since the last paint, any of them together. Asking never takes back what
+// was asked before: a pointer's move behind a new size leaves the full
+// repaint to come.
+enum PaintRequest : std::uint8_t {
+    kRequestNothing = 0,
+    kRequestRightPane = 1,
+    kRequestLeftPane = 2,
+    kRequestLogo = 4,
+    kRequestEverything = 8, // both tab strips, the logo and both panes
 };
 
 // The term list a list tab selects (listTab): 形態, 品詞, 活用.
@@ -48,9 +60,11 @@ struct AnalysisViewState {
     std::uint8_t drawnListTab = kStaleTab; // a ListTab, or kStaleTab
     std::array<gfx::Rect, 2> modeTabRects; // the right tabs 標準, 検索
     ViewMode viewMode = kStandardView;
-    std::uint8_t drawnViewMode = kStaleTab; // a ViewMode, or kStaleTab
-    std::uint8_t paintScope = kPaintEverything;
-    bool showCounts = true; // the term lists show counts, else percentages
+    std::uint8_t drawnViewMode = kStaleTab;         // a ViewMode, or kStaleTab
+    std::uint8_t paintScope = kPaintRightPane;      // what the renderer's call paints
+    std::uint8_t pendingPaint = kRequestEverything; // PaintRequest bits
+    std::uint8_t pointerPane = kPaintRightPane;     // the pane the pointer last moved over
+    bool showCounts = true;                         // the term lists show counts, else percentages
     // The sentence of the standard view, from 1 in file order; the wheel
     // keeps it within 0 to sentenceCount and the view raises 0 to 1.
     std::int32_t currentSentence = 0;

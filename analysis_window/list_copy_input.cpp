@@ -9,12 +9,6 @@
 
 namespace qelvon {
 
-namespace {
-
-constexpr int kLeftPaneRight = 128; // x up to here is the left pane
-
-} // namespace
-
 void AnalysisWindow::toggleBaseForms() {
     AnalysisViewState& s = viewState_;
     s.showBaseForms = !s.showBaseForms;
@@ -22,16 +16,13 @@ void AnalysisWindow::toggleBaseForms() {
     s.listTab = kFormListTab;
     s.listScroll[kFormListTab] = 0;
     s.drawnListTab = kStaleTab;
-    s.paintScope = kPaintLeftPane;
-    requestPaint();
+    requestPaint(kRequestLeftPane);
 }
 
 void AnalysisWindow::copyUnderPointer() {
     const AnalysisViewState& s = viewState_;
-    // Where the pointer last moved: x is the low word of its packed point.
-    const int x = static_cast<int>(s.lastMouseParam & 0xFFFF);
     std::string text;
-    if (x <= kLeftPaneRight) {
+    if (s.pointerPane == kPaintLeftPane) {
         // The whole list the pane shows, in its order: every entry, not the
         // visible rows only.
         text = termListLines(shownTermList(corpus_, s));

@@ -65,6 +65,10 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const Corpus& corpus,
                                 gfx::Size client);
 
+// How many entries the term list shows whole above the sort bar in a
+// client area that size, at least one: a page for Page Up and Page Down.
+int termListRowsShown(gfx::Size client);
+
 // The standard view: the previous, current and next sentence, the counter
 // "n/count" in the view tab strip 8 pixels right of the view tabs (its cell
 // ending on the strip's outline at y 64), the current sentence's tokens in
@@ -95,6 +99,10 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
 std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const SearchState& search,
                                 const Corpus& corpus, gfx::Size client);
+
+// How many hits the result list shows whole in a client area that size,
+// at least one: a page for Page Up and Page Down.
+int resultRowsShown(gfx::Size client);
 
 // The colour of the tokens that match term t of termCount terms: hues
 // spread evenly round the circle from red, saturation 0.8, value 1.0.

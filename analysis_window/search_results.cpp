@@ -146,4 +146,9 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     return state.hitScroll - skip;
 }
 
+int resultRowsShown(gfx::Size client) {
+    const int room = client.cy - kResultAreaTop - kNumberBlockHeight;
+    return room < 0 ? 1 : room / kRowStep + 1;
+}
+
 } // namespace qelvon

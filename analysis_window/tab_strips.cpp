@@ -5,6 +5,7 @@
 
 #include "common/text_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -58,10 +59,14 @@ void paintViewTabStrip(gfx::DeviceContext& dc, const Theme& theme, const Analysi
     const int level = dc.saveDC();
     dc.fillRect({128, 0, client.cx, client.cy}, theme.faceBrush);
     dc.fillRect({64, 0, 128, 48}, theme.faceBrush);
+    // To W - 2, but never back over the list tab strip (x < 128) in a window
+    // narrower than the left pane: that strip is repainted without this one.
     drawTabs(dc, theme, s.modeTabRects, std::array<const char*, 2>{kViewLabels[0], kViewLabels[1]},
-             s.viewMode, 128, client.cx - 2);
+             s.viewMode, 128, std::max(client.cx - 2, 128));
+    // The left pane's border, down to where the left pane's own ends (H - 2),
+    // so that a view change leaves the pixels a full repaint gives.
     dc.moveTo(128, kTabBottom);
-    dc.lineTo(128, client.cy);
+    dc.lineTo(128, client.cy - 2);
     dc.restoreDC(level);
 }
 

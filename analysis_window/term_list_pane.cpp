@@ -22,6 +22,7 @@ constexpr int kFirstRow = 81;
 constexpr int kRowStep = 13;
 constexpr int kRowHeight = 10;
 constexpr int kSortBarCentre = 63;
+constexpr int kSortBarAbove = 18; // the sort bar's top, above the bottom edge
 
 // "%d." for a count, or the share of the total with one decimal and a
 // percent sign, at least 0.1.
@@ -85,7 +86,7 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
         }
     }
 
-    const gfx::Rect sortBar{4, h - 18, 122, h - 4};
+    const gfx::Rect sortBar{4, h - kSortBarAbove, 122, h - 4};
     dc.fillRect(sortBar, theme.darkBrush);
     dc.selectFont(theme.smallFont);
     dc.setTextColor(kNumberColor);
@@ -102,6 +103,11 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     // A negative position comes back to 0, one past the end of the list to
     // its length.
     return {passedOver, sortBar};
+}
+
+int termListRowsShown(gfx::Size client) {
+    const int room = client.cy - kSortBarAbove - kFirstRow - kRowHeight;
+    return room < 0 ? 1 : room / kRowStep + 1;
 }
 
 } // namespace qelvon

@@ -1,8 +1,30 @@
 #include "analysis/corpus/search_terms.h"
 
+#include "common/text_buffer.h"
 #include "platform/text/cp932.h"
 
 namespace qelvon {
+
+namespace {
+
+bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+std::size_t separatorLength(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c == ',' || isLineBreak(c)) {
+        return 1;
+    }
+    // 、 is 0x81 0x41, ， is 0x81 0x43.
+    if (characterLength(text, i) == 2 && static_cast<unsigned char>(c) == 0x81 &&
+        (text[i + 1] == '\x41' || text[i + 1] == '\x43')) {
+        return 2;
+    }
+    return 0;
+}
 
 std::optional<std::string> makeSearchTerms(std::string_view searchText) {
     if (searchText.empty()) {
@@ -21,7 +43,13 @@ std::optional<std::string> makeSearchTerms(std::string_view searchText) {
         searchText = searchText.substr(0, end);
     }
     std::string terms(searchText);
-    if (terms.back() != ',') {
+    // The last character decides: walked from the start, a trail byte is
+    // never read as the lead of a separator.
+    bool endsInSeparator = false;
+    for (std::size_t i = 0; i < terms.size(); i += characterLength(terms, i)) {
+        endsInSeparator = separatorLength(terms, i) != 0;
+    }
+    if (!endsInSeparator) {
         terms += ',';
     }
     return terms;
@@ -30,11 +58,20 @@ std::optional<std::string> makeSearchTerms(std::string_view searchText) {
 std::vector<std::string_view> splitSearchTerms(std::string_view searchTerms) {
     std::vector<std::string_view> terms;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < searchTerms.size() && terms.size() < kSearchTermLimit; ++i) {
-        if (searchTerms[i] == ',') {
-            terms.push_back(searchTerms.substr(start, i - start));
-            start = i + 1;
+    bool lineBreakEndsNothing = true; // at the start, after a separator
+    for (std::size_t i = 0; i < searchTerms.size() && terms.size() < kSearchTermLimit;) {
+        const std::size_t separator = separatorLength(searchTerms, i);
+        if (separator == 0) {
+            lineBreakEndsNothing = false;
+            i += characterLength(searchTerms, i);
+            continue;
         }
+        if (!isLineBreak(searchTerms[i]) || !lineBreakEndsNothing) {
+            terms.push_back(searchTerms.substr(start, i - start));
+        }
+        lineBreakEndsNothing = true;
+        i += separator;
+        start = i;
     }
     return terms;
 }

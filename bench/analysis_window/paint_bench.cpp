@@ -46,7 +46,7 @@ struct Fixture {
         buildCorpus(corpus, image, static_cast<long long>(image.size), {}, *analyzer);
         // A sentence in the middle of the file.
         state.currentSentence = corpus.sentenceCount / 2;
-        state.paintScope = kPaintEverything;
+        state.pendingPaint = kRequestEverything;
         paintStaged(dc, theme, state, corpus, search, kClient);
     }
 };
@@ -59,7 +59,7 @@ Fixture& fixture() {
 void FullRepaint(benchmark::State& bench) {
     Fixture& f = fixture();
     for (auto _ : bench) {
-        f.state.paintScope = kPaintEverything;
+        f.state.pendingPaint = kRequestEverything;
         paintStaged(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
     }
 }

@@ -8,7 +8,7 @@
 namespace ui {
 
 // The clipboard's text as CP932 (converted from the desktop's UTF-8 as
-// input-method text is, line ends dropped), with what CP932 has no code for
+// input-method text is, each line end one LF), with what CP932 has no code for
 // left out and listed; empty when the clipboard holds no text.
 text::EnteredText getClipboardText();
 

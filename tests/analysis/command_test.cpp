@@ -139,6 +139,12 @@ TEST(SearchCommand, HitsThenTheirCount) {
                        "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
     Outcome none = run(words({"search -- '-x'", nekoFile()}));
     EXPECT_EQ(none.out, "検索結果: 0\n");
+    // The input method's comma, a full-width comma and a list of one term
+    // per line separate the terms as ',' does.
+    for (const char* terms : {"'猫、犬'", "'猫，犬'", "'猫\n犬\n'", "'\r\n猫\r\n\r\n犬'"}) {
+        Outcome listed = run(words({"search", terms, nekoFile()}));
+        EXPECT_EQ(listed.out, r.out) << terms;
+    }
 }
 
 // Terms and sentences are text of the file: a control character in them

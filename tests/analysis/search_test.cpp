@@ -80,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"EmptyTermInConjugation", "a,,b", kConjugationField, {1, 2, 3, 4, 6}},
         SearchCase{"EmptyTermInSurface", "a,,b", kSurfaceField, {6}},
         SearchCase{"SpacesBelongToTheTerm", sj(" 猫"), kSurfaceField, {}},
+        // The commas an input method writes, and a list of one term per line.
+        SearchCase{"IdeographicCommaSeparates", sj("猫、犬"), kSurfaceField, {1, 3}},
+        SearchCase{"FullwidthCommaSeparates", sj("猫，犬"), kSurfaceField, {1, 3}},
+        SearchCase{"LineBreaksSeparate", sj("走っ\r\n犬\n"), kSurfaceField, {3, 4}},
+        // A blank line in a pasted list is no empty term, which would
+        // match every part of speech.
+        SearchCase{
+            "BlankLinesMakeNoEmptyTerm", sj("名詞/一般\n\n動詞"), kPartOfSpeechField, {1, 2, 3, 4}},
         SearchCase{"NothingFound", "zzz", kSurfaceField, {}}),
     CaseName());
 
@@ -158,6 +166,53 @@ TEST(SearchTerms, SplitAtEveryComma) {
     EXPECT_EQ(makeSearchTerms(""), std::nullopt);
     EXPECT_EQ(makeSearchTerms(","), ",");
 }
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::string searchTerms; // as makeSearchTerms leaves the text
+    std::vector<std::string> terms;
+};
+
+class SearchTermsTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SearchTermsTest, TermsAsTyped) {
+    const SplitCase& c = GetParam();
+    const std::optional<std::string> terms = makeSearchTerms(c.text);
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(*terms, c.searchTerms);
+    std::vector<std::string> split;
+    for (std::string_view t : splitSearchTerms(*terms)) {
+        split.emplace_back(t);
+    }
+    EXPECT_EQ(split, c.terms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, SearchTermsTest,
+    testing::Values(
+        SplitCase{"IdeographicComma", sj("猫、犬"), sj("猫、犬,"), {sj("猫"), sj("犬")}},
+        SplitCase{"FullwidthComma", sj("猫，犬，"), sj("猫，犬，"), {sj("猫"), sj("犬")}},
+        SplitCase{"TwoIdeographicCommasGiveAnEmptyTerm",
+                  sj("猫、、犬"),
+                  sj("猫、、犬,"),
+                  {sj("猫"), "", sj("犬")}},
+        SplitCase{"OneTermPerLine", sj("母\n弟"), sj("母\n弟,"), {sj("母"), sj("弟")}},
+        SplitCase{"CrLfAndBlankLines",
+                  sj("\r\n母\r\n\r\n弟\r\n"),
+                  sj("\r\n母\r\n\r\n弟\r\n"),
+                  {sj("母"), sj("弟")}},
+        SplitCase{"LineBreakAfterAComma", "a,\nb,\n", "a,\nb,\n", {"a", "b"}},
+        SplitCase{"CommaAfterALineBreak", "a\n,b", "a\n,b,", {"a", "", "b"}},
+        // メA is 0x83 0x81 0x41: the pair 0x81 0x41 is 、 only when it
+        // starts a character.
+        SplitCase{
+            "TrailByteIsNoIdeographicComma", "\x83\x81\x41", "\x83\x81\x41,", {"\x83\x81\x41"}},
+        SplitCase{"TrailByteThenIdeographicComma",
+                  "\x83\x81\x81\x41x",
+                  "\x83\x81\x81\x41x,",
+                  {"\x83\x81", "x"}}),
+    CaseName());
 
 TEST(SearchTerms, AtMost256TermsTheRestIgnored) {
     // 300 terms of two letters each: 900 bytes, within the text limit.

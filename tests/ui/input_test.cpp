@@ -150,12 +150,12 @@ TEST_F(HeadlessTest, TextInputIsOnOnlyWhileAWindowThatTakesTextIsActive) {
     EXPECT_FALSE(headless::textInputArea());
 }
 
-TEST_F(HeadlessTest, ClipboardTextComesAsOneLineOfCp932) {
+TEST_F(HeadlessTest, ClipboardTextComesAsCp932WithALineFeedForEachLineEnd) {
     makeWindow();
     EXPECT_EQ(getClipboardText().cp932, "");
     headless::setClipboardText("\xe7\x8c\xab\r\n\xe7\x8a\xac\xf0\x9f\x98\x80\n"); // 猫 犬😀
     const text::EnteredText pasted = getClipboardText();
-    EXPECT_EQ(pasted.cp932, "\x94\x4c\x8c\xa2");
+    EXPECT_EQ(pasted.cp932, "\x94\x4c\n\x8c\xa2\n");
     EXPECT_EQ(pasted.leftOut, (std::vector<char32_t>{U'\U0001F600'}));
 }
 
