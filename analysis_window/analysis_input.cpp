@@ -100,6 +100,7 @@ void AnalysisWindow::sortLists(SortOrder byTerm) {
     sortTermList(corpus_.formList.entries, byTerm);
     sortTermList(corpus_.posList.entries, byTerm);
     sortTermList(corpus_.conjList.entries, byTerm);
+    sortTermList(corpus_.baseList.entries, byTerm);
     s.listScroll = {0, 0, 0};
     s.appliedSort = byTerm;
     requestPaint(kRequestEverything);
@@ -191,7 +192,8 @@ void AnalysisWindow::pageKey(unsigned key) {
     const gfx::Size client = clientSize();
     if (s.pointerPane == kPaintLeftPane) {
         const int tab = s.listTab % 3;
-        const auto entries = static_cast<std::int32_t>(termListOf(corpus_, tab).entries.size());
+        const auto entries =
+            static_cast<std::int32_t>(shownTermList(corpus_, viewState_).entries.size());
         scrollListTo(pagedPosition(key, std::min(s.listScroll[tab], entries), entries,
                                    termListRowsShown(client)));
     } else if (s.viewMode == kStandardView) {
@@ -318,6 +320,15 @@ void AnalysisWindow::onKey(unsigned keyCode) {
             pasteClipboard();
         }
         break;
+    case 'B':
+        toggleBaseForms();
+        break;
+    case 'C':
+        // Ctrl+C copies what is under the pointer; C alone is no command.
+        if (ui::isKeyDown(ui::VK_CONTROL)) {
+            copyUnderPointer();
+        }
+        break;
     case 'S':
         if (setting_.openSpectrum) {
             const std::vector<std::int32_t> lengths = pieceLengths(corpus_);
@@ -336,6 +347,7 @@ void AnalysisWindow::select(const AnalysisSelection& choice) {
     s.showCounts = choice.showCounts;
     s.currentSentence = std::clamp(choice.currentSentence, 0, corpus_.sentenceCount);
     s.sortByTerm = choice.sortByTerm != 0 ? kByTerm : kByCount;
+    s.showBaseForms = choice.baseForms;
     if (s.sortByTerm != s.appliedSort) {
         sortLists(s.sortByTerm);
         return;

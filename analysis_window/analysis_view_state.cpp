@@ -1,6 +1,7 @@
 #include "analysis_window/analysis_view_state.h"
 
 #include "analysis/corpus/field_rule.h"
+#include "analysis_window/panes.h"
 
 namespace qelvon {
 
@@ -48,6 +49,22 @@ const TermList& termListOf(const Corpus& corpus, int tab) {
     default:
         return corpus.formList;
     }
+}
+
+const TermList& shownTermList(const Corpus& corpus, const AnalysisViewState& state) {
+    const int tab = state.listTab % 3;
+    if (tab == kFormListTab && state.showBaseForms) {
+        return corpus.baseList;
+    }
+    return termListOf(corpus, tab);
+}
+
+const char* listTabLabel(int tab, const AnalysisViewState& state) {
+    static constexpr char kBaseFormLabel[] = "\x8c\xb4\x8c\x60"; // 原形
+    if (tab == kFormListTab && state.showBaseForms) {
+        return kBaseFormLabel;
+    }
+    return kTermListLabels[tab % 3];
 }
 
 int searchFieldOfToggle(int toggle) {

@@ -85,6 +85,7 @@ struct AnalysisViewState {
     gfx::Rect sortBarRect;
     SortOrder sortByTerm = kByCount;  // the order wanted
     SortOrder appliedSort = kByCount; // the order the lists are in
+    bool showBaseForms = false;       // the 形態 tab shows base forms (its label 原形), B
 };
 
 // What a user can choose to see, as one set: the term list, its order and
@@ -95,6 +96,7 @@ struct AnalysisSelection {
     bool showCounts = true; // counts, else percentages
     ViewMode viewMode = kStandardView;
     std::int32_t currentSentence = 1; // from 1 in file order
+    bool baseForms = false;           // the 形態 tab shows base forms
 };
 
 // The state a window opens with, its sort bar at the foot of a client area
@@ -109,6 +111,12 @@ std::array<gfx::Rect, kControlCount> controlRects(const AnalysisViewState& state
 // The term list a list tab shows; a value that is no tab shows the
 // surface forms.
 const TermList& termListOf(const Corpus& corpus, int tab);
+// The term list the left pane shows: that of the selected tab, the base
+// forms on the 形態 tab while B has them shown.
+const TermList& shownTermList(const Corpus& corpus, const AnalysisViewState& state);
+// The label of list tab i as the strip shows it: 原形 on the 形態 tab while
+// it shows base forms.
+const char* listTabLabel(int tab, const AnalysisViewState& state);
 
 // The analysis field a toggle makes the search compare: 0, 2 or 3.
 int searchFieldOfToggle(int toggle);

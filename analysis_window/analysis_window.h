@@ -125,6 +125,10 @@ private:
     // input method exactly while the search view shows the edit box.
     void showView(ViewMode view);
 
+    // The 形態 tab's base forms and the clipboard (list_copy_input.cpp).
+    void toggleBaseForms();
+    void copyUnderPointer();
+
     // The edit box (edit_box_input.cpp): text from the input method and
     // the clipboard, the editing keys, a click, the caret's blink.
     void clickInEditBox(int dx);

@@ -55,7 +55,7 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     dc.lineTo(128, h - 2);
 
     const int tab = state.listTab % 3;
-    const TermList& list = termListOf(corpus, tab);
+    const TermList& list = shownTermList(corpus, state);
     const gfx::Font& termFont = tab == kFormListTab ? theme.mainFont : theme.smallFont;
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.textOut(kNumberRight, 68, text.format(kHeading, list.distinct, list.total));

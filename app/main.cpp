@@ -1,5 +1,6 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
+#include "app/commands/command_help.h"
 #include "app/commands/analyzer_options.h"
 #include "app/display_scale.h"
 #include "app/program.h"
@@ -12,25 +13,6 @@
 #include <optional>
 
 namespace {
-
-constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [--scale N] [--analyzer K] [--dictionary DIR]\n"
-    "              [FILE]\n"
-    "       qelvon count [--encoding E] [--json] FILE...\n"
-    "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
-    "                      [--analyzer K] [--dictionary DIR] [--json] FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
-    "                     [--dictionary DIR] [--json] TERMS FILE\n"
-    "       qelvon spectrum [--encoding E] [--json] FILE\n"
-    "       qelvon snapshot [--scale N] --demo OUT.png\n"
-    "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE OUT.png\n"
-    "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
-    "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              [--scale N] [--analyzer K] [--dictionary DIR] FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png\n"
-    "              [--pointer-x X] [--analyzer K] [--dictionary DIR]\n"
-    "       qelvon --version\n"
-    "       qelvon --help\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -45,6 +27,8 @@ constexpr char kHelp[] =
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
+    "  --format F    text (the default), tsv, csv or json; --json is --format json.\n"
+    "  FILE          - reads standard input (count, analyze, search, spectrum).\n"
     "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
     "                high density: every line and box at N times its place, the\n"
     "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
@@ -62,6 +46,8 @@ constexpr char kHelp[] =
     "output is: surface form, reading, part of speech, conjugation type,\n"
     "conjugation form):\n"
     "  form  形態: surface forms (the first field)\n"
+    "  base  原形: the base forms of the same tokens (the surface form where\n"
+    "        the analyzer gives none)\n"
     "  pos   品詞: parts of speech and conjugation types (the third field and\n"
     "        every field after it but the last)\n"
     "  conj  活用: conjugation forms (the last field)\n"
@@ -73,6 +59,10 @@ constexpr char kHelp[] =
     "  conj  活用: the conjugation type (the fourth field, ・ read as /), beginning\n"
     "        with the term\n"
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
+    "\n"
+    "--pos P[,P...] (analyze, search): only the tokens whose part of speech begins\n"
+    "with one of the P. --stop FILE (analyze): the terms FILE lists are left out.\n"
+    "qelvon COMMAND --help says more of each command.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
     "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
@@ -106,13 +96,21 @@ int main(int argc, char** argv) {
     };
     if (!args.empty()) {
         if (auto found = commands.find(args.front()); found != commands.end()) {
+            // COMMAND --help or -h, before any "--": that command's usage.
+            for (auto arg = args.begin() + 1; arg != args.end() && *arg != "--"; ++arg) {
+                if (const char* help = commandHelp(args.front());
+                    help != nullptr && (*arg == "--help" || *arg == "-h")) {
+                    std::fputs(help, stdout);
+                    return std::fflush(stdout) == 0 ? 0 : 1;
+                }
+            }
             // The analyzer is looked for only by a command that analyses,
             // the Theme made only by one that draws.
             Program program;
             return found->second(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(programUsage().c_str(), stdout);
             std::fputs(kHelp, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
@@ -126,7 +124,7 @@ int main(int argc, char** argv) {
         std::string why;
         if (takeAnalyzerOption(args, taken, analyzer, why)) {
             if (!why.empty()) {
-                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), kUsage);
+                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), programUsage().c_str());
                 return 2;
             }
             args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken) + 1);
@@ -139,13 +137,13 @@ int main(int argc, char** argv) {
             if (encoding != "auto" && encoding != "cp932" && encoding != "utf-8" &&
                 encoding != "utf-16" && encoding != "euc-jp") {
                 std::fprintf(stderr, "qelvon: unknown value '%s' for --encoding\n%s",
-                             encoding.c_str(), kUsage);
+                             encoding.c_str(), programUsage().c_str());
                 return 2;
             }
         } else if (args.front() == "--scale" && args.size() > 1) {
             scale = parseScaleOption(args[1]);
             if (!scale) {
-                std::fputs(kUsage, stderr);
+                std::fputs(programUsage().c_str(), stderr);
                 return 2;
             }
             args.erase(args.begin(), args.begin() + 2);
@@ -158,7 +156,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() > 1 ||
         (!args.empty() && (args.front() == "--encoding" || args.front() == "--scale"))) {
-        std::fputs(kUsage, stderr);
+        std::fputs(programUsage().c_str(), stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives

@@ -81,7 +81,8 @@ std::vector<Expected> readPlainly(std::string_view stream, End& end) {
         std::memcpy(&header, stream.data() + at, sizeof header);
         const bool known = header.type >= 2 && header.type <= 6;
         const bool output = header.type == 3;
-        if (!known || (!output && header.length != 0) || header.length > kLongestBody) {
+        if (!known || (!output && header.length != 0) || header.baseFormsLength > header.length ||
+            header.length > kLongestBody) {
             end = End::Invalid;
             return messages;
         }

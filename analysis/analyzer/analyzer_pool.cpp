@@ -58,9 +58,6 @@ struct Worker {
     PieceWriter pieces;   // given to it and not yet answered, in order
     MessageReader reader; // what it sends
     std::string words;    // the first of what it printed
-    // The base forms the worker sent for the piece in turn, which its
-    // Output follows.
-    std::string baseForms;
 };
 
 enum class Ending { Ended, Timeout, OutOfMemory, ProtocolError };
@@ -231,7 +228,7 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
                        PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
                                                                  : PieceStatus::Failed,
                                    {},
-                                   {}});
+                                   0});
         } else {
             slot.retried = true;
             ++report.retriedPieces;
@@ -249,7 +246,7 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.result = std::move(result);
-    heldOutputBytes += slot.result.output.size() + slot.result.baseForms.size();
+    heldOutputBytes += slot.result.block.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
@@ -258,7 +255,7 @@ void AnalyzerPool::State::deliverReady() {
         slots.pop_front();
         ++firstSlot;
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= slot.result.output.size() + slot.result.baseForms.size();
+        heldOutputBytes -= slot.result.block.size();
         deliver(slot.text, std::move(slot.result));
     }
 }
@@ -329,24 +326,10 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         fail(w, Ending::OutOfMemory);
         return false;
     }
-    if (type == WorkerMessage::BaseForms) {
-        // The piece's Output comes next; a second stream for it is out of turn.
-        if (!w.baseForms.empty() || message.body.empty()) {
-            fail(w, Ending::ProtocolError);
-            return false;
-        }
-        w.baseForms = message.takeBody();
-        return true;
-    }
-    if (type == WorkerMessage::NoOutput && !w.baseForms.empty()) {
-        fail(w, Ending::ProtocolError);
-        return false;
-    }
     PieceResult result;
     result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
-    result.output = message.takeBody();
-    result.baseForms = std::move(w.baseForms);
-    w.baseForms = std::string();
+    result.baseFormsLength = message.header.baseFormsLength;
+    result.block = message.takeBody();
     const SentPiece piece = w.pieces.popAnswered();
     finishSlot(piece.id(), std::move(result));
     failuresInARow = 0;

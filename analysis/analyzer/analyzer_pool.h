@@ -50,8 +50,18 @@ enum class PieceStatus {
 
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
-    std::string output;
-    std::string baseForms; // the output's base-form stream (base_forms.h)
+    // The analyzer's CP932 output and after it, in the same block, the
+    // output's base-form stream (base_forms.h): its last baseFormsLength
+    // bytes. One block a piece, as the pool receives it.
+    std::string block;
+    std::size_t baseFormsLength = 0;
+
+    std::string_view output() const {
+        return std::string_view(block).substr(0, block.size() - baseFormsLength);
+    }
+    std::string_view baseForms() const {
+        return std::string_view(block).substr(block.size() - baseFormsLength);
+    }
 };
 
 // What went wrong on the way, for the user.

@@ -27,6 +27,7 @@ namespace qelvon {
 namespace {
 
 constexpr int kSocket = 3;
+constexpr std::size_t kMaxBaseFormsLength = 0xFFFFFFFFu; // WorkerHeader::baseFormsLength
 
 // A long piece takes the library many calls; the program hears from the
 // worker at least this often meanwhile, so that it can tell a long piece
@@ -199,11 +200,13 @@ private:
             }
             answer.pending.reset();
         }
-        if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
-            !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {
-            return false;
+        if (analysis.baseForms.size() > kMaxBaseFormsLength) {
+            // More than the header can say (a piece of billions of words):
+            // answered as a piece too large for the worker.
+            type = WorkerMessage::OutOfMemory;
+            analysis = PieceAnalysis();
         }
-        return writer_.add(type, answer.id, analysis.output);
+        return writer_.add(type, answer.id, analysis.output, analysis.baseForms);
     }
 
     bool flush() {

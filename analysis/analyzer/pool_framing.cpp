@@ -22,7 +22,6 @@ bool isWorkerMessage(std::uint32_t type) {
     case WorkerMessage::NoOutput:
     case WorkerMessage::Alive:
     case WorkerMessage::OutOfMemory:
-    case WorkerMessage::BaseForms:
         return true;
     case WorkerMessage::Piece:
         break;
@@ -184,10 +183,9 @@ MessageReader::Next MessageReader::next(ReceivedMessage& message) {
     }
     WorkerHeader header;
     std::memcpy(&header, buffer_.data() + start_, kHeaderSize);
-    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output) ||
-                         header.type == static_cast<std::uint32_t>(WorkerMessage::BaseForms);
+    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output);
     if (!isWorkerMessage(header.type) || (!hasBody && header.length != 0) ||
-        header.length > longestBody_) {
+        header.baseFormsLength > header.length || header.length > longestBody_) {
         invalid_ = true;
         return Next::Invalid;
     }

@@ -43,13 +43,13 @@ public:
     // Queues one piece. Pieces are handed over in batches, so that the two
     // threads meet once per batch, not once per piece; the calling thread
     // waits while too many batches wait.
-    void add(std::string_view text, std::string output, std::string baseForms) {
+    void add(std::string_view text, PieceResult&& result) {
         if (!thread_.joinable()) {
-            Job job{text, std::move(output), std::move(baseForms)};
+            Job job{text, std::move(result)};
             record(job);
             return;
         }
-        batch_.push_back(Job{text, std::move(output), std::move(baseForms)});
+        batch_.push_back(Job{text, std::move(result)});
         if (batch_.size() >= kBatchSize) {
             handOver();
         }
@@ -62,6 +62,7 @@ public:
         if (failure_) {
             std::rethrow_exception(failure_);
         }
+        countRepeats();
         form_.finish();
         pos_.finish();
         conj_.finish();
@@ -74,8 +75,7 @@ private:
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
-        std::string output;
-        std::string baseForms; // the output's base-form stream
+        PieceResult result;    // the output and its base-form stream
     };
 
     void handOver() {
@@ -139,7 +139,7 @@ private:
     }
 
     void record(Job& job) {
-        const std::string_view output = job.output;
+        const std::string_view output = job.result.output();
         if (!output.empty() && (output[0] == '\t' || output[0] == '\n')) {
             // A separator at position 0 is not one, so the first field
             // runs into the lines after it: read as a whole, and its new
@@ -150,32 +150,28 @@ private:
             corpus_.sentences.add(job.text, output, {}, [&](std::string_view, std::uint32_t id) {
                 if (id - firstLine_ == lineTermsEnd_.size()) {
                     lineTermsEnd_.push_back(lineTerms_.size() | kReadEachTime);
+                    repeats_.push_back(0);
                 }
             });
         } else {
             corpus_.sentences.add(
-                job.text, output, job.baseForms,
+                job.text, output, job.result.baseForms(),
                 [&](std::string_view line, std::uint32_t id) { countLine(line, id); });
         }
         ++corpus_.sentenceCount;
-        job.output = std::string(); // its lines are in the corpus now
-        job.baseForms = std::string();
+        job.result = PieceResult(); // its lines are in the corpus now
     }
 
     // The output repeats the same lines over and over: a line's terms are
-    // read the first time it comes, and after that its entries are counted
-    // again from what that reading found. The entries are listed in the
-    // order of their first reading, as reading every line would list them.
+    // read the first time it comes, and after that only its repeats are
+    // counted; at the end its entries are counted again that many times
+    // (countRepeats). The entries are listed in the order of their first
+    // reading, as reading every line would list them.
     void countLine(std::string_view line, std::uint32_t id) {
         if (id >= firstLine_ && id - firstLine_ < lineTermsEnd_.size()) {
             const std::uint64_t n = id - firstLine_;
-            const std::uint64_t end = lineTermsEnd_[n];
-            if ((end & kReadEachTime) == 0) {
-                const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
-                for (std::uint64_t i = begin; i < end; ++i) {
-                    const std::uint32_t packed = lineTerms_[i];
-                    counter(static_cast<TermKind>(packed >> 30)).countAgain(packed & kIndexMask);
-                }
+            if ((lineTermsEnd_[n] & kReadEachTime) == 0) {
+                ++repeats_[n];
                 return;
             }
         }
@@ -204,6 +200,24 @@ private:
                 lineTerms_.resize(before);
             }
             lineTermsEnd_.push_back(lineTerms_.size() | (cached ? 0 : kReadEachTime));
+            repeats_.push_back(0);
+        }
+    }
+
+    // Each line's entries counted once more for every time the line came
+    // again after its first reading.
+    void countRepeats() {
+        std::uint64_t begin = 0;
+        for (std::size_t n = 0; n < lineTermsEnd_.size(); ++n) {
+            const std::uint64_t end = lineTermsEnd_[n] & ~kReadEachTime;
+            if (repeats_[n] > 0) {
+                for (std::uint64_t i = begin; i < end; ++i) {
+                    const std::uint32_t packed = lineTerms_[i];
+                    counter(static_cast<TermKind>(packed >> 30))
+                        .countAgain(packed & kIndexMask, repeats_[n]);
+                }
+            }
+            begin = end;
         }
     }
 
@@ -236,6 +250,7 @@ private:
     static constexpr std::uint32_t kIndexMask = (1u << 30) - 1;
     std::vector<std::uint64_t> lineTermsEnd_;
     std::vector<std::uint32_t> lineTerms_; // kind << 30 | entry index
+    std::vector<std::int32_t> repeats_; // by line number from firstLine_: comings after the first
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> batch_; // being filled by the calling thread
@@ -352,8 +367,8 @@ public:
         : analyze_(analyze), deliver_(deliver) {}
     bool submit(std::string_view piece) override {
         std::optional<std::string> output = analyze_(piece);
-        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output), {}}
-                               : PieceResult{PieceStatus::NoOutput, {}, {}});
+        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output), 0}
+                               : PieceResult{PieceStatus::NoOutput, {}, 0});
         return true;
     }
     bool finish() override { return true; }
@@ -465,16 +480,16 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
-                if (lostItsWords(piece, result.output)) {
+                if (lostItsWords(piece, result.output())) {
                     ++corpus.tokenlessCount;
                 }
-                recorder.add(piece, std::move(result.output), std::move(result.baseForms));
+                recorder.add(piece, std::move(result));
                 break;
             case PieceStatus::NoOutput:
                 break; // no text, no sentence
             case PieceStatus::Failed:
                 // The analyzer failed on it twice: the piece stays, without tokens.
-                recorder.add(piece, std::string(), std::string());
+                recorder.add(piece, PieceResult{PieceStatus::Failed, {}, 0});
                 ++corpus.unanalysedCount;
                 break;
             case PieceStatus::OutOfMemory:

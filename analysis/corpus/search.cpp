@@ -53,7 +53,8 @@ namespace {
 // matched once, the first time it comes: the corpus keeps each distinct
 // line once and the sentences as runs of their numbers.
 std::vector<SearchHit> searchRange(const Corpus& corpus, std::size_t begin, std::size_t end, int s,
-                                   const std::vector<std::string_view>& terms) {
+                                   const std::vector<std::string_view>& terms,
+                                   const PosFilter& filter) {
     std::vector<SearchHit> hits;
     std::string scratch;
     const LineTable& lines = corpus.sentences.lines();
@@ -63,7 +64,9 @@ std::vector<SearchHit> searchRange(const Corpus& corpus, std::size_t begin, std:
         const bool matches = corpus.sentences.anyLine(i, [&](std::uint32_t id) {
             std::uint8_t& k = known[id];
             if (k == kUnknown) {
-                k = lineMatches(lines.line(id), s, terms, scratch) ? kMatches : kDoesNot;
+                const std::string_view line = lines.line(id);
+                k = filter.keeps(line, scratch) && lineMatches(line, s, terms, scratch) ? kMatches
+                                                                                        : kDoesNot;
             }
             return k == kMatches;
         });
@@ -77,7 +80,8 @@ std::vector<SearchHit> searchRange(const Corpus& corpus, std::size_t begin, std:
 
 } // namespace
 
-bool runSearch(SearchState& state, const Corpus& corpus, std::string_view searchText) {
+bool runSearch(SearchState& state, const Corpus& corpus, std::string_view searchText,
+               const PosFilter& filter) {
     state.hitList.clear();
     state.hitCount = 0;
     std::optional<std::string> searchTerms = makeSearchTerms(searchText);
@@ -99,9 +103,9 @@ bool runSearch(SearchState& state, const Corpus& corpus, std::string_view search
     for (std::size_t r = 1; r < ranges; ++r) {
         others.push_back(std::async(std::launch::async, searchRange, std::cref(corpus),
                                     count * r / ranges, count * (r + 1) / ranges, state.searchField,
-                                    std::cref(terms)));
+                                    std::cref(terms), std::cref(filter)));
     }
-    state.hitList = searchRange(corpus, 0, count / ranges, state.searchField, terms);
+    state.hitList = searchRange(corpus, 0, count / ranges, state.searchField, terms, filter);
     for (auto& other : others) {
         std::vector<SearchHit> hits = other.get();
         state.hitList.insert(state.hitList.end(), std::make_move_iterator(hits.begin()),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/corpus/corpus.h"
+#include "analysis/corpus/term_filter.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,7 +38,9 @@ inline std::string_view hitAnalysis(const Corpus&, const SearchHit& hit) {
 // excepted) whose compared field matches one of the terms. An empty text
 // leaves searchTerms as they were. Returns true. (The window scrolls its
 // result list back to the top after a search of a non-empty text.)
-bool runSearch(SearchState& state, const Corpus& corpus, std::string_view searchText);
+// With a filter, only the tokens it keeps can match (search --pos).
+bool runSearch(SearchState& state, const Corpus& corpus, std::string_view searchText,
+               const PosFilter& filter = {});
 
 // Whether one sentence's output has a token line that matches a term in
 // field s.

@@ -3,6 +3,7 @@
 #include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/build_progress.h"
+#include "app/commands/standard_input.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
@@ -31,7 +32,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        // "-" alone is standard input, a positional argument like a path.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.push_back(arg);
             continue;
         }
@@ -74,7 +76,14 @@ text::EncodingChoice encodingChoice(const ParsedArgs& parsed) {
 
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image) {
     std::string error;
-    if (!readFileImage(path, image, error, choice)) {
+    if (isStandardInput(path)) {
+        std::string bytes;
+        if (!readStandardInput(bytes, error)) {
+            std::fprintf(stderr, "qelvon: standard input: %s\n", error.c_str());
+            return false;
+        }
+        image = makeFileImage(bytes, choice);
+    } else if (!readFileImage(path, image, error, choice)) {
         // The message starts with the path; the terminal gets it escaped.
         if (error.starts_with(path)) {
             error = displayPath(path) + error.substr(path.size());
@@ -294,20 +303,34 @@ std::string toUtf8(std::string_view cp932) {
     return text::cp932ToUtf8(cp932, text::Invalid::Replace);
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        const text::Utf8Char decoded = text::decodeUtf8(p + i, text.size() - i);
+        if (decoded.length == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD
+            ++i;
+        } else {
+            out.append(text.substr(i, decoded.length));
+            i += decoded.length;
+        }
+    }
+    return out;
+}
+
 std::string jsonString(std::string_view utf8) {
     std::string out = "\"";
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = p[i];
+    const std::string valid = validUtf8(utf8);
+    for (const char byte : valid) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x80) {
-            text::Utf8Char decoded = text::decodeUtf8(p + i, utf8.size() - i);
-            if (decoded.length == 0) {
-                out += "\xEF\xBF\xBD"; // U+FFFD
-                ++i;
-            } else {
-                out.append(utf8.substr(i, decoded.length));
-                i += decoded.length;
-            }
+            out += byte;
             continue;
         }
         if (c == '"' || c == '\\') {
@@ -326,7 +349,6 @@ std::string jsonString(std::string_view utf8) {
         } else {
             out += static_cast<char>(c);
         }
-        ++i;
     }
     out += '"';
     return out;

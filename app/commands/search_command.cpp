@@ -1,10 +1,15 @@
-// qelvon search [--field form|pos|conj] [--json] TERMS FILE: the sentences
-// whose tokens match one of the comma-separated terms in the chosen field.
+// qelvon search [--field form|pos|conj] [--pos P,...] [--format
+// text|tsv|csv|json] TERMS FILE: the sentences whose tokens match one of the
+// comma-separated terms in the chosen field.
+#include "analysis/corpus/corpus_text.h"
 #include "analysis/corpus/field_rule.h"
 #include "analysis/corpus/search.h"
 #include "analysis/corpus/search_terms.h"
 #include "app/commands.h"
+#include "app/commands/command_help.h"
 #include "app/commands/engine_command_support.h"
+#include "app/commands/list_options.h"
+#include "app/commands/output_format.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
@@ -19,21 +24,7 @@
 namespace qelvon {
 namespace {
 
-constexpr char kUsage[] =
-    "qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
-    "              [--dictionary DIR] [--json] TERMS FILE";
 constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索結果:
-
-// The sentence's text without its line end.
-std::string_view withoutLineEnd(std::string_view text) {
-    if (text.ends_with('\n')) {
-        text.remove_suffix(1);
-        if (text.ends_with('\r')) {
-            text.remove_suffix(1);
-        }
-    }
-    return text;
-}
 
 // Says on stderr what of the search text the search leaves out: the bytes
 // past the limit and the terms past the limit.
@@ -109,7 +100,8 @@ std::string searchTextOf(std::string_view utf8) {
     return out;
 }
 
-int searchFile(Program& program, ParsedArgs& parsed) {
+int searchFile(Program& program, ParsedArgs& parsed, OutputFormat format,
+               const ListChoice& choice) {
     // The terms come from a UTF-8 command line.
     std::string searchText = searchTextOf(parsed.positional[0]);
     warnAboutIgnoredTerms(searchText);
@@ -127,10 +119,21 @@ int searchFile(Program& program, ParsedArgs& parsed) {
     state.searchField = field == "pos"    ? kPartOfSpeechField
                         : field == "conj" ? kConjugationField
                                           : kSurfaceField;
-    runSearch(state, corpus, searchText);
+    if (!choice.pos.keepsAll()) {
+        warnAboutUnmatchedPrefixes(choice.pos, corpus);
+    }
+    runSearch(state, corpus, searchText, choice.pos);
 
     std::string out;
-    if (parsed.has("--json")) {
+    if (format == OutputFormat::Tsv || format == OutputFormat::Csv) {
+        TableWriter table(format);
+        table.row({"sentence", "text"});
+        for (const SearchHit& hit : state.hitList) {
+            table.row({std::to_string(hit.sentenceNumber),
+                       toUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber)))});
+        }
+        out = table.text();
+    } else if (format == OutputFormat::Json) {
         out = "{\"hits\": [";
         for (std::size_t i = 0; i < state.hitList.size(); ++i) {
             const SearchHit& hit = state.hitList[i];
@@ -141,15 +144,8 @@ int searchFile(Program& program, ParsedArgs& parsed) {
         }
         out += "], \"count\": " + std::to_string(state.hitCount) + jsonImageFields(image) + "}\n";
     } else {
-        for (const SearchHit& hit : state.hitList) {
-            out += std::to_string(hit.sentenceNumber);
-            out += '\t';
-            // Text of the file: its control characters reach the terminal
-            // escaped.
-            out += displayText(toUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
-            out += '\n';
-        }
-        out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
+        out =
+            hitLines(corpus, state) + toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
     }
     return writeOut(out) ? 0 : kExitFileError;
 }
@@ -158,21 +154,33 @@ int searchFile(Program& program, ParsedArgs& parsed) {
 
 int runSearchCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
+    const char* usage = commandUsage("search");
     if (!parseArgs(args,
                    {{"--field", {"form", "pos", "conj"}},
                     {"--encoding", kEncodingNames},
                     {kJobsOption, jobsValues()},
+                    {kPosOption, {}},
+                    {kFormatOption, kFormatNames},
                     {kAnalyzerOption, analyzerValues()},
                     {kDictionaryOption, {}}},
-                   {"--json"}, 2, kUsage, parsed) ||
-        !requestParsedAnalyzer(program, parsed, kUsage)) {
+                   {"--json"}, 2, usage, parsed) ||
+        !requestParsedAnalyzer(program, parsed, usage)) {
         return kExitUsage;
     }
     if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", kUsage);
+        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
         return kExitUsage;
     }
-    return withMemoryGuard(parsed.positional[1], [&] { return searchFile(program, parsed); });
+    OutputFormat format;
+    ListChoice choice;
+    if (!outputFormatOf(parsed, format)) {
+        return kExitUsage;
+    }
+    if (const int status = readListChoice(parsed, choice); status != 0) {
+        return status;
+    }
+    return withMemoryGuard(parsed.positional[1],
+                           [&] { return searchFile(program, parsed, format, choice); });
 }
 
 } // namespace qelvon

@@ -1,7 +1,8 @@
 // Times the phases of one corpus build over a CP932 file and prints them as
 // "name value" lines for bench/analysis/run.sh: the whole build (with the
-// given number of analyzer workers), sorting all three lists by term and
-// back by count, and a three-term search in each field.
+// given number of analyzer workers, with the tokens' base forms or, given
+// no-base-forms, without them), sorting all four lists by term and back by
+// count, and a three-term search in each field.
 #include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis/corpus/field_rule.h"
@@ -34,12 +35,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     using namespace qelvon;
-    if (argc != 2 && argc != 3) {
-        std::fputs("usage: analysis_bench CP932_FILE [JOBS]\n", stderr);
+    if (argc < 2 || argc > 4 || (argc == 4 && std::string(argv[3]) != "no-base-forms")) {
+        std::fputs("usage: analysis_bench CP932_FILE [JOBS [no-base-forms]]\n", stderr);
         return 2;
     }
     std::optional<int> jobs;
-    if (argc == 3) {
+    if (argc >= 3) {
         jobs = std::atoi(argv[2]);
     }
     FileImage image;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     double cpuStart = cpuSeconds();
     double workersStart = cpuSeconds(RUSAGE_CHILDREN);
     AnalyzerPoolOptions options = analysisPoolOptions(jobs);
+    options.baseForms = argc < 4;
     BuildOutcome outcome =
         buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, *analyzer, options);
     double build = secondsSince(start);
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
 
     start = std::chrono::steady_clock::now();
     for (SortOrder order : {kByTerm, kByCount}) {
-        for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+        for (TermList* list :
+             {&corpus.formList, &corpus.posList, &corpus.conjList, &corpus.baseList}) {
             sortTermList(list->entries, order);
         }
     }

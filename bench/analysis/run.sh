@@ -15,6 +15,9 @@
 #   4. peak memory of `qelvon analyze` over 20 MB of prose, the program and
 #      all its workers together (target: at most 160 MB), and the same for
 #      a 50 MB single line and 10 MB of one-letter lines (no target)
+#   5. the build with all workers and the tokens' base forms against the
+#      same build without them, alternating in the rounds of 1. (target:
+#      at most 1.05)
 # usage: bench/analysis/run.sh [ROUNDS]   (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -56,6 +59,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 jobs_list=(1 2 4 8 "$all")
 declare -A ratios
+base_ratios=""
 for ((i = 1; i <= rounds; i++)); do
     start=$(now)
     chasen -F "$format" <$data/corpus.utf8.txt >/dev/null
@@ -67,6 +71,14 @@ for ((i = 1; i <= rounds; i++)); do
         ratios[$jobs]+="$(echo "scale=3; $build_s / $chasen_s" | bc) "
         line+=", $jobs: $(printf %.2f "$build_s") s"
     done
+    # The same build without the base forms, against the one with them just
+    # before it and one just after.
+    build/analysis_bench $data/corpus.cp932.txt "$all" no-base-forms >$data/bench_plain.txt
+    plain_s=$(field build_seconds $data/bench_plain.txt)
+    build/analysis_bench $data/corpus.cp932.txt "$all" >$data/bench.txt
+    with_s=$(echo "($(field build_seconds $data/bench.txt) + $build_s) / 2" | bc -l)
+    base_ratios+="$(echo "scale=3; $with_s / $plain_s" | bc) "
+    line+=", $all without base forms: $(printf %.2f "$plain_s") s"
     echo "$line"
 done
 echo "1. build / chasen alone, median of $rounds rounds:"
@@ -120,3 +132,5 @@ echo "4. qelvon analyze, peak memory with all workers:"
 echo "   20 MB of prose: $(peak $data/prose20.cp932.txt) (target <= 160)"
 echo "   a 50 MB single line: $(peak $data/line50.cp932.txt)"
 echo "   10 MB of one-letter lines: $(peak $data/letters10.txt)"
+echo "5. the build with base forms / without, $all workers, median of $rounds rounds:" \
+    "$(tr ' ' '\n' <<<"$base_ratios" | grep . | median) (target <= 1.05)"

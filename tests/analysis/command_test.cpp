@@ -320,6 +320,90 @@ TEST(EngineCommands, UsageErrorsAreStatusTwo) {
     }
 }
 
+// "-" as FILE is standard input: the same output as the file itself (the
+// path aside), also for bytes that are no text, and for a terminal-less
+// pipe.
+TEST(EngineCommands, DashReadsStandardInputAsTheFileOfTheSameBytes) {
+    const std::string binary = quoted([] {
+        std::filesystem::path path = scratchDir() / "binary.bin";
+        std::string bytes;
+        for (int i = 0; i < 4096; ++i) {
+            bytes += static_cast<char>((i * 37) & 0xFF);
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }());
+    for (const std::string& file : {nekoFile(), binary}) {
+        for (const char* command : {"analyze", "analyze --list base --format csv", "search 猫",
+                                    "search --format tsv の", "spectrum", "spectrum --json"}) {
+            Outcome fromFile = run(words({command, file}));
+            Outcome fromInput = run(words({command, "- <", file}));
+            EXPECT_EQ(fromInput.status, fromFile.status) << command << " " << file;
+            EXPECT_EQ(fromInput.out, fromFile.out) << command << " " << file;
+        }
+        Outcome cat = run(words({"count --json - <", file}));
+        Outcome counted = run(words({"count --json", file}));
+        ASSERT_EQ(cat.status, 0) << cat.err;
+        EXPECT_EQ(cat.out.substr(cat.out.find(',')), counted.out.substr(counted.out.find(',')));
+        EXPECT_TRUE(cat.out.starts_with("{\"path\":\"-\",")) << cat.out;
+    }
+    Outcome piped = run(words({"cat", nekoFile(), "| '" QELVON_PROGRAM "' analyze --json -"}));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.out.starts_with("{\"path\": \"-\", \"encoding\": \"CP932\"")) << piped.out;
+    Outcome both = run(words({"analyze --stop - - <", nekoFile()}));
+    EXPECT_EQ(both.status, 2) << both.err;
+}
+
+// COMMAND --help and -h print that command's usage on stdout with status
+// 0, wherever they stand before "--"; an unknown option stays status 2.
+TEST(EngineCommands, CommandHelpIsStatusZero) {
+    struct Case {
+        const char* arguments;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {"count --help", "usage: qelvon count [--encoding E] [--format text|tsv|csv|json]"},
+        {"analyze -h", "usage: qelvon analyze [--list form|base|pos|conj]"},
+        {"analyze x.txt --json --help", "usage: qelvon analyze"},
+        {"search --help", "usage: qelvon search [--field form|pos|conj] [--pos P[,P...]]"},
+        {"spectrum -h", "usage: qelvon spectrum [--encoding E] [--analyzer K]"},
+        {"snapshot --help", "usage: qelvon snapshot [--scale N] --demo OUT.png"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, 0) << c.arguments << ": " << r.err;
+        EXPECT_TRUE(r.out.starts_with(c.usage)) << c.arguments << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.arguments;
+    }
+    EXPECT_NE(run("analyze --help").out.find("--pos P[,P...]"), std::string::npos);
+    // After "--", -h is a file name.
+    EXPECT_EQ(run("spectrum -- -h").status, 1);
+    for (const char* arguments : {"analyze -x a", "search -q a b", "spectrum --helpful a",
+                                  "analyze --format xml a", "analyze --json --format csv a"}) {
+        Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.out, "") << arguments;
+    }
+}
+
+// The tables: a header row, then a row a term, bin or hit; CSV with its
+// byte-order mark and CR LF, TSV without either.
+TEST(EngineCommands, TablesStartWithAHeaderRow) {
+    Outcome csv = run(words({"analyze --format csv", nekoFile()}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBFterm,count,percent\r\n。,3,18.7500\r\n"))
+        << csv.out;
+    Outcome tsv = run(words({"analyze --list base --format tsv", nekoFile()}));
+    EXPECT_TRUE(tsv.out.starts_with("term\tcount\tpercent\n。\t3\t18.7500\n")) << tsv.out;
+    Outcome hits = run(words({"search --format csv '猫,犬'", nekoFile()}));
+    EXPECT_EQ(hits.out, "\xEF\xBB\xBFsentence,text\r\n1,吾輩は猫である。\r\n3,猫が走った。\r\n");
+    Outcome bins = run(words({"spectrum --format tsv", nekoFile()}));
+    EXPECT_TRUE(bins.out.starts_with("k\tmagnitude\tlogMagnitude\tphase\n0\t4\t")) << bins.out;
+    EXPECT_EQ(std::count(bins.out.begin(), bins.out.end(), '\n'), 513);
+    Outcome json = run(words({"spectrum --format json", nekoFile()}));
+    EXPECT_EQ(json.out, run(words({"spectrum --json", nekoFile()})).out);
+}
+
 TEST(EngineCommands, JobsFromTheEnvironment) {
     Outcome bad = run(words({"analyze", nekoFile()}), "QELVON_JOBS=0");
     EXPECT_EQ(bad.status, 2);

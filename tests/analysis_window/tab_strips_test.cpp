@@ -123,6 +123,16 @@ TEST_F(Panes, TheLogoShowsTheBowlOnTheFace) {
     EXPECT_EQ(bitmap_.at(66, 10), 0x00336699u);
 }
 
+TEST_F(Panes, TheFormTabIsLabelledBaseFormWhileItShowsThem) {
+    canvas(130, 70);
+    state_.showBaseForms = true;
+    paintListTabStrip(*dc_, theme_, state_);
+    EXPECT_EQ(textsOf(calls_), (std::vector<Text>{{6, 52, "\x8c\xb4\x8c\x60"}, // 原形
+                                                  {38, 52, kPos},
+                                                  {70, 52, kConj},
+                                                  {117, 52, "N", kLeft, kMain}}));
+}
+
 class TermListPane : public Panes {
 protected:
     TermListPaint paint(const Corpus& corpus) {
@@ -149,6 +159,24 @@ Corpus tenForms() {
     corpus.posList = termList({{"noun", 3}, {"verb", 1}});
     corpus.conjList = termList({{"base", 1}});
     return corpus;
+}
+
+TEST_F(TermListPane, TheFormTabShowsTheBaseFormsWhileBHasThemShown) {
+    canvas(130, 400);
+    Corpus corpus = tenForms();
+    corpus.baseList = termList({{"go", 4}, {"be", 2}});
+    state_.showBaseForms = true;
+    paint(corpus);
+    const auto terms = only(calls_, Op::DrawText);
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].text, "go");
+    EXPECT_EQ(terms[1].text, "be");
+    EXPECT_EQ(terms[0].fontHeight, kMain);
+    calls_.clear();
+    state_.listTab = kPosListTab; // the other tabs are as they were
+    paint(corpus);
+    ASSERT_EQ(only(calls_, Op::DrawText).size(), 2u);
+    EXPECT_EQ(only(calls_, Op::DrawText)[0].text, "noun");
 }
 
 TEST_F(TermListPane, HeadingRowsAndCounts) {

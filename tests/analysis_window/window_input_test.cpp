@@ -337,6 +337,70 @@ TEST_F(Input, FiveShowsPercentagesAndNCountsWithAFullRepaint) {
          }});
 }
 
+TEST_F(Input, BSwitchesTheFormTabBetweenSurfaceAndBaseForms) {
+    run({[&] {
+             move(40, 55); // the tab 品詞
+         },
+         [&] {
+             state().listScroll = {2, 1, 0};
+             key('B');
+         },
+         [&] {
+             EXPECT_TRUE(state().showBaseForms);
+             EXPECT_EQ(state().listTab, kFormListTab) << "the list switched is shown";
+             EXPECT_EQ(state().listScroll, (std::array<std::int32_t, 3>{0, 1, 0}));
+             EXPECT_EQ(state().drawnListTab, kFormListTab) << "its strip was drawn again";
+             key('B');
+         },
+         [&] { EXPECT_FALSE(state().showBaseForms); }});
+}
+
+// Ctrl+C takes what is under the pointer: over the term list the whole
+// list shown, over the standard view its sentence's token lines, over the
+// search view its hits.
+TEST_F(Input, CtrlCCopiesWhatIsUnderThePointer) {
+    auto ctrlC = [&] {
+        ui::headless::advanceClock(200);
+        ui::headless::pressKey(dialog(), ui::VK_CONTROL);
+        ui::headless::advanceClock(5);
+        ui::headless::pressKey(dialog(), 'C');
+        ui::headless::releaseKey(dialog(), 'C');
+        ui::headless::releaseKey(dialog(), ui::VK_CONTROL);
+    };
+    run({[&] {
+             move(50, 200);
+             ctrlC();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(), "b\t3\na\t2\ne\t1\nd\t1\nc\t1\n");
+             move(30, height() - 10); // sorted by term
+             ctrlC();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(), "a\t2\nb\t3\nc\t1\nd\t1\ne\t1\n");
+             ui::headless::setClipboardText("before");
+             key('C'); // C alone copies nothing
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(), "before");
+             move(400, 200);
+             state().currentSentence = 2;
+             ctrlC();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(),
+                       "b\tr\tpos/sub\tt\tf \nc\tr\tpos/sub\tt\tf \n");
+             move(170, 55); // the search view
+             state().searchText = "a";
+             key(ui::VK_RETURN);
+         },
+         [&] {
+             move(400, 150);
+             ctrlC();
+         },
+         [&] { EXPECT_EQ(ui::headless::clipboardText(), "1\tb a\n4\tb a\n"); }});
+}
+
 TEST_F(Input, SOpensTheSpectrumOfThePieceLengths) {
     run({[&] { key('S'); },
          [&] {
