@@ -1,7 +1,7 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
-#include "app/commands/command_help.h"
 #include "app/commands/analyzer_options.h"
+#include "app/commands/command_help.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"

@@ -115,9 +115,8 @@ std::string helpOf(const CommandText& c) {
     }
     out += "\nExit status: 0 done; 1 a file could not be read or the output not written\n"
            "(or memory ran out); 2 a usage error";
-    out += name == "analyze" || name == "search"
-               ? "; 3 no analyzer, or one that cannot start.\n"
-               : ".\n";
+    out += name == "analyze" || name == "search" ? "; 3 no analyzer, or one that cannot start.\n"
+                                                 : ".\n";
     return out;
 }
 
