@@ -1,7 +1,7 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
-#include "app/commands/command_help.h"
 #include "app/commands/analyzer_options.h"
+#include "app/commands/command_help.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
@@ -28,7 +28,8 @@ constexpr char kHelp[] =
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
     "  --format F    text (the default), tsv, csv or json; --json is --format json.\n"
-    "  FILE          - reads standard input (count, analyze, search, spectrum).\n"
+    "  FILE          - reads standard input (count, analyze, search, kwic, compare,\n"
+    "                spectrum).\n"
     "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
     "                high density: every line and box at N times its place, the\n"
     "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
@@ -54,21 +55,28 @@ constexpr char kHelp[] =
     "  Each field is counted to the listed term it equals (東 and 東京 are two\n"
     "  terms).\n"
     "\n"
-    "search --field, the field each comma-separated term is compared with:\n"
+    "search --field (and kwic --field), the field each comma-separated term is\n"
+    "compared with; terms joined by + (or search --all) must all be in a sentence:\n"
     "  form  形態: the surface form (the first field), equal to the term\n"
+    "  base  原形: the base form, equal to the term\n"
     "  pos   品詞: the part of speech (the third field), beginning with the term\n"
     "  conj  活用: the conjugation type (the fourth field, ・ read as /), beginning\n"
     "        with the term\n"
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
-    "--pos P[,P...] (analyze, search): only the tokens whose part of speech begins\n"
-    "with one of the P. --stop FILE (analyze): the terms FILE lists are left out.\n"
+    "kwic: every token the terms match, with the words before and after it.\n"
+    "compare A B: the terms of two files' lists, their counts, rates per 10,000\n"
+    "tokens and Dunning's log-likelihood G², the most characteristic first.\n"
+    "\n"
+    "--pos P[,P...] (analyze, search, kwic, compare): only the tokens whose part of\n"
+    "speech begins with one of the P. --stop FILE (analyze, compare): the terms\n"
+    "FILE lists are left out.\n"
     "qelvon COMMAND --help says more of each command.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
-    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
-    "memory runs out.\n";
+    "2 a usage error; 3 a command that analyses without the analyzer, or with one\n"
+    "that cannot start (its set-up or its dictionary cannot be read, say); 1 also\n"
+    "when memory runs out.\n";
 
 } // namespace
 
@@ -93,6 +101,8 @@ int main(int argc, char** argv) {
         {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
         {"analyze", runAnalyzeCommand},
         {"search", runSearchCommand},
+        {"kwic", runKwicCommand},
+        {"compare", runCompareCommand},
         {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {

@@ -32,7 +32,8 @@ std::string hitLines(const Corpus& corpus, const SearchState& search) {
     for (const SearchHit& hit : search.hitList) {
         out += std::to_string(hit.sentenceNumber);
         out += '\t';
-        out += displayText(text::cp932ToUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
+        out += displayText(
+            text::cp932ToUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
         out += '\n';
     }
     return out;

@@ -41,4 +41,21 @@ void warnAboutUnmatchedPrefixes(const PosFilter& filter, const Corpus& corpus) {
     }
 }
 
+TermLists chosenLists(Corpus& corpus, const ListChoice& choice) {
+    TermLists lists;
+    if (choice.pos.keepsAll()) {
+        lists = {std::move(corpus.formList), std::move(corpus.posList), std::move(corpus.conjList),
+                 std::move(corpus.baseList)};
+    } else {
+        warnAboutUnmatchedPrefixes(choice.pos, corpus);
+        lists = countTermLists(corpus, choice.pos);
+    }
+    if (choice.stop.size() > 0) {
+        for (TermList* list : {&lists.form, &lists.pos, &lists.conj, &lists.base}) {
+            removeStopTerms(*list, choice.stop);
+        }
+    }
+    return lists;
+}
+
 } // namespace qelvon

@@ -28,4 +28,9 @@ int readListChoice(const ParsedArgs& parsed, ListChoice& choice);
 // corpus (the lists are then empty of their tokens; that is no error).
 void warnAboutUnmatchedPrefixes(const PosFilter& filter, const Corpus& corpus);
 
+// The lists the options ask for: the corpus's own (moved out of it), or
+// counted again of the tokens --pos keeps (saying which prefixes match
+// nothing); then without the stop list's terms.
+TermLists chosenLists(Corpus& corpus, const ListChoice& choice);
+
 } // namespace qelvon
