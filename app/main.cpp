@@ -6,11 +6,13 @@
 #include "app/program.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -94,8 +96,13 @@ int main(int argc, char** argv) {
         std::fputs("qelvon: not enough memory\n", stderr);
         return 1;
     }
-    using Command = int (*)(Program&, const Args&);
-    static const std::map<std::string, Command> commands = {
+    // A table that takes no memory of its own: the little memory left under
+    // a limit goes to the command, which can say when it runs short.
+    struct Command {
+        std::string_view name;
+        int (*run)(Program&, const Args&);
+    };
+    static constexpr Command kCommands[] = {
         {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
         {"snapshot", runSnapshotCommand},
         {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
@@ -106,7 +113,10 @@ int main(int argc, char** argv) {
         {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {
-        if (auto found = commands.find(args.front()); found != commands.end()) {
+        const Command* found =
+            std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [&](const Command& c) { return c.name == args.front(); });
+        if (found != std::end(kCommands)) {
             // COMMAND --help or -h, before any "--": that command's usage.
             for (auto arg = args.begin() + 1; arg != args.end() && *arg != "--"; ++arg) {
                 if (const char* help = commandHelp(args.front());
@@ -118,7 +128,7 @@ int main(int argc, char** argv) {
             // The analyzer is looked for only by a command that analyses,
             // the Theme made only by one that draws.
             Program program;
-            return found->second(program, Args(args.begin() + 1, args.end()));
+            return found->run(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
             std::fputs(programUsage().c_str(), stdout);

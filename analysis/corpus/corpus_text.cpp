@@ -1,6 +1,7 @@
 #include "analysis/corpus/corpus_text.h"
 
 #include "analysis/analyzer/base_forms.h"
+#include "analysis/corpus/kwic.h"
 #include "common/display_path.h"
 #include "platform/text/cp932.h"
 
@@ -34,6 +35,19 @@ std::string hitLines(const Corpus& corpus, const SearchState& search) {
         out += '\t';
         out += displayText(
             text::cp932ToUtf8(withoutLineEnd(sentenceText(corpus, hit.sentenceNumber))));
+        out += '\n';
+    }
+    return out;
+}
+
+std::string kwicLines(const Corpus& corpus, const SearchState& search) {
+    std::string out;
+    for (const KwicRow& row : kwicRows(corpus, {}, search.keyHits, kKwicWidth, KwicOrder::kFile)) {
+        out += std::to_string(row.sentence);
+        for (const std::string* text : {&row.left, &row.key, &row.right}) {
+            out += '\t';
+            out += displayText(text::cp932ToUtf8(*text));
+        }
         out += '\n';
     }
     return out;

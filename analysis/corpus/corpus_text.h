@@ -23,6 +23,11 @@ std::string termListLines(const TermList& list);
 // without the line end.
 std::string hitLines(const Corpus& corpus, const SearchState& search);
 
+// "sentence<TAB>left<TAB>key<TAB>right" a line, for every key the search
+// found (findKeyHits), its contexts of kwicWidth characters (kwic.h).
+inline constexpr std::size_t kKwicWidth = 20;
+std::string kwicLines(const Corpus& corpus, const SearchState& search);
+
 // Sentence n's token lines (from 1), each with its five fields, without
 // the closing "EOS" line.
 std::string tokenLines(const Corpus& corpus, std::int32_t n);

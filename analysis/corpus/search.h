@@ -50,12 +50,6 @@ struct SearchState {
     bool keyHitsFound = false;
 };
 
-// The analyzer's output of a hit's sentence. The result list reads it
-// through this, whatever holds it.
-inline std::string_view hitAnalysis(const Corpus&, const SearchHit& hit) {
-    return hit.analysis;
-}
-
 // The terms of the last search and which of them must be found together:
 // as typed, or the one term (with allTerms, all in one group).
 TermGroups termGroupsOf(const SearchState& state);

@@ -210,10 +210,10 @@ TEST_F(HeadlessTest, ASecondPressSoonAndCloseIsADoubleClick) {
     for (const testing::Received& r : downs) {
         kinds.push_back(r.message);
     }
-    EXPECT_EQ(kinds, (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK,
-                                            WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
-                                            WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
-                                            WM_LBUTTONDBLCLK}));
+    EXPECT_EQ(kinds,
+              (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK,
+                                     WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
+                                     WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
     ASSERT_EQ(only(WM_LBUTTONDBLCLK).size(), 2u);
     EXPECT_EQ(only(WM_LBUTTONDBLCLK)[0].window, window);
     EXPECT_EQ(only(WM_LBUTTONDBLCLK)[0].lParam, makeLParam(12, 8));
