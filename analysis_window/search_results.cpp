@@ -172,7 +172,7 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
             const KeyHit& key = search.keyHits[static_cast<std::size_t>(row)];
             sentence = key.sentenceNumber;
             if (sentence != tokensOf) {
-                tokens = sentenceTokens(corpus, sentence);
+                sentenceTokens(corpus, sentence, tokens);
                 tokensOf = sentence;
             }
             // The contexts stay right of the rule.

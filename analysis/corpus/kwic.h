@@ -19,6 +19,8 @@ namespace qelvon {
 // corpus's line table: every line ended by a line feed but the closing
 // "EOS" line.
 std::vector<std::uint32_t> sentenceTokens(const Corpus& corpus, std::int32_t n);
+// The same into `tokens`, whose storage is kept for the next sentence.
+void sentenceTokens(const Corpus& corpus, std::int32_t n, std::vector<std::uint32_t>& tokens);
 
 // Finds the keys of the search's hits into state.keyHits (keyHitsFound
 // set): in each hit sentence, in order, every token that the filter keeps
@@ -32,13 +34,19 @@ void findKeyHits(SearchState& state, const Corpus& corpus, const PosFilter& filt
 // CP932 bytes, as the term lists are sorted by term.
 enum class KwicOrder : std::uint8_t { kFile, kKey, kLeft, kRight };
 
-// One key in its context (CP932 texts).
+// One key in its context (CP932 texts, held by the KwicRows it is in).
 struct KwicRow {
-    std::int32_t sentence; // the sentence's number, from 1
-    std::int64_t line;     // the file's line the key is on, from 1
-    std::string left;      // at most width characters before the key
-    std::string key;       // the key's surface form
-    std::string right;     // at most width characters after it
+    std::int32_t sentence;  // the sentence's number, from 1
+    std::int64_t line;      // the file's line the key is on, from 1
+    std::string_view left;  // at most width characters before the key
+    std::string_view key;   // the key's surface form
+    std::string_view right; // at most width characters after it
+};
+
+// Rows and the text they point into.
+struct KwicRows {
+    std::vector<KwicRow> rows;
+    std::vector<std::vector<char>> texts; // the rows' texts, in blocks of their own
 };
 
 // The rows of the keys: each context the surface forms of the sentence's
@@ -48,7 +56,8 @@ struct KwicRow {
 // built from (FileImage's first size bytes), for the line numbers; without
 // it (a corpus given by hand) the lines are counted in the sentences'
 // texts. "left" and "right" sort by the words of the context, each whole.
-std::vector<KwicRow> kwicRows(const Corpus& corpus, std::string_view image,
-                              const std::vector<KeyHit>& keys, std::size_t width, KwicOrder order);
+// The key's surface form is the one in the corpus.
+KwicRows kwicRows(const Corpus& corpus, std::string_view image, const std::vector<KeyHit>& keys,
+                  std::size_t width, KwicOrder order);
 
 } // namespace qelvon

@@ -85,7 +85,13 @@ struct Query {
     int field;
     const TermGroups& groups;
     const PosFilter& filter;
+    bool copyAnalyses;
 };
+
+SearchHit hitOf(const Corpus& corpus, std::size_t i, const Query& query) {
+    return {query.copyAnalyses ? corpus.sentences.analysis(i) : std::string(),
+            static_cast<std::int32_t>(i + 1)};
+}
 
 // The hits among sentences [begin, end) of the corpus, in order, for a
 // search of terms alone: a sentence is a hit at its first token that
@@ -111,8 +117,7 @@ std::vector<SearchHit> searchAnyTerm(const Corpus& corpus, std::size_t begin, st
             return k == kMatches;
         });
         if (matches) {
-            hits.push_back(
-                SearchHit{corpus.sentences.analysis(i), static_cast<std::int32_t>(i + 1)});
+            hits.push_back(hitOf(corpus, i, query));
         }
     }
     return hits;
@@ -175,8 +180,7 @@ std::vector<SearchHit> searchJoinedTerms(const Corpus& corpus, std::size_t begin
             return false;
         });
         if (matches) {
-            hits.push_back(
-                SearchHit{corpus.sentences.analysis(i), static_cast<std::int32_t>(i + 1)});
+            hits.push_back(hitOf(corpus, i, query));
         }
     }
     return hits;
@@ -209,7 +213,7 @@ bool runSearch(SearchState& state, const Corpus& corpus, std::string_view search
     state.searchTerms = std::move(searchTerms);
     state.termText = termText;
     const TermGroups groups = termGroupsOf(state);
-    const Query query{state.searchField, groups, filter};
+    const Query query{state.searchField, groups, filter, state.copyAnalyses};
 
     // A large corpus is searched in ranges on several threads (the work
     // is reading memory); the ranges' hits, each in order, are joined in

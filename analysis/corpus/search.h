@@ -42,6 +42,9 @@ struct SearchState {
     int searchField = 0;
     // Every term must be in the sentence, whatever joins them (search --all).
     bool allTerms = false;
+    // Whether each hit keeps a copy of its sentence's output; without, its
+    // analysis is empty (the corpus holds the output, by the number).
+    bool copyAnalyses = true;
     std::vector<SearchHit> hitList; // ascending sentenceNumber
     std::int32_t hitCount = 0;      // hitList.size()
     // The tokens of the hits that match a term, in file order, once found

@@ -12,7 +12,9 @@
 #include "app/commands/standard_input.h"
 #include "app/program.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -132,22 +134,33 @@ int compareFiles(Program& program, const ParsedArgs& parsed, OutputFormat format
     if (parsed.values.count("--list") != 0 && parsed.values.at("--list") == "base") {
         warnWithoutBaseForms(program.analyzer(), "the base lists hold the surface forms");
     }
+    // The two builds run at once, sharing the workers in proportion to the
+    // texts' sizes: on a machine whose cores other work uses too, that was
+    // faster than one build after the other with all the workers each (and
+    // than both at once with all each), for texts of like sizes and of very
+    // unlike ones. One worker asked for: one build after the other.
+    const int workers = analysisPoolOptions(jobs).jobs;
     Corpus corpusA;
     Corpus corpusB;
     int statusA = 0;
     int statusB = 0;
-    if (std::getenv("QELVON_COMPARE_ONE_AFTER_THE_OTHER")) {
-        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, jobs, terminalProgressBar());
+    if (workers <= 1) {
+        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, 1, terminalProgressBar());
         if (statusA == 0) {
-            statusB =
-                buildCorpusOfImage(program, pathB, imageB, corpusB, jobs, terminalProgressBar());
+            statusB = buildCorpusOfImage(program, pathB, imageB, corpusB, 1, terminalProgressBar());
         }
     } else {
+        const double shareA =
+            static_cast<double>(imageA.size) /
+            static_cast<double>(std::max<std::size_t>(imageA.size + imageB.size, 1));
+        const int workersA =
+            std::clamp(static_cast<int>(std::lround(workers * shareA)), 1, workers - 1);
+        const int workersB = workers - workersA;
         SharedProgress progress(terminalProgressBar());
         std::future<int> other = std::async(std::launch::async, [&] {
-            return buildCorpusOfImage(program, pathB, imageB, corpusB, jobs, progress.part(1));
+            return buildCorpusOfImage(program, pathB, imageB, corpusB, workersB, progress.part(1));
         });
-        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, jobs, progress.part(0));
+        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, workersA, progress.part(0));
         statusB = other.get();
     }
     if (statusA != 0 || statusB != 0) {

@@ -1,6 +1,7 @@
 // qelvon kwic [--field form|base|pos] [--width N] [--pos P,...] [--sort
 // key|left|right] [--format text|tsv|csv|json] TERMS FILE: every token that
 // matches one of the terms, in its context.
+#include "analysis/corpus/corpus_text.h"
 #include "analysis/corpus/field_rule.h"
 #include "analysis/corpus/kwic.h"
 #include "analysis/corpus/search.h"
@@ -13,9 +14,13 @@
 #include "app/program.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace qelvon {
 namespace {
@@ -23,61 +28,26 @@ namespace {
 constexpr std::size_t kDefaultWidth = 20;
 constexpr std::size_t kLargestWidth = 100000;
 
-// The columns a terminal gives UTF-8 text that came from CP932: a
-// character as many as its CP932 bytes, two for a full-width character,
-// one for ASCII (escapes included) and for half-width katakana.
-std::size_t terminalColumns(std::string_view utf8) {
-    std::size_t columns = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const text::Utf8Char c = text::decodeUtf8(p + i, utf8.size() - i);
-        if (c.length == 0) {
-            ++columns;
-            ++i;
-            continue;
-        }
-        const bool halfWidth =
-            c.codePoint < 0x80 || (c.codePoint >= 0xFF61 && c.codePoint <= 0xFF9F);
-        columns += halfWidth ? 1 : 2;
-        i += c.length;
+// Rows [begin, end) of the table, after its header row for the first.
+std::string tableOf(const std::vector<KwicRow>& rows, std::size_t begin, std::size_t end,
+                    OutputFormat format) {
+    TableWriter table(format, begin == 0 ? TableWriter::kStartOfText : TableWriter::kMoreRows);
+    if (begin == 0) {
+        table.row({"sentence", "line", "left", "key", "right"});
     }
-    return columns;
-}
-
-// One row a line: the left context right-aligned to the width of `width`
-// full-width characters, the key between two spaces, the right context.
-std::string textOf(const std::vector<KwicRow>& rows, std::size_t width) {
-    std::string out;
-    for (const KwicRow& row : rows) {
-        const std::string left = displayText(toUtf8(row.left));
-        const std::size_t columns = terminalColumns(left);
-        if (columns < 2 * width) {
-            out.append(2 * width - columns, ' ');
-        }
-        out += left;
-        out += ' ';
-        out += displayText(toUtf8(row.key));
-        out += ' ';
-        out += displayText(toUtf8(row.right));
-        out += '\n';
-    }
-    return out;
-}
-
-std::string tableOf(const std::vector<KwicRow>& rows, OutputFormat format) {
-    TableWriter table(format);
-    table.row({"sentence", "line", "left", "key", "right"});
-    for (const KwicRow& row : rows) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const KwicRow& row = rows[i];
         table.row({std::to_string(row.sentence), std::to_string(row.line), toUtf8(row.left),
                    toUtf8(row.key), toUtf8(row.right)});
     }
     return table.text();
 }
 
-std::string jsonOf(const std::string& path, const FileImage& image,
-                   const std::vector<KwicRow>& rows) {
-    std::string out = "{\"path\": " + jsonString(path) + ", \"hits\": [";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+// The hits of rows [begin, end) as JSON objects, each after ", " but the
+// first of all.
+std::string jsonHits(const std::vector<KwicRow>& rows, std::size_t begin, std::size_t end) {
+    std::string out;
+    for (std::size_t i = begin; i < end; ++i) {
         const KwicRow& row = rows[i];
         out += i == 0 ? "{" : ", {";
         out += "\"sentence\": " + std::to_string(row.sentence) +
@@ -86,8 +56,15 @@ std::string jsonOf(const std::string& path, const FileImage& image,
                ", \"key\": " + jsonString(toUtf8(row.key)) +
                ", \"right\": " + jsonString(toUtf8(row.right)) + "}";
     }
-    out += "], \"count\": " + std::to_string(rows.size()) + jsonImageFields(image) + "}\n";
     return out;
+}
+
+std::string jsonOf(const std::string& path, const FileImage& image,
+                   const std::vector<KwicRow>& rows) {
+    return "{\"path\": " + jsonString(path) + ", \"hits\": [" +
+           textInRanges(rows.size(), [&](std::size_t begin,
+                                         std::size_t end) { return jsonHits(rows, begin, end); }) +
+           "], \"count\": " + std::to_string(rows.size()) + jsonImageFields(image) + "}\n";
 }
 
 KwicOrder orderOf(const ParsedArgs& parsed) {
@@ -114,6 +91,7 @@ int kwicFile(Program& program, const ParsedArgs& parsed, OutputFormat format,
     }
     SearchState state;
     state.searchField = searchFieldOf(parsed);
+    state.copyAnalyses = false; // the rows read the corpus
     if (state.searchField == kBaseFormField) {
         warnWithoutBaseForms(program.analyzer(), "the base forms searched are the surface forms");
     }
@@ -122,18 +100,20 @@ int kwicFile(Program& program, const ParsedArgs& parsed, OutputFormat format,
     }
     runSearch(state, corpus, searchText, choice.pos);
     findKeyHits(state, corpus, choice.pos);
-    const std::vector<KwicRow> rows =
-        kwicRows(corpus, std::string_view(image.bytes.data(), image.size), state.keyHits, width,
-                 orderOf(parsed));
+    const KwicRows kwic = kwicRows(corpus, std::string_view(image.bytes.data(), image.size),
+                                   state.keyHits, width, orderOf(parsed));
+    const std::vector<KwicRow>& rows = kwic.rows;
 
     std::string out;
     switch (format) {
     case OutputFormat::Text:
-        out = textOf(rows, width);
+        out = kwicText(rows, width);
         break;
     case OutputFormat::Tsv:
     case OutputFormat::Csv:
-        out = tableOf(rows, format);
+        out = textInRanges(rows.size(), [&](std::size_t begin, std::size_t end) {
+            return tableOf(rows, begin, end, format);
+        });
         break;
     case OutputFormat::Json:
         out = jsonOf(path, image, rows);

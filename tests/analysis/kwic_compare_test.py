@@ -153,6 +153,30 @@ def check_kwic(sentences, path):
     status, _, _ = run("kwic", "", path)
     check(status == 2, "kwic with empty TERMS is a usage error")
 
+    # Many keys, put in context and written out in ranges: all of them, in
+    # file order, each with its line, one header row.
+    with tempfile.TemporaryDirectory() as d:
+        many = os.path.join(d, "many.txt")
+        count = 30000
+        with open(many, "w", encoding="utf-8") as f:
+            f.write("".join(f"{'町に' if i % 3 == 0 else ''}猫がいる。\n" for i in range(count)))
+        got = kwic_json("--width", "3", "猫", many)
+        check(got["count"] == count and [h["line"] for h in got["hits"]] == list(range(1, count + 1)) and
+              [h["sentence"] for h in got["hits"]] == list(range(1, count + 1)),
+              "kwic of many keys: every one, in file order")
+        check(all(h["left"] == ("町に" if i % 3 == 0 else "") and h["right"] == "がいる"
+                  for i, h in enumerate(got["hits"])), "kwic of many keys: their contexts")
+        status, out, _ = run("kwic", "--width", "3", "猫", many)
+        lines = out.split("\n")[:-1]
+        check(len(lines) == count and lines[0] == "  町に 猫 がいる" and lines[1] == "       猫 がいる",
+              f"kwic text of many keys: {lines[:2]}")
+        status, out, _ = run("kwic", "--format", "tsv", "猫", many)
+        check(out.count("sentence\tline") == 1 and len(out.split("\n")) == count + 2, "kwic TSV of many keys")
+        status, out, _ = run("kwic", "--sort", "left", "--width", "3", "猫", many)
+        lines = out.split("\n")[:-1]
+        check(lines[: 2 * count // 3] == ["       猫 がいる"] * (2 * count // 3) and lines[-1] == "  町に 猫 がいる",
+              "kwic --sort left of many keys")
+
 
 def check_search_all(sentences, path):
     def holding(*terms):

@@ -23,19 +23,37 @@ Sentence sentenceOf(const std::vector<std::string>& words, const std::string& en
     return s;
 }
 
-std::vector<KwicRow> rowsOf(const Corpus& corpus, const std::string& terms, std::size_t width,
-                            KwicOrder order = KwicOrder::kFile, int field = kSurfaceField) {
+// A row with texts of its own.
+struct Row {
+    std::int32_t sentence;
+    std::int64_t line;
+    std::string left;
+    std::string key;
+    std::string right;
+};
+
+std::vector<Row> rowsOf(const KwicRows& kwic) {
+    std::vector<Row> out;
+    for (const KwicRow& r : kwic.rows) {
+        out.push_back(
+            {r.sentence, r.line, std::string(r.left), std::string(r.key), std::string(r.right)});
+    }
+    return out;
+}
+
+std::vector<Row> rowsOf(const Corpus& corpus, const std::string& terms, std::size_t width,
+                        KwicOrder order = KwicOrder::kFile, int field = kSurfaceField) {
     SearchState state;
     state.searchField = field;
     runSearch(state, corpus, terms);
     findKeyHits(state, corpus);
     EXPECT_TRUE(state.keyHitsFound);
-    return kwicRows(corpus, {}, state.keyHits, width, order);
+    return rowsOf(kwicRows(corpus, {}, state.keyHits, width, order));
 }
 
-std::vector<std::string> keysOf(const std::vector<KwicRow>& rows) {
+std::vector<std::string> keysOf(const std::vector<Row>& rows) {
     std::vector<std::string> out;
-    for (const KwicRow& r : rows) {
+    for (const Row& r : rows) {
         out.push_back(r.left + "[" + r.key + "]" + r.right);
     }
     return out;
@@ -46,7 +64,7 @@ TEST(Kwic, EveryMatchingTokenInFileOrderWithinItsSentence) {
     addSentence(corpus, sentenceOf({"a", "b", "a", "c"}, "\n"));
     addSentence(corpus, sentenceOf({"x", "y"}, "\n"));
     addSentence(corpus, sentenceOf({"c", "a"}, "\n"));
-    const std::vector<KwicRow> rows = rowsOf(corpus, "a,c", 2);
+    const std::vector<Row> rows = rowsOf(corpus, "a,c", 2);
     EXPECT_EQ(keysOf(rows), (std::vector<std::string>{"[a]ba", "ab[a]c", "ba[c]", "[c]a", "c[a]"}));
     EXPECT_EQ(rows[0].sentence, 1);
     EXPECT_EQ(rows[3].sentence, 3);
@@ -59,16 +77,16 @@ TEST(Kwic, ContextsAreCutToWidthCharactersAndKeepToTheSentence) {
     addSentence(corpus, sentenceOf({sj("前の"), sj("文。")}));
     addSentence(corpus, sentenceOf({sj("吾輩"), sj("は"), sj("猫"), sj("で"), sj("ある。")}));
     addSentence(corpus, sentenceOf({sj("後の文")}));
-    const std::vector<KwicRow> rows = rowsOf(corpus, sj("猫"), 3);
+    const std::vector<Row> rows = rowsOf(corpus, sj("猫"), 3);
     ASSERT_EQ(rows.size(), 1u);
     // 吾輩は is three characters (six bytes), cut from the left of 吾輩は:
     // the whole; the right context でああ... cut to three: である.
     EXPECT_EQ(rows[0].left, sj("吾輩は"));
     EXPECT_EQ(rows[0].right, sj("である"));
-    const std::vector<KwicRow> narrow = rowsOf(corpus, sj("猫"), 2);
+    const std::vector<Row> narrow = rowsOf(corpus, sj("猫"), 2);
     EXPECT_EQ(narrow[0].left, sj("輩は"));
     EXPECT_EQ(narrow[0].right, sj("であ"));
-    const std::vector<KwicRow> wide = rowsOf(corpus, sj("猫"), 50);
+    const std::vector<Row> wide = rowsOf(corpus, sj("猫"), 50);
     EXPECT_EQ(wide[0].left, sj("吾輩は"));
     EXPECT_EQ(wide[0].right, sj("である。"));
     EXPECT_EQ(rowsOf(corpus, sj("猫"), 0)[0].left, "");
@@ -80,7 +98,7 @@ TEST(Kwic, LineBreaksAreLeftOutOfContexts) {
     s.text = "a\r\nb";
     s.analysis = line("a") + line("\r") + line("b") + "EOS\n";
     addSentence(corpus, s);
-    const std::vector<KwicRow> rows = rowsOf(corpus, "b", 5);
+    const std::vector<Row> rows = rowsOf(corpus, "b", 5);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].left, "a");
     // The key is on the text's second line.
@@ -96,7 +114,7 @@ TEST(Kwic, SortsByKeyByTheWordsBeforeNearestFirstAndAfterTiesInFileOrder) {
     addSentence(corpus, sentenceOf({"K"}));                // 5
     auto sentences = [&](KwicOrder order) {
         std::vector<std::int32_t> out;
-        for (const KwicRow& r : rowsOf(corpus, "K", 10, order)) {
+        for (const Row& r : rowsOf(corpus, "K", 10, order)) {
             out.push_back(r.sentence);
         }
         return out;
@@ -147,7 +165,8 @@ TEST(Kwic, LineNumbersFromTheImageCountEveryLineFeed) {
     SearchState state;
     runSearch(state, corpus, "z,k");
     findKeyHits(state, corpus);
-    const std::vector<KwicRow> rows = kwicRows(corpus, image, state.keyHits, 5, KwicOrder::kFile);
+    const std::vector<Row> rows =
+        rowsOf(kwicRows(corpus, image, state.keyHits, 5, KwicOrder::kFile));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].line, 3);
     EXPECT_EQ(rows[1].line, 4);
