@@ -129,7 +129,8 @@ void FullRepaintOfKwicRows(benchmark::State& bench) {
         f.state.pendingPaint = kRequestEverything;
         paintStaged(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
     }
-    bench.counters["keys"] = static_cast<double>(f.search.keyHits.size());
+    // (A label, not a counter: the CSV report wants every counter in every run.)
+    bench.SetLabel(std::to_string(f.search.keyHits.size()) + " keys");
     f.state.viewMode = kStandardView;
     f.state.showKwic = false;
 }
