@@ -167,8 +167,8 @@ int compareFiles(Program& program, const ParsedArgs& parsed, OutputFormat format
         return statusA != 0 ? statusA : statusB;
     }
     const bool base = parsed.values.count("--list") != 0 && parsed.values.at("--list") == "base";
-    TermLists listsA = chosenLists(corpusA, choice);
-    TermLists listsB = chosenLists(corpusB, choice);
+    TermLists listsA = chosenLists(corpusA, choice, pathA);
+    TermLists listsB = chosenLists(corpusB, choice, pathB);
     const TermList& a = base ? listsA.base : listsA.form;
     const TermList& b = base ? listsB.base : listsB.form;
     const std::vector<KeynessRow> rows = compareTermLists(a, b);

@@ -285,6 +285,9 @@ def check_compare():
     with open(FIXTURE_B, "rb") as f:
         status, out, _ = run("compare", "--json", FIXTURE_A, "-", stdin=f.read())
     check(status == 0 and json.loads(out)["terms"] == rows, "compare A -")
+    status, out, err = run("compare", "--json", "--pos", "名詞,存在しない", FIXTURE_A, FIXTURE_B)
+    check(status == 0 and f"{FIXTURE_A}: --pos 存在しない" in err and f"{FIXTURE_B}: --pos 存在しない" in err
+          and "--pos 名詞" not in err, f"compare: the prefix that matched nothing named with each file: {err}")
     status, _, err = run("compare", "-", "-")
     check(status == 2, f"compare - -: {status} {err}")
     status, _, err = run("compare", FIXTURE_A, os.path.join(os.path.dirname(FIXTURE_A), "missing.txt"))
