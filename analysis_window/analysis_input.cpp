@@ -2,6 +2,7 @@
 // order and the search field; the wheel and the page keys move the pane the
 // pointer is over and paint what they moved; keys come through the dialog
 // manager's key query, at most one in 100 clock ticks.
+#include "analysis/corpus/kwic.h"
 #include "analysis/corpus/term_sort.h"
 #include "analysis_window/analysis_window.h"
 #include "analysis_window/build_progress.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/message_loop.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace qelvon {
 
@@ -113,15 +115,15 @@ void AnalysisWindow::hoverControls(int x, int y) {
     for (int c = 0; c < kControlCount; ++c) {
         const bool inside = strictlyInside(rects[c], x, y);
         const int toggle = c - 2; // the toggles follow the edit box and the button
-        if (inside && toggle >= 0) {
+        if (inside && toggle >= 0 && toggle != s.searchedToggle) {
+            // The toggle that searched last keeps its field: after a double
+            // click on a term it may be another than the toggle's own.
             search_.searchField = searchFieldOfToggle(toggle);
             s.fieldToggleOn = {false, false, false};
             s.fieldToggleOn[toggle] = true;
-            if (toggle != s.searchedToggle) {
-                searchAndShowResults();
-                s.searchedToggle = static_cast<std::uint8_t>(toggle);
-                requestPaint(kRequestRightPane);
-            }
+            searchAndShowResults();
+            s.searchedToggle = static_cast<std::uint8_t>(toggle);
+            requestPaint(kRequestRightPane);
         }
         if (dc) {
             drawControlOutline(*dc, rects[c], inside ? setting_.theme.accentPen : gfx::blackPen());
@@ -130,7 +132,11 @@ void AnalysisWindow::hoverControls(int x, int y) {
 }
 
 void AnalysisWindow::searchAndShowResults() {
-    runSearch(search_, corpus_, viewState_.searchText);
+    runSearch(search_, corpus_, viewState_.searchText, {},
+              viewState_.searchTextWhole ? TermText::kWhole : TermText::kTyped);
+    if (viewState_.showKwic) {
+        findKeyHits(search_, corpus_);
+    }
     if (!viewState_.searchText.empty()) {
         viewState_.hitScroll = 0;
     }
@@ -173,6 +179,77 @@ void AnalysisWindow::onButtonUp(const ui::MousePoint&) {
     buttonPressed_ = false;
 }
 
+void AnalysisWindow::onDoubleClick(const ui::MousePoint& point) {
+    AnalysisViewState& s = viewState_;
+    const std::optional<std::size_t> entry =
+        termListEntryAt(s, corpus_, clientSize(), point.x, point.y);
+    if (!entry) {
+        return;
+    }
+    const ListEntrySearch chosen = listEntrySearch(corpus_, s.listTab % 3, s.showBaseForms,
+                                                   shownTermList(corpus_, s).entries[*entry].term);
+    // The term goes into the box whole, the caret after it, and stays one
+    // term until the box is edited.
+    s.searchText = chosen.text.substr(0, cutAtCharacter(chosen.text, TextBuffer::kSize - 1));
+    s.caretIndex = static_cast<std::int32_t>(s.searchText.size());
+    s.searchTextWhole = true;
+    showLeftOutNotice({});
+    search_.searchField = chosen.field;
+    s.fieldToggleOn = {false, false, false};
+    s.fieldToggleOn[chosen.toggle] = true;
+    s.searchedToggle = static_cast<std::uint8_t>(chosen.toggle);
+    if (s.viewMode != kSearchView) {
+        showView(kSearchView);
+    }
+    caretMoved();
+    runSearch(search_, corpus_, s.searchText, {}, TermText::kWhole);
+    if (s.showKwic) {
+        findKeyHits(search_, corpus_);
+    }
+    s.hitScroll = 0;
+    requestPaint(kRequestRightPane);
+}
+
+void AnalysisWindow::toggleKwic() {
+    AnalysisViewState& s = viewState_;
+    if (s.viewMode != kSearchView) {
+        return;
+    }
+    if (!search_.keyHitsFound) {
+        findKeyHits(search_, corpus_);
+    }
+    const std::vector<KeyHit>& keys = search_.keyHits;
+    const std::vector<SearchHit>& hits = search_.hitList;
+    if (!s.showKwic) {
+        // The first key of the first sentence shown.
+        const std::size_t hit =
+            static_cast<std::size_t>(std::clamp(s.hitScroll, 0, search_.hitCount));
+        const std::int32_t sentence = hit < hits.size() ? hits[hit].sentenceNumber : INT32_MAX;
+        s.hitScroll = static_cast<std::int32_t>(
+            std::lower_bound(keys.begin(), keys.end(), sentence,
+                             [](const KeyHit& k, std::int32_t n) { return k.sentenceNumber < n; }) -
+            keys.begin());
+    } else {
+        // The sentence of the first key shown.
+        const std::size_t key = static_cast<std::size_t>(
+            std::clamp<std::int32_t>(s.hitScroll, 0, static_cast<std::int32_t>(keys.size())));
+        const std::int32_t sentence = key < keys.size() ? keys[key].sentenceNumber : INT32_MAX;
+        s.hitScroll =
+            static_cast<std::int32_t>(std::lower_bound(hits.begin(), hits.end(), sentence,
+                                                       [](const SearchHit& h, std::int32_t n) {
+                                                           return h.sentenceNumber < n;
+                                                       }) -
+                                      hits.begin());
+    }
+    s.showKwic = !s.showKwic;
+    requestPaint(kRequestRightPane);
+}
+
+std::int32_t AnalysisWindow::resultRowCount() const {
+    return viewState_.showKwic ? static_cast<std::int32_t>(search_.keyHits.size())
+                               : search_.hitCount;
+}
+
 void AnalysisWindow::onWheel(ui::WheelTurn turn) {
     const AnalysisViewState& s = viewState_;
     // The turn's sign only: away from the user goes back, towards the
@@ -213,7 +290,7 @@ void AnalysisWindow::pageKey(unsigned key) {
             break;
         }
     } else {
-        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, search_.hitCount), search_.hitCount,
+        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, resultRowCount()), resultRowCount(),
                                    resultRowsShown(client)));
     }
 }
@@ -245,7 +322,7 @@ void AnalysisWindow::scrollHitsTo(std::int32_t scroll) {
     if (s.searchText.empty()) {
         return; // an empty box scrolls nothing
     }
-    scroll = std::clamp(scroll, 0, search_.hitCount);
+    scroll = std::clamp(scroll, 0, resultRowCount());
     if (scroll != s.hitScroll) {
         s.hitScroll = scroll;
         requestPaint(kRequestRightPane);
@@ -322,6 +399,9 @@ void AnalysisWindow::onKey(unsigned keyCode) {
         break;
     case 'B':
         toggleBaseForms();
+        break;
+    case 'K':
+        toggleKwic();
         break;
     case 'C':
         // Ctrl+C copies what is under the pointer; C alone is no command.

@@ -86,6 +86,12 @@ struct AnalysisViewState {
     SortOrder sortByTerm = kByCount;  // the order wanted
     SortOrder appliedSort = kByCount; // the order the lists are in
     bool showBaseForms = false;       // the 形態 tab shows base forms (its label 原形), B
+    // The search view's results show a row per key, in its context, instead
+    // of a row per sentence (K); hitScroll then counts keys.
+    bool showKwic = false;
+    // The edit box's text is one term whole, as a double click on a term of
+    // a list put it there (、 and 1,000 are such terms), until it is edited.
+    bool searchTextWhole = false;
 };
 
 // What a user can choose to see, as one set: the term list, its order and
@@ -120,6 +126,28 @@ const char* listTabLabel(int tab, const AnalysisViewState& state);
 
 // The analysis field a toggle makes the search compare: 0, 2 or 3.
 int searchFieldOfToggle(int toggle);
+
+// The label of field toggle k as the search view shows it while the search
+// compares `searchField`: 原形 on the 形態 toggle for the base forms, 活用形
+// on the 活用 toggle for the conjugation forms (a double click on a term
+// of those lists searches them), else the list's label.
+const char* toggleLabel(int toggle, int searchField);
+// The widest label toggle k can have, whose place each paint clears.
+const char* widestToggleLabel(int toggle);
+
+// What a double click on an entry of list tab `tab` (the 形態 tab showing
+// base forms when baseForms) searches: the toggle turned on, the field
+// compared and the text searched, one term whole. A 品詞 entry that is a
+// conjugation type (the 品詞 list counts those too: the fourth field) is
+// searched as the 活用 toggle compares it, its ・ written /; a 活用 entry
+// (a conjugation form) in the conjugation forms.
+struct ListEntrySearch {
+    int toggle;
+    int field;
+    std::string text;
+};
+ListEntrySearch listEntrySearch(const Corpus& corpus, int tab, bool baseForms,
+                                const std::string& term);
 
 // Strictly inside: a point on an edge is outside.
 inline bool strictlyInside(const gfx::Rect& r, int x, int y) {

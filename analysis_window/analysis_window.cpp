@@ -218,6 +218,9 @@ ui::LResult AnalysisWindow::procedure(ui::Window window, unsigned message, ui::W
     case ui::WM_LBUTTONUP:
         onButtonUp(ui::pointOf(lParam));
         break;
+    case ui::WM_LBUTTONDBLCLK:
+        onDoubleClick(ui::pointOf(lParam));
+        break;
     case ui::WM_MOUSEWHEEL:
         onWheel(ui::wheelTurnOf(wParam));
         break;

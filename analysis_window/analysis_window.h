@@ -106,6 +106,9 @@ private:
     void onMouseMove(const ui::MousePoint& point);
     void onButtonDown(const ui::MousePoint& point);
     void onButtonUp(const ui::MousePoint& point);
+    // A double click on a term of the list: that term searched in the
+    // list's field (listEntrySearch), in the search view.
+    void onDoubleClick(const ui::MousePoint& point);
     void onWheel(ui::WheelTurn turn);
     // Page Up, Page Down, Home and End over the pane under the pointer: the
     // term list and the hits by a page of the rows they show, the sentences
@@ -119,7 +122,14 @@ private:
     void scrollHitsTo(std::int32_t scroll);
     void onKey(unsigned keyCode);
     void sortLists(SortOrder byTerm);
+    // Searches the edit box's text (whole, when searchTextWhole) and draws
+    // the results at once; in the KWIC rows, their keys found first.
     void searchAndShowResults();
+    // K: the results' rows between sentences and keys in context, the first
+    // row shown kept as near as the other rows allow.
+    void toggleKwic();
+    // The rows the results list: hits, or keys.
+    std::int32_t resultRowCount() const;
     void hoverControls(int x, int y);
     // Shows the view: its tab, the right pane, and text input from the
     // input method exactly while the search view shows the edit box.

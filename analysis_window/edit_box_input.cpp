@@ -93,6 +93,7 @@ void AnalysisWindow::enterText(std::string_view cp932, const std::vector<char32_
         showLeftOutNotice({});
     }
     if (inserted) {
+        viewState_.searchTextWhole = false; // typed text is split into terms again
         refreshEditBox();
     }
 }
@@ -122,6 +123,7 @@ void AnalysisWindow::pasteClipboard() {
 
 void AnalysisWindow::backspaceKey() {
     if (deleteBeforeCaret(viewState_)) {
+        viewState_.searchTextWhole = false;
         showLeftOutNotice({});
         refreshEditBox();
     }
@@ -129,6 +131,7 @@ void AnalysisWindow::backspaceKey() {
 
 void AnalysisWindow::deleteKey() {
     if (deleteAtCaret(viewState_)) {
+        viewState_.searchTextWhole = false;
         showLeftOutNotice({});
         refreshEditBox();
     }

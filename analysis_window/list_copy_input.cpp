@@ -30,6 +30,8 @@ void AnalysisWindow::copyUnderPointer() {
         // The sentence the view shows: it raises 0 to 1.
         const std::int32_t shown = std::clamp(s.currentSentence, 1, corpus_.sentenceCount);
         text = tokenLines(corpus_, shown);
+    } else if (s.showKwic) {
+        text = kwicLines(corpus_, search_); // the keys as the view lists them
     } else {
         text = hitLines(corpus_, search_);
     }

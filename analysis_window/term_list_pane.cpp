@@ -110,4 +110,20 @@ int termListRowsShown(gfx::Size client) {
     return room < 0 ? 1 : room / kRowStep + 1;
 }
 
+std::optional<std::size_t> termListEntryAt(const AnalysisViewState& state, const Corpus& corpus,
+                                           gfx::Size client, int x, int y) {
+    constexpr int kPaneRight = 128;
+    if (x < 0 || x > kPaneRight || y < kFirstRow || y >= client.cy - kSortBarAbove) {
+        return std::nullopt;
+    }
+    const int row = (y - kFirstRow) / kRowStep;
+    const std::size_t entries = shownTermList(corpus, state).entries.size();
+    const auto scroll = static_cast<std::size_t>(std::clamp<std::int32_t>(
+        state.listScroll[state.listTab % 3], 0, static_cast<std::int32_t>(entries)));
+    if (row >= termListRowsShown(client) || scroll + static_cast<std::size_t>(row) >= entries) {
+        return std::nullopt;
+    }
+    return scroll + static_cast<std::size_t>(row);
+}
+
 } // namespace qelvon

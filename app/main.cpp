@@ -6,11 +6,13 @@
 #include "app/program.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -28,7 +30,8 @@ constexpr char kHelp[] =
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
     "  --format F    text (the default), tsv, csv or json; --json is --format json.\n"
-    "  FILE          - reads standard input (count, analyze, search, spectrum).\n"
+    "  FILE          - reads standard input (count, analyze, search, kwic, compare,\n"
+    "                spectrum).\n"
     "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
     "                high density: every line and box at N times its place, the\n"
     "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
@@ -54,21 +57,28 @@ constexpr char kHelp[] =
     "  Each field is counted to the listed term it equals (東 and 東京 are two\n"
     "  terms).\n"
     "\n"
-    "search --field, the field each comma-separated term is compared with:\n"
+    "search --field (and kwic --field), the field each comma-separated term is\n"
+    "compared with; terms joined by + (or search --all) must all be in a sentence:\n"
     "  form  形態: the surface form (the first field), equal to the term\n"
+    "  base  原形: the base form, equal to the term\n"
     "  pos   品詞: the part of speech (the third field), beginning with the term\n"
     "  conj  活用: the conjugation type (the fourth field, ・ read as /), beginning\n"
     "        with the term\n"
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
-    "--pos P[,P...] (analyze, search): only the tokens whose part of speech begins\n"
-    "with one of the P. --stop FILE (analyze): the terms FILE lists are left out.\n"
+    "kwic: every token the terms match, with the words before and after it.\n"
+    "compare A B: the terms of two files' lists, their counts, rates per 10,000\n"
+    "tokens and Dunning's log-likelihood G², the most characteristic first.\n"
+    "\n"
+    "--pos P[,P...] (analyze, search, kwic, compare): only the tokens whose part of\n"
+    "speech begins with one of the P. --stop FILE (analyze, compare): the terms\n"
+    "FILE lists are left out.\n"
     "qelvon COMMAND --help says more of each command.\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
-    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
-    "memory runs out.\n";
+    "2 a usage error; 3 a command that analyses without the analyzer, or with one\n"
+    "that cannot start (its set-up or its dictionary cannot be read, say); 1 also\n"
+    "when memory runs out.\n";
 
 } // namespace
 
@@ -86,17 +96,27 @@ int main(int argc, char** argv) {
         std::fputs("qelvon: not enough memory\n", stderr);
         return 1;
     }
-    using Command = int (*)(Program&, const Args&);
-    static const std::map<std::string, Command> commands = {
+    // A table that takes no memory of its own: the little memory left under
+    // a limit goes to the command, which can say when it runs short.
+    struct Command {
+        std::string_view name;
+        int (*run)(Program&, const Args&);
+    };
+    static constexpr Command kCommands[] = {
         {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
         {"snapshot", runSnapshotCommand},
         {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
         {"analyze", runAnalyzeCommand},
         {"search", runSearchCommand},
+        {"kwic", runKwicCommand},
+        {"compare", runCompareCommand},
         {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {
-        if (auto found = commands.find(args.front()); found != commands.end()) {
+        const Command* found =
+            std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [&](const Command& c) { return c.name == args.front(); });
+        if (found != std::end(kCommands)) {
             // COMMAND --help or -h, before any "--": that command's usage.
             for (auto arg = args.begin() + 1; arg != args.end() && *arg != "--"; ++arg) {
                 if (const char* help = commandHelp(args.front());
@@ -108,7 +128,7 @@ int main(int argc, char** argv) {
             // The analyzer is looked for only by a command that analyses,
             // the Theme made only by one that draws.
             Program program;
-            return found->second(program, Args(args.begin() + 1, args.end()));
+            return found->run(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
             std::fputs(programUsage().c_str(), stdout);

@@ -55,25 +55,69 @@ std::optional<std::string> makeSearchTerms(std::string_view searchText) {
     return terms;
 }
 
-std::vector<std::string_view> splitSearchTerms(std::string_view searchTerms) {
-    std::vector<std::string_view> terms;
+std::size_t plusLength(std::string_view text, std::size_t i) {
+    if (text[i] == '+') {
+        return 1;
+    }
+    // ＋ is 0x81 0x7B.
+    if (characterLength(text, i) == 2 && static_cast<unsigned char>(text[i]) == 0x81 &&
+        text[i + 1] == '\x7B') {
+        return 2;
+    }
+    return 0;
+}
+
+TermGroups splitSearchTermGroups(std::string_view searchTerms, std::size_t limit) {
+    TermGroups groups;
     std::size_t start = 0;
+    std::size_t groupStart = 0;       // the group's first term in groups.terms
     bool lineBreakEndsNothing = true; // at the start, after a separator
-    for (std::size_t i = 0; i < searchTerms.size() && terms.size() < kSearchTermLimit;) {
+    bool afterPlus = false;           // the character before was a plus
+    auto endTerm = [&](std::size_t end) {
+        groups.terms.push_back(searchTerms.substr(start, end - start));
+    };
+    for (std::size_t i = 0; i < searchTerms.size();) {
         const std::size_t separator = separatorLength(searchTerms, i);
+        const std::size_t plus = separator == 0 ? plusLength(searchTerms, i) : 0;
+        if (plus != 0 && i > start && !afterPlus) {
+            // A joiner when a character of a term follows it.
+            const std::size_t next = i + plus;
+            if (next < searchTerms.size() && separatorLength(searchTerms, next) == 0 &&
+                plusLength(searchTerms, next) == 0) {
+                endTerm(i);
+                i = next;
+                start = i;
+                continue;
+            }
+        }
         if (separator == 0) {
             lineBreakEndsNothing = false;
+            afterPlus = plus != 0;
             i += characterLength(searchTerms, i);
             continue;
         }
+        afterPlus = false;
         if (!isLineBreak(searchTerms[i]) || !lineBreakEndsNothing) {
-            terms.push_back(searchTerms.substr(start, i - start));
+            endTerm(i);
+            if (groups.terms.size() > limit) {
+                // The group does not fit whole: it goes, with what follows.
+                groups.terms.resize(groupStart);
+                break;
+            }
+            groups.groupEnds.push_back(groups.terms.size());
+            groupStart = groups.terms.size();
         }
         lineBreakEndsNothing = true;
         i += separator;
         start = i;
     }
-    return terms;
+    // Terms joined after the last separator belong to no finished term.
+    groups.terms.resize(groupStart);
+    return groups;
+}
+
+std::vector<std::string_view> splitSearchTerms(std::string_view searchTerms) {
+    return splitSearchTermGroups(searchTerms).terms;
 }
 
 } // namespace qelvon

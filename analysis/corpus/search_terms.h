@@ -7,6 +7,13 @@
 // in a row give an empty term; a line break ends the term before it but
 // never makes an empty one: line breaks after a separator, after another
 // line break or at the start are passed over. Nothing is trimmed.
+//
+// A plus '+' (or ＋, which input methods write for it) between two terms
+// joins them: the terms joined so must all be in one sentence (猫+吾輩),
+// while the separators keep the choice between terms (猫+吾輩,犬: a sentence
+// with 猫 and 吾輩, or one with 犬). A plus joins only between two
+// characters of terms: at a term's start or end, or next to another plus,
+// it is a character of the term (C++, +1).
 #pragma once
 
 #include <cstddef>
@@ -32,9 +39,27 @@ std::size_t separatorLength(std::string_view text, std::size_t i);
 // a separator. Nothing for an empty text.
 std::optional<std::string> makeSearchTerms(std::string_view searchText);
 
-// The terms of searchTerms in the order typed, separated as above; bytes
-// after the last separator are no term, and terms beyond the first
-// kSearchTermLimit are ignored.
+// The terms of searchTerms in the order typed, separated and joined as
+// above; bytes after the last separator are no term, and terms beyond the
+// first kSearchTermLimit are ignored (with the whole group they are in, so
+// that no group is searched with fewer terms than it has).
 std::vector<std::string_view> splitSearchTerms(std::string_view searchTerms);
+
+// The same terms and which of them are joined: group g is the terms from
+// groupEnds[g - 1] (0 for the first) to groupEnds[g]; a group of one term
+// is a term alone.
+struct TermGroups {
+    std::vector<std::string_view> terms;
+    std::vector<std::size_t> groupEnds;
+    // Whether some group joins two terms or more.
+    bool joins() const { return groupEnds.size() < terms.size(); }
+};
+// (limit: the most terms kept, for counting what the search leaves out.)
+TermGroups splitSearchTermGroups(std::string_view searchTerms,
+                                 std::size_t limit = kSearchTermLimit);
+
+// The length, 1 or 2, of the plus that starts at byte i of text ('+' or
+// ＋); 0 for anything else. i must start a character.
+std::size_t plusLength(std::string_view text, std::size_t i);
 
 } // namespace qelvon

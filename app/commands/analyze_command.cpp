@@ -10,6 +10,7 @@
 #include "app/commands/engine_command_support.h"
 #include "app/commands/list_options.h"
 #include "app/commands/output_format.h"
+#include "app/commands/search_options.h"
 #include "app/commands/standard_input.h"
 #include "app/program.h"
 
@@ -45,25 +46,6 @@ std::string tableOf(const TermList& list, OutputFormat format) {
     return table.text();
 }
 
-// The lists the options ask for: the corpus's own, or counted again of the
-// tokens --pos keeps; then without the stop list's terms.
-TermLists listsOf(Corpus& corpus, const ListChoice& choice) {
-    TermLists lists;
-    if (choice.pos.keepsAll()) {
-        lists = {std::move(corpus.formList), std::move(corpus.posList), std::move(corpus.conjList),
-                 std::move(corpus.baseList)};
-    } else {
-        warnAboutUnmatchedPrefixes(choice.pos, corpus);
-        lists = countTermLists(corpus, choice.pos);
-    }
-    if (choice.stop.size() > 0) {
-        for (TermList* list : {&lists.form, &lists.pos, &lists.conj, &lists.base}) {
-            removeStopTerms(*list, choice.stop);
-        }
-    }
-    return lists;
-}
-
 int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
                 const ListChoice& choice) {
     const std::string& path = parsed.positional[0];
@@ -75,17 +57,14 @@ int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
         return status;
     }
     const std::string& which = parsed.values["--list"];
-    if (which == "base" && !analyzerGivesBaseForms(program.analyzer().kind())) {
-        std::fprintf(stderr,
-                     "qelvon: %s gives no base forms: the base list holds the surface "
-                     "forms\n",
-                     toUtf8(program.analyzer().label()).c_str());
+    if (which == "base") {
+        warnWithoutBaseForms(program.analyzer(), "the base list holds the surface forms");
     }
     const std::int32_t sentences = corpus.sentenceCount;
     const std::size_t pieces = corpus.lengthList.size();
     const std::int32_t unanalysed = corpus.unanalysedCount;
     const std::int32_t tokenless = corpus.tokenlessCount;
-    TermLists lists = listsOf(corpus, choice);
+    TermLists lists = chosenLists(corpus, choice);
     if (parsed.values["--order"] == "term") {
         for (TermList* list : {&lists.form, &lists.pos, &lists.conj, &lists.base}) {
             sortTermList(list->entries, kByTerm);

@@ -206,38 +206,39 @@ void reportTokenless(const std::string& path, const Corpus& corpus) {
 
 } // namespace
 
-int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
-                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
+bool jobsSettingIsSound(std::optional<int> jobs) {
     if (!jobs && jobsFromEnvironment() == 0) {
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
-        return kExitUsage;
+        return false;
     }
-    if (!loadFile(path, choice, image)) {
-        return kExitFileError;
+    return true;
+}
+
+ProgressCallback terminalProgressBar() {
+    if (!isatty(STDERR_FILENO)) {
+        return {};
     }
+    return [](BuildPhase phase, double fraction) {
+        if (fraction == 0.0) {
+            const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
+            std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
+        } else {
+            int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
+            int filled = percent * 30 / 100;
+            std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
+                         "##############################", 30 - filled, "", percent);
+        }
+        std::fflush(stderr);
+    };
+}
+
+int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
+                       Corpus& corpus, std::optional<int> jobs, const ProgressCallback& progress) {
     const AnalyzerBinding& analyzer = program.analyzer();
-    if (!requireAnalyzer(analyzer)) {
-        return kExitNoAnalyzer;
-    }
-    ProgressCallback progress;
-    if (isatty(STDERR_FILENO)) {
-        progress = [](BuildPhase phase, double fraction) {
-            if (fraction == 0.0) {
-                const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
-                std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
-            } else {
-                int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
-                int filled = percent * 30 / 100;
-                std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
-                             "##############################", 30 - filled, "", percent);
-            }
-            std::fflush(stderr);
-        };
-    }
     BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
                                        analyzer, analysisPoolOptions(jobs));
     if (progress) {
-        std::fputs("\r\033[K", stderr);
+        std::fputs("\r\033[K", stderr); // the bar's line cleared for what follows
     }
     if (outcome.status == BuildStatus::Built) {
         reportWorkerFailures(path, corpus, outcome);
@@ -245,6 +246,20 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
         return 0;
     }
     return reportBuildFailure(path, outcome, analyzer);
+}
+
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
+    if (!jobsSettingIsSound(jobs)) {
+        return kExitUsage;
+    }
+    if (!loadFile(path, choice, image)) {
+        return kExitFileError;
+    }
+    if (!requireAnalyzer(program.analyzer())) {
+        return kExitNoAnalyzer;
+    }
+    return buildCorpusOfImage(program, path, image, corpus, jobs, terminalProgressBar());
 }
 
 int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,

@@ -77,6 +77,18 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
                       Corpus& corpus, FileImage& image, std::optional<int> jobs = std::nullopt);
 
+// The parts of buildCorpusOfFile, for a command that builds several
+// corpora: whether QELVON_JOBS (when jobs is not given) is a worker count
+// (false after a message: kExitUsage); the progress bar drawn on stderr
+// when it is a terminal (else none); and the build of an image already
+// read, with the messages and the statuses of buildCorpusOfFile (a
+// progress callback given is taken for such a bar, whose line it clears
+// at the end).
+bool jobsSettingIsSound(std::optional<int> jobs);
+ProgressCallback terminalProgressBar();
+int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
+                       Corpus& corpus, std::optional<int> jobs, const ProgressCallback& progress);
+
 // Says why a build of the file gave no corpus (the analyzer could not start
 // or stopped working, or memory ran out) and returns the exit status for it
 // (kExitNoAnalyzer, kExitFileError); 0 for a build that gave one. The

@@ -34,11 +34,30 @@ int readListChoice(const ParsedArgs& parsed, ListChoice& choice) {
     return 0;
 }
 
-void warnAboutUnmatchedPrefixes(const PosFilter& filter, const Corpus& corpus) {
+void warnAboutUnmatchedPrefixes(const PosFilter& filter, const Corpus& corpus,
+                                const std::string& path) {
+    const std::string file = path.empty() ? std::string() : displayPath(path) + ": ";
     for (const std::string& prefix : filter.unmatched(corpus)) {
-        std::fprintf(stderr, "qelvon: --pos %s: no token's part of speech begins with it\n",
-                     displayPath(toUtf8(prefix)).c_str());
+        std::fprintf(stderr, "qelvon: %s--pos %s: no token's part of speech begins with it\n",
+                     file.c_str(), displayPath(toUtf8(prefix)).c_str());
     }
+}
+
+TermLists chosenLists(Corpus& corpus, const ListChoice& choice, const std::string& path) {
+    TermLists lists;
+    if (choice.pos.keepsAll()) {
+        lists = {std::move(corpus.formList), std::move(corpus.posList), std::move(corpus.conjList),
+                 std::move(corpus.baseList)};
+    } else {
+        warnAboutUnmatchedPrefixes(choice.pos, corpus, path);
+        lists = countTermLists(corpus, choice.pos);
+    }
+    if (choice.stop.size() > 0) {
+        for (TermList* list : {&lists.form, &lists.pos, &lists.conj, &lists.base}) {
+            removeStopTerms(*list, choice.stop);
+        }
+    }
+    return lists;
 }
 
 } // namespace qelvon

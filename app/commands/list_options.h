@@ -25,7 +25,14 @@ struct ListChoice {
 int readListChoice(const ParsedArgs& parsed, ListChoice& choice);
 
 // Says on stderr which prefixes of --pos begin no part of speech of the
-// corpus (the lists are then empty of their tokens; that is no error).
-void warnAboutUnmatchedPrefixes(const PosFilter& filter, const Corpus& corpus);
+// corpus (the lists are then empty of their tokens; that is no error),
+// naming the file when given (for a command that reads two).
+void warnAboutUnmatchedPrefixes(const PosFilter& filter, const Corpus& corpus,
+                                const std::string& path = {});
+
+// The lists the options ask for: the corpus's own (moved out of it), or
+// counted again of the tokens --pos keeps (saying which prefixes match
+// nothing); then without the stop list's terms.
+TermLists chosenLists(Corpus& corpus, const ListChoice& choice, const std::string& path = {});
 
 } // namespace qelvon

@@ -2,10 +2,13 @@
 // "name value" lines for bench/analysis/run.sh: the whole build (with the
 // given number of analyzer workers, with the tokens' base forms or, given
 // no-base-forms, without them), sorting all four lists by term and back by
-// count, and a three-term search in each field.
+// count, a three-term search in each field, and kwic's work after the
+// build for the particle の (its search, keys, rows and text).
 #include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/corpus_text.h"
 #include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/kwic.h"
 #include "analysis/corpus/search.h"
 #include "analysis/corpus/term_sort.h"
 
@@ -110,6 +113,26 @@ int main(int argc, char** argv) {
         }
         std::printf("search_%s_seconds %.4f\nsearch_%s_hits %d\n", s.name, best, s.name,
                     state.hitCount);
+    }
+    // kwic の: its search, its keys, their rows and their text, as the
+    // command makes them after the build (the best of three).
+    {
+        double best = 1e9;
+        std::size_t keys = 0;
+        std::size_t bytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            start = std::chrono::steady_clock::now();
+            SearchState state;
+            state.copyAnalyses = false;
+            runSearch(state, corpus, "\x82\xcc"); // の
+            findKeyHits(state, corpus);
+            const KwicRows rows = kwicRows(corpus, std::string_view(image.bytes.data(), image.size),
+                                           state.keyHits, 20, KwicOrder::kFile);
+            bytes = kwicText(rows.rows, 20).size();
+            best = std::min(best, secondsSince(start));
+            keys = rows.rows.size();
+        }
+        std::printf("kwic_seconds %.4f\nkwic_keys %zu\nkwic_bytes %zu\n", best, keys, bytes);
     }
     std::size_t analysisBytes = 0;
     for (std::size_t i = 0; i < corpus.sentences.size(); ++i) {

@@ -238,7 +238,8 @@ TEST(EngineCommands, OnlyTheCommandsThatAnalyseLookForTheAnalyzer) {
 }
 
 TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
-    for (const char* command : {"analyze", "search a"}) {
+    for (const std::string& command : {std::string("analyze"), std::string("search a"),
+                                       std::string("kwic a"), "compare " + nekoFile()}) {
         Outcome r =
             run(words({command, nekoFile()}), "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
         EXPECT_EQ(r.status, 3) << command;
@@ -248,7 +249,9 @@ TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
 }
 
 TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
-    for (const char* command : {"analyze", "search a", "spectrum"}) {
+    for (const std::string& command :
+         {std::string("analyze"), std::string("search a"), std::string("kwic a"),
+          std::string("spectrum"), "compare " + nekoFile()}) {
         Outcome missing = run(words({command, "/nonexistent/file.txt"}));
         EXPECT_EQ(missing.status, 1) << command;
         EXPECT_NE(missing.err.find("/nonexistent/file.txt: No such file"), std::string::npos);
@@ -286,6 +289,7 @@ TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
         for (const std::string& command :
              {words({"analyze", quoted(path)}), words({"analyze --json", quoted(path)}),
               words({"search a", quoted(path)}), words({"spectrum", quoted(path)}),
+              words({"kwic a", quoted(path)}), words({"compare", nekoFile(), quoted(path)}),
               words({"snapshot --window analysis", quoted(path), out}),
               words({"snapshot --window spectrum", quoted(path), out})}) {
             expectRefused(command, "qelvon: " + path.string() + why);
@@ -313,7 +317,8 @@ TEST(EngineCommands, UsageErrorsAreStatusTwo) {
     for (const char* arguments :
          {"analyze", "analyze --list words x", "analyze --order", "analyze --bogus x", "search x",
           "search --field all a x", "spectrum a b", "analyze --jobs 0 x", "analyze --jobs 17 x",
-          "analyze --jobs two x", "search --jobs -1 a x"}) {
+          "analyze --jobs two x", "search --jobs -1 a x", "kwic x", "kwic --width x a x",
+          "kwic --sort up a x", "kwic --field conj a x", "compare x", "compare --list pos a b"}) {
         Outcome r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("usage: qelvon"), std::string::npos) << arguments;
@@ -334,8 +339,9 @@ TEST(EngineCommands, DashReadsStandardInputAsTheFileOfTheSameBytes) {
         return path;
     }());
     for (const std::string& file : {nekoFile(), binary}) {
-        for (const char* command : {"analyze", "analyze --list base --format csv", "search 猫",
-                                    "search --format tsv の", "spectrum", "spectrum --json"}) {
+        for (const char* command :
+             {"analyze", "analyze --list base --format csv", "search 猫", "search --format tsv の",
+              "spectrum", "spectrum --json", "kwic --format tsv の"}) {
             Outcome fromFile = run(words({command, file}));
             Outcome fromInput = run(words({command, "- <", file}));
             EXPECT_EQ(fromInput.status, fromFile.status) << command << " " << file;
@@ -365,7 +371,9 @@ TEST(EngineCommands, CommandHelpIsStatusZero) {
         {"count --help", "usage: qelvon count [--encoding E] [--format text|tsv|csv|json]"},
         {"analyze -h", "usage: qelvon analyze [--list form|base|pos|conj]"},
         {"analyze x.txt --json --help", "usage: qelvon analyze"},
-        {"search --help", "usage: qelvon search [--field form|pos|conj] [--pos P[,P...]]"},
+        {"search --help", "usage: qelvon search [--field form|base|pos|conj] [--all]"},
+        {"kwic -h", "usage: qelvon kwic [--field form|base|pos] [--width N]"},
+        {"compare --help", "usage: qelvon compare [--list form|base] [--pos P[,P...]]"},
         {"spectrum -h", "usage: qelvon spectrum [--encoding E] [--analyzer K]"},
         {"snapshot --help", "usage: qelvon snapshot [--scale N] --demo OUT.png"},
     };

@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from chasen_reference import chasen_tokens
+
 QELVON, FIXTURE = sys.argv[1:3]
 FAILURES = []
 
@@ -39,28 +41,6 @@ def pieces_of(text):
                 start = i + 1
         pieces.append(line[start:])
     return [p for p in pieces if p.strip()]
-
-
-def chasen_tokens(pieces):
-    """Each piece's tokens as (surface, base, part of speech), one chasen run
-    over all of them, a piece a line."""
-    out = subprocess.run(
-        ["chasen", "-F", "%m\\t%M\\t%U(%P/)\\n"],
-        input="\n".join(pieces) + "\n",
-        capture_output=True,
-        text=True,
-        timeout=60,
-        check=True,
-    ).stdout
-    sentences, tokens = [], []
-    for line in out.split("\n"):
-        if line == "EOS":
-            sentences.append(tokens)
-            tokens = []
-        elif line:
-            surface, base, pos = line.split("\t")
-            tokens.append((surface, base, pos))
-    return sentences
 
 
 def ordered(terms):

@@ -2,7 +2,8 @@
 // fresh full paint of its state.
 //
 // Seeded random sequences of the window's inputs (pointer moves, clicks,
-// the wheel, the keys, Tab, F1, S and Esc on the spectrum window, new sizes
+// double clicks, the wheel, the keys (K and B among them), Tab, F1, S and
+// Esc on the spectrum window, new sizes
 // from tiny to large, pastes and input-method commits of long texts, the
 // editing keys, searches, the page keys, the caret's blink, activation) run
 // on the headless backend over three fixtures: prose analysed by the real
@@ -77,6 +78,7 @@ enum class Act {
     Help,     // F1, and the box dismissed
     Spectrum, // S, and the spectrum window closed by Esc
     Activate, // this program inactive (a 0) or active (a 1)
+    Double,   // a double click at (a, b)
 };
 
 struct Action {
@@ -86,7 +88,8 @@ struct Action {
 };
 
 // What is pasted or committed: terms of the fixtures, lists written with
-// the separators users write, long texts, characters CP932 lacks.
+// the separators users write, terms joined by +, long texts, characters
+// CP932 lacks.
 const std::vector<std::string> kTexts = {
     "の",
     "本屋",
@@ -101,12 +104,15 @@ const std::vector<std::string> kTexts = {
     std::string(700, 'x') + "あいうえお" + std::string(300, 'y'),
     "猫😺",
     "五段",
+    "の+が",
+    "名詞＋助詞,の",
+    "C++",
 };
 
 const std::vector<unsigned> kKeys = {
-    ui::VK_TAB,   ui::VK_RETURN, ui::VK_BACK, ui::VK_DELETE, ui::VK_LEFT,
-    ui::VK_RIGHT, '5',           'N',         'Q',           ui::VK_PRIOR,
-    ui::VK_NEXT,  ui::VK_HOME,   ui::VK_END,  ui::VK_TAB,    ui::VK_RETURN,
+    ui::VK_TAB, ui::VK_RETURN, ui::VK_BACK,   ui::VK_DELETE, ui::VK_LEFT, ui::VK_RIGHT,
+    '5',        'N',           'Q',           ui::VK_PRIOR,  ui::VK_NEXT, ui::VK_HOME,
+    ui::VK_END, ui::VK_TAB,    ui::VK_RETURN, 'K',           'B',         'K',
 };
 
 std::string keyName(unsigned key) {
@@ -158,6 +164,9 @@ std::string describe(const Action& x) {
         break;
     case Act::Activate:
         out << (x.a ? "activate" : "deactivate");
+        break;
+    case Act::Double:
+        out << "double click at (" << x.a << ", " << x.b << ")";
         break;
     }
     return out.str();
@@ -246,7 +255,11 @@ std::vector<Action> someActions(std::uint64_t seed, int count) {
             actions.push_back({Act::Move, p.x, p.y});
         } else if (pick < 30) {
             const gfx::Point p = somePoint(r, client);
-            actions.push_back({r.below(4) == 0 ? Act::Drag : Act::Click, p.x, p.y});
+            const int kind = r.below(8);
+            actions.push_back({kind < 2   ? Act::Drag
+                               : kind < 5 ? Act::Double
+                                          : Act::Click,
+                               p.x, p.y});
         } else if (pick < 46) {
             actions.push_back({Act::Wheel, r.below(3) == 0 ? 120 : -120});
         } else if (pick < 66) {
@@ -594,6 +607,12 @@ private:
             break;
         case Act::Activate:
             ui::headless::activateApp(x.a != 0);
+            break;
+        case Act::Double:
+            ui::headless::advanceClock(600); // not the second press of an earlier click
+            ui::headless::click(w, x.a, x.b);
+            ui::headless::advanceClock(80);
+            ui::headless::click(w, x.a, x.b);
             break;
         }
     }
