@@ -5,6 +5,8 @@
 // block size. Nothing here knows of windows or pixels.
 #pragma once
 
+#include "counting/manuscript_counter.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -77,13 +79,17 @@ std::uint8_t codeClasses(std::uint16_t code);
 //   5. any other byte waits (it can only start a character if it is a lead
 //      byte).
 // A lead byte followed by a byte that is not a trail byte is lost; a lead
-// byte at the very end of the stream is never counted.
+// byte at the very end of the stream is never counted. The characters, in
+// the order these rules count them, and the line feeds also go to the
+// manuscript figures.
 class CharCounter {
 public:
-    // How the bytes are scanned. Both ways count the same; the vector scan
+    // How the bytes are scanned. Every way counts the same; the vector scan
     // (used when the processor has it) is the fast one, the byte scan is the
-    // rules one byte at a time.
-    enum class Scan { Fastest, BytesOnly };
+    // rules one byte at a time. The narrower vector scans are what
+    // processors without AVX-512, or without a quick pdep, get: tests ask
+    // for them by name (a processor that lacks them falls back to bytes).
+    enum class Scan { Fastest, BytesOnly, Avx2, Avx2WithoutDeposit };
 
     explicit CharCounter(Scan scan = Scan::Fastest);
 
@@ -91,6 +97,12 @@ public:
     void reset();
     // Classifies size more bytes.
     void feed(const unsigned char* data, std::size_t size);
+    // A character that CP932 has no code for, between the bytes fed (a text
+    // converted to CP932 skips it): one character of the manuscript
+    // figures. The tally leaves it to whoever converted the text.
+    void feedUncoded(char32_t codePoint) {
+        manuscript_.character(manuscriptClassOfCodePoint(codePoint));
+    }
     // The read that finds the end of the stream: it counts as a read and
     // adds to no counter.
     void finish() { ++reads_; }
@@ -101,14 +113,31 @@ public:
     // finish() was called.
     std::uint64_t reads() const { return reads_; }
 
+    // The manuscript figures of the characters so far, counted in the same
+    // pass (manuscript_counter.h).
+    ManuscriptFigures manuscript() const { return manuscript_.figures(); }
+    const ManuscriptCounter& manuscriptCounter() const { return manuscript_; }
+    // Goes on from where another counter's figures stand: for a text that
+    // was read as UTF-8 up to here, where both read alike.
+    void continueManuscript(const ManuscriptCounter& sofar) { manuscript_ = sofar; }
+
 private:
     const unsigned char* feedBytes(const unsigned char* p, const unsigned char* end);
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
+    static constexpr std::size_t kManuscriptBatch = 64;
+    void feedManuscriptChunks(const unsigned char* p, std::size_t chunks,
+                              const std::uint64_t* startsOf, const std::uint64_t* charactersOf);
+    void feedManuscriptChunks512(const unsigned char* p, std::size_t chunks,
+                                 const std::uint64_t* startsOf, const std::uint64_t* charactersOf);
+    void walkManuscriptChunk(const unsigned char* p, std::uint64_t starts, const ChunkMarks& marks);
 
     CharTally tally_;
+    ManuscriptCounter manuscript_;
     std::uint64_t reads_ = 0;
     unsigned pendingLead_ = 0; // the lead byte waiting for a trail byte, or 0
     bool vectorScan_ = false;
+    bool fastDeposit_ = false; // pdep takes a cycle or so (manuscript_chunk.h)
+    bool wideMarks_ = false;   // AVX-512 for the manuscript figures' marks
 };
 
 } // namespace qelvon

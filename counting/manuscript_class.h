@@ -19,8 +19,8 @@ enum class ManuscriptClass : std::uint8_t {
     Colon, // ： /
     // Characters the rules look at wherever they are.
     Hanging,   // 、。」 and the other punctuation that hangs off a full row
+    Hash,      // ＃, which only matters after ［
     NoteOpen,  // ［
-    Hash,      // ＃
     NoteClose, // ］, which also hangs
     RubyOpen,  // 《
     RubyClose, // 》, which also hangs

@@ -16,8 +16,8 @@ template <class Keep> void ManuscriptCounter::Hypotheses::keepOnly(Keep keep) {
     count = kept;
 }
 
-// Every answer resolved cursor has both flags clear; the one where every
-// marker still waiting stays is the one with both clear too.
+// A resolved answer leaves its flag clear, so the cursor where every
+// marker still waiting stays is the one with both flags clear.
 const ManuscriptCounter::Cursor& ManuscriptCounter::Hypotheses::allKept() const {
     for (std::uint8_t i = 0; i < count; ++i) {
         if (!cursors[i].groupRemoved && !cursors[i].markerRemoved) {
@@ -27,89 +27,55 @@ const ManuscriptCounter::Cursor& ManuscriptCounter::Hypotheses::allKept() const 
     return cursors[0];
 }
 
-void ManuscriptCounter::Stretch::add(const LineFigures& line, bool colophonStart) {
-    if (colophonStart) {
-        if (hasTail) {
-            before += tail;
-        }
-        tail = line;
-        hasTail = true;
-    } else {
-        (hasTail ? tail : before) += line;
+// A separator among the first lines opens the legend, the next one closes
+// it: only then are the lines from the first to the second left out. A
+// 底本： line inside the legend starts no colophon, so the colophon goes
+// back to what it was when the legend opened.
+void ManuscriptCounter::Document::separator(const ManuscriptFigures& before,
+                                            const ManuscriptFigures& after) {
+    if (legend == Legend::Possible) {
+        legend = Legend::Open;
+        openedAt = before;
+        colophonBefore = colophon;
+        colophonBeforeAt = colophonAt;
+    } else if (legend == Legend::Open) {
+        legend = Legend::Done;
+        legendOut = after - openedAt;
+        colophon = colophonBefore;
+        colophonAt = colophonBeforeAt;
     }
 }
 
-void ManuscriptCounter::Stretch::append(const Stretch& later) {
-    if (later.hasTail) {
-        if (hasTail) {
-            before += tail;
-        }
-        before += later.before;
-        tail = later.tail;
-        hasTail = true;
-    } else {
-        (hasTail ? tail : before) += later.before;
-    }
+void ManuscriptCounter::Document::colophonStarts(const ManuscriptFigures& before) {
+    colophon = true;
+    colophonAt = before - legendOut;
 }
 
-// The legend opens at a separator among the first lines and closes at the
-// next separator; the lines between are left out only once it closes. A
-// separator that no other follows opens nothing: its lines are text.
-void ManuscriptCounter::Document::addLine(const LineFigures& line, bool separator,
-                                          bool colophonStart) {
-    ++lines;
-    switch (legend) {
-    case Legend::Open:
-        if (separator) {
-            legend = Legend::Done;
-            legendLines = {};
-        } else {
-            legendLines.add(line, colophonStart);
-        }
-        return;
-    case Legend::Possible:
-        if (separator) {
-            legend = Legend::Open;
-            legendLines = {};
-            legendLines.add(line, false);
-            return;
-        }
-        if (lines >= kLegendLines) {
-            legend = Legend::Done;
-        }
-        break;
-    case Legend::Done:
-        break;
-    }
-    text.add(line, colophonStart);
-}
-
-ManuscriptFigures ManuscriptCounter::Document::finished() const {
-    Stretch all = text;
-    if (legend == Legend::Open) {
-        all.append(legendLines);
-    }
-    return {all.before.body, all.before.noSpace, all.before.rows};
+ManuscriptFigures ManuscriptCounter::Document::body(const ManuscriptFigures& all) const {
+    return colophon ? colophonAt : all - legendOut;
 }
 
 ManuscriptFigures ManuscriptCounter::figures() const {
-    Document document = document_;
-    if (lineOpen_) {
-        document.addLine(lineFigures(),
-                         lineState_ == LineState::Dashes && dashes_ >= kLeastSeparatorDashes,
-                         colophonLine_);
+    const ManuscriptFigures all = active_.allKept().figures(lineOpen_);
+    if (lineOpen_ && lineState_ == LineState::Dashes && dashes_ >= kLeastSeparatorDashes) {
+        Document ended = document_; // the open line is a separator
+        ended.separator(lineStart_, all);
+        return ended.body(all);
     }
-    return document.finished();
+    return document_.body(all);
 }
 
-ManuscriptCounter::LineFigures ManuscriptCounter::lineFigures() const {
-    Cursor c = active_.allKept();
-    c.settle();
-    return {c.kept, c.kept - c.spaces, c.rows};
+ManuscriptFigures ManuscriptCounter::beforeLine() const {
+    const Cursor& k = active_.cursors[0];
+    return {k.kept, k.kept - k.spaces, k.rows - 1};
 }
 
 void ManuscriptCounter::updateSimple() {
-    simple_ = active_.count == 1 && !afterBracket_ && lineState_ == LineState::Decided;
+    simple_ = active_.count == 1 && !afterBracket_;
+    const bool markerOnly = active_.count == 2 && active_.onMarker && !active_.onGroup;
+    quietable_ = !afterBracket_ && frames_.empty() && !groupWaits_ &&
+                 (active_.count == 1 || markerOnly) && document_.legend != Legend::Possible &&
+                 (lineState_ == LineState::Start || lineState_ == LineState::Decided);
 }
 
 bool ManuscriptCounter::dashesMatter() const {
@@ -118,22 +84,25 @@ bool ManuscriptCounter::dashesMatter() const {
 }
 
 void ManuscriptCounter::plainSlow(std::int64_t count, std::int64_t spaces) {
-    // Plain characters decide the line (no caller gives a line's first
-    // characters this way while they matter) and are not the ＃ of a note.
+    // Plain characters start nothing: no separator, no colophon, no note.
     lineState_ = LineState::Decided;
     afterBracket_ = false;
     active_.each([&](Cursor& c) { c.keep(count, spaces); });
     updateSimple();
 }
 
+// Called before the character is counted: at the line's first character
+// the figures are those before the line.
 void ManuscriptCounter::classifyLine(ManuscriptClass c) {
     switch (lineState_) {
     case LineState::Start:
         if (c == C::Tei) {
             lineState_ = LineState::Tei;
+            lineStart_ = beforeLine();
         } else if (c == C::Dash && dashesMatter()) {
             lineState_ = LineState::Dashes;
             dashes_ = 1;
+            lineStart_ = beforeLine();
         } else {
             lineState_ = LineState::Decided;
         }
@@ -142,7 +111,9 @@ void ManuscriptCounter::classifyLine(ManuscriptClass c) {
         lineState_ = c == C::Hon ? LineState::TeiHon : LineState::Decided;
         break;
     case LineState::TeiHon:
-        colophonLine_ = c == C::Colon;
+        if (c == C::Colon) {
+            document_.colophonStarts(lineStart_);
+        }
         lineState_ = LineState::Decided;
         break;
     case LineState::Dashes:
@@ -157,7 +128,7 @@ void ManuscriptCounter::classifyLine(ManuscriptClass c) {
     }
 }
 
-void ManuscriptCounter::character(ManuscriptClass c) {
+void ManuscriptCounter::characterSlow(ManuscriptClass c) {
     lineOpen_ = true;
     if (lineState_ != LineState::Decided) {
         classifyLine(c);
@@ -167,6 +138,9 @@ void ManuscriptCounter::character(ManuscriptClass c) {
         if (c == C::Hash) {
             frames_.push_back({false, bracketLevel_, beforeBracket_});
         }
+    }
+    if (c >= C::NoteOpen) {
+        lineHasNotation_ = true;
     }
     switch (c) {
     case C::Space:
@@ -355,12 +329,18 @@ void ManuscriptCounter::popTo(std::size_t size) {
 }
 
 // At the end of a line every note and ruby still open did not close and
-// every marker still waiting stays: the cursor for that is the line.
-void ManuscriptCounter::lineEnd() {
-    document_.addLine(lineFigures(),
-                      lineState_ == LineState::Dashes && dashes_ >= kLeastSeparatorDashes,
-                      colophonLine_);
-    active_.cursors[0] = Cursor{};
+// every marker still waiting stays: the cursor for that goes on.
+void ManuscriptCounter::lineEndSlow() {
+    Cursor line = active_.allKept();
+    line.groupRemoved = line.markerRemoved = false;
+    if (lineState_ == LineState::Dashes && dashes_ >= kLeastSeparatorDashes) {
+        document_.separator(lineStart_, line.figures(true));
+    }
+    if (document_.legend == Legend::Possible && ++document_.lines >= kLegendLines) {
+        document_.legend = Legend::Done;
+    }
+    line.nextLine();
+    active_.cursors[0] = line;
     active_.count = 1;
     active_.onGroup = active_.onMarker = false;
     if (!frames_.empty()) {
@@ -371,11 +351,11 @@ void ManuscriptCounter::lineEnd() {
     afterBracket_ = false;
     markerWaits_ = groupWaits_ = false;
     markerFrames_ = groupFrames_ = 0;
+    lineHasNotation_ = false;
     lineState_ = LineState::Start;
-    colophonLine_ = false;
     dashes_ = 0;
     lineOpen_ = false;
-    simple_ = false;
+    updateSimple();
 }
 
 } // namespace qelvon

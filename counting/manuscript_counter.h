@@ -10,10 +10,10 @@
 // them, in one pass, and never holds the text. Where a rule needs to know
 // what comes later on a line (whether a note closes, whether a 《 finds its
 // 》, whether a ｜ is followed by a ruby), it goes on as if the answer were
-// "no" and keeps a copy of its state from where "yes" would have started:
-// the copy is taken back when the answer comes. The rules that look at whole
-// lines (the legend, the colophon) keep the figures of the lines they may
-// yet leave out apart, and leave them out or add them in at the end.
+// "no" and keeps a copy of its figures from where "yes" would have started:
+// the copy is taken back when the answer comes. The figures run over the
+// whole text; the legend and the colophon, which only the lines after them
+// tell, are taken out at the end from copies made where they may start.
 #pragma once
 
 #include "counting/manuscript_class.h"
@@ -24,6 +24,8 @@
 #include <vector>
 
 namespace qelvon {
+
+struct ChunkMarks; // manuscript_chunk.h
 
 struct ManuscriptFigures {
     std::int64_t bodyCount = 0;        // 本文: the characters of the body
@@ -39,6 +41,15 @@ struct ManuscriptFigures {
         return (bodyNoSpaceCount + kCharactersPerMinute - 1) / kCharactersPerMinute;
     }
 
+    ManuscriptFigures& operator-=(const ManuscriptFigures& o) {
+        bodyCount -= o.bodyCount;
+        bodyNoSpaceCount -= o.bodyNoSpaceCount;
+        rows -= o.rows;
+        return *this;
+    }
+    friend ManuscriptFigures operator-(ManuscriptFigures a, const ManuscriptFigures& b) {
+        return a -= b;
+    }
     friend bool operator==(const ManuscriptFigures&, const ManuscriptFigures&) = default;
 };
 
@@ -49,18 +60,20 @@ public:
     static constexpr std::int64_t kLegendLines = 50;
     static constexpr std::int64_t kLeastSeparatorDashes = 10;
     // The most notes one line may hold open at once (each keeps a copy of
-    // the line's figures). A ［＃ beyond them is taken as a note that does
-    // not close; no text written by hand comes near.
+    // the figures). A ［＃ beyond them is taken as a note that does not
+    // close; no text written by hand comes near.
     static constexpr std::size_t kMostOpenNotes = 4096;
 
-    // The characters of the text in order, and its line feeds. A character
+    // The characters of the text in order, and its line feeds; control
+    // characters other than the line feed are not characters. A character
     // of a class before kFirstSeenClass may come in a count of plain
-    // characters, except while wantsCharacters(): then each comes alone.
-    // Control characters other than the line feed are not characters.
+    // characters, except while wantsCharacters(): at a line's start its
+    // first character must come alone if it is a '-' or 底 (else
+    // lineBegins() says the line has begun), and after that each character
+    // alone for as long as it stays true.
     void plain(std::int64_t count, std::int64_t spaces) {
         if (simple_) {
-            active_.cursors[0].kept += count;
-            active_.cursors[0].spaces += spaces;
+            active_.cursors[0].keep(count, spaces);
         } else if (count > 0) {
             plainSlow(count, spaces);
         }
@@ -72,25 +85,60 @@ public:
             character(ManuscriptClass::Hanging);
         }
     }
-    void character(ManuscriptClass c);
-    void lineEnd();
-    // At a line's start and while its first characters decide what line it
-    // is (a separator, the start of the colophon).
+    void character(ManuscriptClass c) {
+        if (lineState_ == LineState::Start && c != ManuscriptClass::Dash &&
+            c != ManuscriptClass::Tei) {
+            lineState_ = LineState::Decided; // a line that starts nothing
+        }
+        if (lineState_ == LineState::Decided && simple_ && c <= ManuscriptClass::Hash) {
+            lineOpen_ = true;
+            if (c == ManuscriptClass::Hanging) {
+                active_.cursors[0].hang();
+            } else {
+                active_.cursors[0].keep(1, c == ManuscriptClass::Space ? 1 : 0);
+            }
+            return;
+        }
+        characterSlow(c);
+    }
+    void lineEnd() {
+        // A line without notation, where no legend is looked for: its rows
+        // are settled and the next line starts on a row of its own.
+        if (!lineHasNotation_ && document_.legend != Legend::Possible &&
+            lineState_ != LineState::Dashes) {
+            active_.cursors[0].nextLine();
+            lineState_ = LineState::Start;
+            lineOpen_ = false;
+            return;
+        }
+        lineEndSlow();
+    }
     bool wantsCharacters() const { return lineState_ != LineState::Decided; }
+    // Whether a line of '-' may yet open or close Aozora's legend.
+    bool dashesMatter() const;
+    bool atLineStart() const { return lineState_ == LineState::Start; }
+    void lineBegins() { lineState_ = LineState::Decided; }
     // After a stretch of bytes: whether its last byte was a line feed. A
     // line is open at the end of the text when anything, a control byte
     // too, follows its last line feed.
     void bytesEnded(bool lastWasLineFeed) { lineOpen_ = !lastWasLineFeed; }
 
+    // The characters of one chunk of a vector scan, from its bit masks
+    // (manuscript_chunk.h, which defines it).
+    template <class ClassAt, class MayStartLine, class Deposit>
+    void feedChunk(const ChunkMarks& marks, ClassAt classAt, MayStartLine mayStartLine,
+                   Deposit deposit);
+
     // The figures of the text so far, as if it ended here.
     ManuscriptFigures figures() const;
 
 private:
+    // The figures of the whole text so far under one set of answers.
     struct Cursor {
-        std::int64_t kept = 0;      // characters kept on the line so far
+        std::int64_t kept = 0;      // characters kept
         std::int64_t spaces = 0;    // of them, spaces
-        std::int64_t rows = 1;      // rows taken up to the one that nextFull follows
-        std::int64_t nextFull = 20; // index of the character after that row is full
+        std::int64_t rows = 1;      // rows so far, the current line's first one included
+        std::int64_t nextFull = 20; // index of the character after the current row is full
         bool groupRemoved = false;  // the markers tied to a 《 are left out
         bool markerRemoved = false; // the marker waiting for its 《 is left out
 
@@ -114,10 +162,21 @@ private:
             }
             ++kept;
         }
+        void nextLine() {
+            settle();
+            ++rows;
+            nextFull = kept + kCellsPerRow;
+        }
+        // The figures as they stand, the current line's row counted or not.
+        ManuscriptFigures figures(bool lineOpen) const {
+            Cursor c = *this;
+            c.settle();
+            return {c.kept, c.kept - c.spaces, c.rows - (lineOpen ? 0 : 1)};
+        }
     };
-    // The line's figures under the answers that are still open: the one
-    // where every open note and ruby does not close, and, while markers
-    // wait, one for each way they may go.
+    // The figures under the answers that are still open: the one where
+    // every open note and ruby does not close, and, while markers wait, one
+    // for each way they may go.
     struct Hypotheses {
         std::array<Cursor, 3> cursors{};
         std::uint8_t count = 1;
@@ -132,53 +191,44 @@ private:
         template <class Keep> void keepOnly(Keep keep);
         const Cursor& allKept() const;
     };
-    // A note or ruby that has not closed yet, with the line's figures from
-    // just before it: what they go back to when it closes.
+    // A note or ruby that has not closed yet, with the figures from just
+    // before it: what they go back to when it closes.
     struct Frame {
         bool ruby = false;
         std::int64_t level = 0; // a note's bracket depth, its own ［ counted
         Hypotheses before;
     };
-    struct LineFigures {
-        std::int64_t body = 0;
-        std::int64_t noSpace = 0;
-        std::int64_t rows = 0;
-        LineFigures& operator+=(const LineFigures& o) {
-            body += o.body;
-            noSpace += o.noSpace;
-            rows += o.rows;
-            return *this;
-        }
-    };
-    // Lines in order, split at the last one that begins with 底本：.
-    struct Stretch {
-        LineFigures before;
-        LineFigures tail;
-        bool hasTail = false;
-        void add(const LineFigures& line, bool colophonStart);
-        void append(const Stretch& later);
-    };
     enum class Legend : std::uint8_t { Possible, Open, Done };
+    // What the legend and the colophon take out, from figures taken where
+    // lines start.
     struct Document {
-        std::int64_t lines = 0;
+        std::int64_t lines = 0; // counted while a legend may open
         Legend legend = Legend::Possible;
-        Stretch text;        // what is not in the legend
-        Stretch legendLines; // from the separator that opened the legend
-        void addLine(const LineFigures& line, bool separator, bool colophonStart);
-        ManuscriptFigures finished() const;
+        ManuscriptFigures legendOut; // the closed legend's lines
+        ManuscriptFigures openedAt;  // the figures before the open legend
+        // The body before the last line that begins with 底本： (outside
+        // the legend), and before the legend opened.
+        bool colophon = false;
+        ManuscriptFigures colophonAt;
+        bool colophonBefore = false;
+        ManuscriptFigures colophonBeforeAt;
+
+        void separator(const ManuscriptFigures& before, const ManuscriptFigures& after);
+        void colophonStarts(const ManuscriptFigures& before);
+        ManuscriptFigures body(const ManuscriptFigures& all) const;
     };
     enum class LineState : std::uint8_t {
         Start,   // no character yet
         Tei,     // began with 底
         TeiHon,  // began with 底本
-        Dashes,  // only '-' so far, where a separator may end the legend
+        Dashes,  // only '-' so far, where a separator may open or close the legend
         Decided, // what the line is is known
     };
 
     void plainSlow(std::int64_t count, std::int64_t spaces);
+    void characterSlow(ManuscriptClass c);
+    void lineEndSlow();
     void classifyLine(ManuscriptClass c);
-    bool dashesMatter() const;
-    void keepCharacter(ManuscriptClass c);
     void noteOpen();
     void noteClose();
     void rubyOpen();
@@ -192,7 +242,10 @@ private:
     void takeBack(std::size_t frame);
     void popTo(std::size_t size);
     void updateSimple();
-    LineFigures lineFigures() const;
+    template <class Deposit> void feedQuietChunk(const ChunkMarks& marks, Deposit deposit);
+    void endQuietChunk(const ChunkMarks& marks);
+    // The figures before the current line (taken at its first character).
+    ManuscriptFigures beforeLine() const;
 
     Hypotheses active_;
     std::vector<Frame> frames_;
@@ -208,13 +261,20 @@ private:
     std::size_t markerFrames_ = 0;
     bool groupWaits_ = false;
     std::size_t groupFrames_ = 0;
+    // The line holds a character of the notation: its end resolves what
+    // is still open.
+    bool lineHasNotation_ = false;
 
     LineState lineState_ = LineState::Start;
-    bool colophonLine_ = false;
+    ManuscriptFigures lineStart_; // the figures before the line, while it matters
     std::int64_t dashes_ = 0;
     bool lineOpen_ = false;
-    // One cursor and nothing to watch: plain characters only add.
-    bool simple_ = false;
+    // One cursor and no ［ just before: plain characters only add.
+    bool simple_ = true;
+    // No note or ruby open, no ［ just before, at most a marker waiting and
+    // no line being told apart: a chunk without notation can take the
+    // quiet way (manuscript_chunk.h).
+    bool quietable_ = false;
     Document document_;
 };
 

@@ -37,10 +37,20 @@ ManuscriptFigures countStreaming(const std::u32string& text, std::mt19937* rando
             m.lineEnd();
         } else if (!isControl(c)) {
             const ManuscriptClass k = manuscriptClassOfCodePoint(c);
+            // As a vector scan does: a line's first character that starts
+            // nothing only begins the line, and goes with the plain ones.
+            if (random != nullptr && m.atLineStart() && k != ManuscriptClass::Dash &&
+                k != ManuscriptClass::Tei && (*random)() % 2 == 0) {
+                m.lineBegins();
+            }
             if (random != nullptr && !seenWherever(k) && !m.wantsCharacters() &&
                 (*random)() % 4 != 0) {
                 ++run;
                 runSpaces += k == ManuscriptClass::Space;
+            } else if (random != nullptr && k == ManuscriptClass::Hanging && !m.wantsCharacters() &&
+                       (*random)() % 2 == 0) {
+                flush();
+                m.hanging();
             } else {
                 flush();
                 m.character(k);
