@@ -1,6 +1,7 @@
 #include "counting/counting.h"
 
 #include "counting/byte_lanes.h"
+#include "counting/chunk_walker.h"
 #include "counting/manuscript_chunk.h"
 
 #include <array>
@@ -78,6 +79,9 @@ CharCounter::CharCounter(Scan scan) {
     fastDeposit_ = scan != Scan::Avx2WithoutDeposit && avx2::fastDeposit();
     wideMarks_ = scan == Scan::Fastest && vectorScan_ && __builtin_cpu_supports("avx512f") &&
                  __builtin_cpu_supports("avx512bw");
+    if (vectorScan_) {
+        scratch_ = std::make_unique<ChunkWalker::Batch>();
+    }
 #else
     (void)scan;
 #endif
@@ -93,6 +97,7 @@ void CharCounter::reset() {
 void CharCounter::feed(const unsigned char* p, std::size_t size) {
     const unsigned char* const end = p + size;
     reads_ += size;
+    startWalker(size);
     while (p < end) {
         const unsigned char* limit = end;
         if (vectorScan_ && end - p > 64) {
@@ -106,11 +111,36 @@ void CharCounter::feed(const unsigned char* p, std::size_t size) {
                 limit = p + 64; // a chunk with a lead byte left over
             }
         }
+        if (walking_) {
+            walker_->drain(); // the byte rules give the figures characters themselves
+        }
         p = feedBytes(p, limit);
+    }
+    if (walking_) {
+        walker_->drain();
+        walking_ = false;
     }
     if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
     }
+}
+
+// The walk goes to a thread of its own for a block worth it, once the marks
+// no longer depend on the figures so far: a '-' that begins a line matters
+// only while Aozora's legend may open or close, in the first lines.
+void CharCounter::startWalker(std::size_t size) {
+    if (!vectorScan_ || size < kWalkerLeast || manuscript_.dashesMatter()) {
+        return;
+    }
+    if (!walker_ && !walkerRefused_) {
+        try {
+            walker_ = std::make_unique<ChunkWalker>(
+                [this](const ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+        } catch (const std::system_error&) {
+            walkerRefused_ = true; // no thread to be had: the counting thread walks
+        }
+    }
+    walking_ = walker_ != nullptr;
 }
 
 // The rules one byte at a time. A byte that waits without being a lead byte
@@ -283,14 +313,16 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     CharTally t = tally_;
     std::uint64_t carry = 0; // 1 when byte 0 is the trail byte of the last chunk's character
     bool left = false;       // a chunk is left to the byte rules
+    const bool dashes = !walking_ && manuscript_.dashesMatter();
     while (!left && end - p > 64) {
-        // A batch of chunks counted here, then given to the manuscript
-        // figures while their bytes are still in the cache: two short loops
-        // keep more chunks in flight than one long one.
-        const unsigned char* const batch = p;
-        std::array<std::uint64_t, kManuscriptBatch> startsOf, charactersOf;
+        // A batch of chunks counted here, then marked for the manuscript
+        // figures while their bytes are still in the cache, and walked, here
+        // or by the walker: short loops keep more chunks in flight than one
+        // long one.
+        ChunkWalker::Batch& batch = walking_ ? walker_->next() : *scratch_;
+        batch.bytes = p;
         std::size_t chunks = 0;
-        for (; chunks < kManuscriptBatch && end - p > 64; ++chunks) {
+        for (; chunks < ChunkWalker::kChunks && end - p > 64; ++chunks) {
             std::uint64_t lead = 0, trailNext = 0, printable = 0, kana = 0;
             std::uint64_t hiragana = 0, katakana = 0, nonKanji = 0, level1 = 0, level2 = 0;
             for (int half = 0; half < 2; ++half) {
@@ -344,18 +376,24 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             t.nonKanjiCount += __builtin_popcountll(starts & nonKanji);
             t.level1Count += __builtin_popcountll(starts & level1);
             t.level2Count += __builtin_popcountll(starts & level2);
-            startsOf[chunks] = starts;
-            charactersOf[chunks] = starts | ((printable | kana) & ~seconds);
+            batch.starts[chunks] = starts;
+            batch.marks[chunks].characters = starts | ((printable | kana) & ~seconds);
             // The step is always 64, so that the next chunk's loads need not
             // wait for this one's pairing: a character on bytes 63 and 64 is
             // carried.
             carry = starts >> 63;
             p += 64;
         }
+        batch.chunks = chunks;
         if (wideMarks_) {
-            feedManuscriptChunks512(batch, chunks, startsOf.data(), charactersOf.data());
+            markManuscriptChunks512(batch, dashes);
         } else {
-            feedManuscriptChunks(batch, chunks, startsOf.data(), charactersOf.data());
+            markManuscriptChunks(batch, dashes);
+        }
+        if (walking_) {
+            walker_->submit();
+        } else {
+            walkManuscriptBatch(batch);
         }
     }
     tally_ = t;
@@ -379,6 +417,13 @@ CharCounter::walkManuscriptChunk(const unsigned char* p, std::uint64_t starts,
     }
 }
 
+__attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
+CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
+    for (std::size_t k = 0; k < batch.chunks; ++k) {
+        walkManuscriptChunk(batch.bytes + 64 * k, batch.starts[k], batch.marks[k]);
+    }
+}
+
 // The marks the manuscript figures need of a chunk: its line feeds, its
 // spaces, its hanging characters, and, where it holds any, its notation and
 // what may start a line that is more than text. After the lead byte 0x81,
@@ -387,9 +432,7 @@ CharCounter::walkManuscriptChunk(const unsigned char* p, std::uint64_t starts,
 // 〟 (0x87 0x81) hang too. A '-' only begins a separator while a legend may
 // open or close (dashes).
 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
-CharCounter::feedManuscriptChunks(const unsigned char* p, std::size_t chunks,
-                                  const std::uint64_t* startsOf,
-                                  const std::uint64_t* charactersOf) {
+CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
     const __m256i lineFeed = lanes('\n'), space = lanes(' '), bar = lanes('|');
     const __m256i leadOfTei = lanes(0x92), trailOfTei = lanes(0xEA); // 底
     const __m256i lead81 = lanes(0x81), lead87 = lanes(0x87), trail81 = lanes(0x81);
@@ -409,10 +452,10 @@ CharCounter::feedManuscriptChunks(const unsigned char* p, std::size_t chunks,
                 _mm256_shuffle_epi8(trailHighHalf,
                                     _mm256_and_si256(_mm256_srli_epi16(n, 4), lowHalf))));
     };
-    const __m256i dash = dashLanes[manuscript_.dashesMatter() ? 1 : 0];
-    for (std::size_t k = 0; k < chunks; ++k) {
-        const unsigned char* const at = p + 64 * k;
-        const std::uint64_t characters = charactersOf[k];
+    const __m256i dash = dashLanes[dashes ? 1 : 0];
+    for (std::size_t k = 0; k < batch.chunks; ++k) {
+        const unsigned char* const at = batch.bytes + 64 * k;
+        const std::uint64_t characters = batch.marks[k].characters;
         {
             std::uint64_t lineFeeds = 0, spaces = 0, hanging = 0, unusual = 0;
             for (int half = 0; half < 2; ++half) {
@@ -469,7 +512,7 @@ CharCounter::feedManuscriptChunks(const unsigned char* p, std::size_t chunks,
                 marks.others = notation & characters;
                 marks.lineStarters = lineStarts & characters;
             }
-            walkManuscriptChunk(at, startsOf[k], marks);
+            batch.marks[k] = marks;
         }
     }
 }
@@ -478,24 +521,20 @@ CharCounter::feedManuscriptChunks(const unsigned char* p, std::size_t chunks,
 // comparison gives its bits at once.
 #define QELVON_AVX512_LAMBDA __attribute__((target("avx512f,avx512bw"), always_inline))
 __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2,lzcnt"))) void
-CharCounter::feedManuscriptChunks512(const unsigned char* p, std::size_t chunks,
-                                     const std::uint64_t* startsOf,
-                                     const std::uint64_t* charactersOf) {
+CharCounter::markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes) {
     const __m512i trailLowHalf = _mm512_loadu_si512(kTrailLow4.data());
     const __m512i trailHighHalf = _mm512_loadu_si512(kTrailHigh4.data());
     const __m512i lowHalf = _mm512_set1_epi8(0x0F);
     const __m512i hangingBits = _mm512_set1_epi8(kHanging4 | kHanging6 | kHanging7);
     const __m512i notationBits = _mm512_set1_epi8(kNotation6 | kNotation7 | kNotation9);
     const __m512i barBit = _mm512_set1_epi8(static_cast<char>(kFullWidthBar));
-    const __m512i unusualBits = _mm512_or_si512(notationBits, barBit);
     const __m512i spaceBit = _mm512_set1_epi8(kIdeographicSpace);
     const auto is = [](__m512i v, unsigned b) QELVON_AVX512_LAMBDA -> std::uint64_t {
         return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
     };
-    const bool dashes = manuscript_.dashesMatter();
-    for (std::size_t k = 0; k < chunks; ++k) {
-        const unsigned char* const at = p + 64 * k;
-        const std::uint64_t characters = charactersOf[k];
+    for (std::size_t k = 0; k < batch.chunks; ++k) {
+        const unsigned char* const at = batch.bytes + 64 * k;
+        const std::uint64_t characters = batch.marks[k].characters;
         {
             const __m512i v = _mm512_loadu_si512(at), n = _mm512_loadu_si512(at + 1);
             const __mmask64 lead81 = is(v, 0x81);
@@ -513,18 +552,16 @@ CharCounter::feedManuscriptChunks512(const unsigned char* p, std::size_t chunks,
             const std::uint64_t dash = dashes ? is(v, '-') : 0;
             const std::uint64_t tei = is(v, 0x92) & is(n, 0xEA);
             const std::uint64_t bar = is(v, '|');
-            const std::uint64_t unusual =
-                _mm512_mask_test_epi8_mask(lead81, punctuation, unusualBits) | bar | dash | tei;
+            // With masks this cheap, the rarer marks are made for every chunk.
             ChunkMarks marks{
-                characters, spaces & characters, hanging & characters, 0, 0, is(v, '\n'), 0};
-            if (unusual & characters) {
-                marks.bars =
-                    (_mm512_mask_test_epi8_mask(lead81, punctuation, barBit) | bar) & characters;
-                marks.others =
-                    _mm512_mask_test_epi8_mask(lead81, punctuation, notationBits) & characters;
-                marks.lineStarters = (dash | tei) & characters;
-            }
-            walkManuscriptChunk(at, startsOf[k], marks);
+                characters,
+                spaces & characters,
+                hanging & characters,
+                (_mm512_mask_test_epi8_mask(lead81, punctuation, barBit) | bar) & characters,
+                _mm512_mask_test_epi8_mask(lead81, punctuation, notationBits) & characters,
+                is(v, '\n'),
+                (dash | tei) & characters};
+            batch.marks[k] = marks;
         }
     }
 }
@@ -533,10 +570,9 @@ CharCounter::feedManuscriptChunks512(const unsigned char* p, std::size_t chunks,
 const unsigned char* CharCounter::feedChunks(const unsigned char* p, const unsigned char*) {
     return p;
 }
-void CharCounter::feedManuscriptChunks(const unsigned char*, std::size_t, const std::uint64_t*,
-                                       const std::uint64_t*) {}
-void CharCounter::feedManuscriptChunks512(const unsigned char*, std::size_t, const std::uint64_t*,
-                                          const std::uint64_t*) {}
+void CharCounter::markManuscriptChunks(ChunkWalker::Batch&, bool) {}
+void CharCounter::markManuscriptChunks512(ChunkWalker::Batch&, bool) {}
+void CharCounter::walkManuscriptBatch(const ChunkWalker::Batch&) {}
 #endif
 
 } // namespace qelvon

@@ -5,10 +5,12 @@
 // block size. Nothing here knows of windows or pixels.
 #pragma once
 
+#include "counting/chunk_walker.h"
 #include "counting/manuscript_counter.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qelvon {
 
@@ -92,6 +94,9 @@ public:
     enum class Scan { Fastest, BytesOnly, Avx2, Avx2WithoutDeposit };
 
     explicit CharCounter(Scan scan = Scan::Fastest);
+    // The walker thread works on this counter's figures.
+    CharCounter(const CharCounter&) = delete;
+    CharCounter& operator=(const CharCounter&) = delete;
 
     // Back to an empty stream: all counts 0, nothing waiting, no reads.
     void reset();
@@ -124,20 +129,25 @@ public:
 private:
     const unsigned char* feedBytes(const unsigned char* p, const unsigned char* end);
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
-    static constexpr std::size_t kManuscriptBatch = 64;
-    void feedManuscriptChunks(const unsigned char* p, std::size_t chunks,
-                              const std::uint64_t* startsOf, const std::uint64_t* charactersOf);
-    void feedManuscriptChunks512(const unsigned char* p, std::size_t chunks,
-                                 const std::uint64_t* startsOf, const std::uint64_t* charactersOf);
+    void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
+    void markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes);
+    void walkManuscriptBatch(const ChunkWalker::Batch& batch);
     void walkManuscriptChunk(const unsigned char* p, std::uint64_t starts, const ChunkMarks& marks);
+    void startWalker(std::size_t size);
+    // Blocks from this size on are walked on the walker's thread.
+    static constexpr std::size_t kWalkerLeast = 64 * 1024;
 
     CharTally tally_;
     ManuscriptCounter manuscript_;
     std::uint64_t reads_ = 0;
     unsigned pendingLead_ = 0; // the lead byte waiting for a trail byte, or 0
     bool vectorScan_ = false;
-    bool fastDeposit_ = false; // pdep takes a cycle or so (manuscript_chunk.h)
-    bool wideMarks_ = false;   // AVX-512 for the manuscript figures' marks
+    bool fastDeposit_ = false;                    // pdep takes a cycle or so (manuscript_chunk.h)
+    bool wideMarks_ = false;                      // AVX-512 for the manuscript figures' marks
+    std::unique_ptr<ChunkWalker::Batch> scratch_; // the batch walked here
+    std::unique_ptr<ChunkWalker> walker_;
+    bool walking_ = false; // the walker walks this block's batches
+    bool walkerRefused_ = false;
 };
 
 } // namespace qelvon

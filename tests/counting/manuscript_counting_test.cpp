@@ -234,6 +234,34 @@ TEST(ManuscriptCounting, RowsThatFillAtEveryOffset) {
     }
 }
 
+// A text of a few megabytes fed in blocks as a file is read: past its first
+// lines the walk goes to a thread of its own, batch by batch, and must give
+// what the rules give; the byte rules between blocks hand over to it and
+// back.
+TEST(ManuscriptCounting, LargeBlocksWalkedAlongsideAgreeWithTheRules) {
+    const std::vector<Bytes> parts = pieces();
+    std::mt19937 random(5);
+    Bytes text;
+    while (text.size() < 3'000'000) {
+        text += parts[random() % 2];
+        text += parts[random() % parts.size()];
+        if (random() % 5 == 0) {
+            text += "\n";
+        }
+    }
+    const ManuscriptFigures expected = referenceFigures(charactersByRules(text));
+    for (CharCounter::Scan scan : kScans) {
+        for (std::size_t block : {std::size_t{256 * 1024}, std::size_t{100'003}}) {
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = block; at < text.size(); at += block) {
+                cuts.push_back(at);
+            }
+            EXPECT_EQ(countedBy(scan, text, cuts), expected)
+                << "scan " << static_cast<int>(scan) << ", blocks of " << block;
+        }
+    }
+}
+
 // Lines of single-byte characters of every length up to three rows and
 // more, after a line feed at every offset of a chunk: a line's 21st, 41st
 // and 61st characters can then fall in the chunk of its line feed; some
