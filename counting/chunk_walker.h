@@ -23,8 +23,8 @@ public:
     static constexpr std::size_t kBatches = 4;  // batches in flight
 
     struct Batch {
-        const unsigned char* bytes = nullptr; // the batch's first chunk
         std::size_t chunks = 0;
+        std::array<const unsigned char*, kChunks> at; // each chunk's first byte
         std::array<std::uint64_t, kChunks> starts; // double-byte characters' first bytes
         std::array<ChunkMarks, kChunks> marks;
     };

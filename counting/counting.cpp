@@ -320,7 +320,6 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         // or by the walker: short loops keep more chunks in flight than one
         // long one.
         ChunkWalker::Batch& batch = walking_ ? walker_->next() : *scratch_;
-        batch.bytes = p;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 64; ++chunks) {
             std::uint64_t lead = 0, trailNext = 0, printable = 0, kana = 0;
@@ -376,6 +375,7 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             t.nonKanjiCount += __builtin_popcountll(starts & nonKanji);
             t.level1Count += __builtin_popcountll(starts & level1);
             t.level2Count += __builtin_popcountll(starts & level2);
+            batch.at[chunks] = p;
             batch.starts[chunks] = starts;
             batch.marks[chunks].characters = starts | ((printable | kana) & ~seconds);
             // The step is always 64, so that the next chunk's loads need not
@@ -420,7 +420,7 @@ CharCounter::walkManuscriptChunk(const unsigned char* p, std::uint64_t starts,
 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
 CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        walkManuscriptChunk(batch.bytes + 64 * k, batch.starts[k], batch.marks[k]);
+        walkManuscriptChunk(batch.at[k], batch.starts[k], batch.marks[k]);
     }
 }
 
@@ -454,7 +454,7 @@ CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
     };
     const __m256i dash = dashLanes[dashes ? 1 : 0];
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        const unsigned char* const at = batch.bytes + 64 * k;
+        const unsigned char* const at = batch.at[k];
         const std::uint64_t characters = batch.marks[k].characters;
         {
             std::uint64_t lineFeeds = 0, spaces = 0, hanging = 0, unusual = 0;
@@ -533,7 +533,7 @@ CharCounter::markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes) {
         return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
     };
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        const unsigned char* const at = batch.bytes + 64 * k;
+        const unsigned char* const at = batch.at[k];
         const std::uint64_t characters = batch.marks[k].characters;
         {
             const __m512i v = _mm512_loadu_si512(at), n = _mm512_loadu_si512(at + 1);
