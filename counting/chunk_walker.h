@@ -25,7 +25,7 @@ public:
     struct Batch {
         std::size_t chunks = 0;
         std::array<const unsigned char*, kChunks> at; // each chunk's first byte
-        std::array<std::uint64_t, kChunks> starts; // double-byte characters' first bytes
+        std::array<std::uint64_t, kChunks> starts;    // double-byte characters' first bytes
         std::array<ChunkMarks, kChunks> marks;
     };
     using Walk = std::function<void(const Batch&)>;
