@@ -1,5 +1,7 @@
 #include "counting/chunk_walker.h"
 
+#include <system_error>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -7,13 +9,13 @@
 namespace qelvon {
 namespace {
 
-// Set in the count of batches handed over when the thread is to end, so
-// that a thread waiting for the count to change wakes.
+// Set in a count when the threads are to end, so that a thread waiting for
+// the count to change wakes.
 constexpr std::uint64_t kStop = 1ULL << 63;
 
-// A batch takes a few microseconds: the two threads mostly find what they
-// wait for within a short spin, which spares them the system's sleep and
-// wake-up (a call into the kernel each) at every batch.
+// A batch takes a few microseconds: the threads mostly find what they wait
+// for within a short spin, which spares them the system's sleep and wake-up
+// (a call into the kernel each) at every batch.
 constexpr int kSpins = 4000;
 
 void relax() {
@@ -51,48 +53,77 @@ void wake(std::atomic<std::uint64_t>& value, std::atomic<bool>& asleep) {
 
 } // namespace
 
-ChunkWalker::ChunkWalker(Walk walk)
-    : walk_(std::move(walk)), batches_(std::make_unique<std::array<Batch, kBatches>>()) {
-    thread_ = std::thread([this] { run(); });
+ChunkWalker::ChunkWalker(std::vector<Stage> stages)
+    : batches_(std::make_unique<std::array<Batch, kBatches>>()),
+      counts_(std::make_unique<Count[]>(stages.size() + 1)) {
+    threads_.reserve(stages.size());
+    for (Stage& stage : stages) {
+        threads_.push_back({std::move(stage), {}});
+    }
+    std::size_t started = 0;
+    try {
+        for (; started < threads_.size(); ++started) {
+            threads_[started].thread = std::thread([this, started] { run(started); });
+        }
+    } catch (const std::system_error&) {
+        // The threads started end at once: nothing was handed over.
+        counts_[0].value.fetch_or(kStop, std::memory_order_seq_cst);
+        counts_[0].value.notify_all();
+        for (std::size_t s = 0; s < started; ++s) {
+            threads_[s].thread.join();
+        }
+        throw;
+    }
 }
 
 ChunkWalker::~ChunkWalker() {
     drain();
-    submitted_.fetch_or(kStop, std::memory_order_seq_cst);
-    submitted_.notify_all();
-    thread_.join();
+    counts_[0].value.fetch_or(kStop, std::memory_order_seq_cst);
+    counts_[0].value.notify_all();
+    for (Thread& t : threads_) {
+        t.thread.join();
+    }
 }
 
 ChunkWalker::Batch& ChunkWalker::next() {
-    const std::uint64_t submitted = submitted_.load(std::memory_order_relaxed);
-    waitFor(walked_, counterAsleep_,
-            [&](std::uint64_t walked) { return submitted - walked < kBatches; });
+    const std::uint64_t submitted = counts_[0].value.load(std::memory_order_relaxed);
+    Count& last = counts_[threads_.size()];
+    waitFor(last.value, last.waiterAsleep,
+            [&](std::uint64_t done) { return submitted - done < kBatches; });
     return (*batches_)[submitted % kBatches];
 }
 
 void ChunkWalker::submit() {
-    submitted_.fetch_add(1, std::memory_order_seq_cst);
-    wake(submitted_, walkerAsleep_);
+    counts_[0].value.fetch_add(1, std::memory_order_seq_cst);
+    wake(counts_[0].value, counts_[0].waiterAsleep);
 }
 
 void ChunkWalker::drain() {
-    const std::uint64_t submitted = submitted_.load(std::memory_order_relaxed) & ~kStop;
-    waitFor(walked_, counterAsleep_, [&](std::uint64_t walked) { return walked >= submitted; });
+    const std::uint64_t submitted = counts_[0].value.load(std::memory_order_relaxed) & ~kStop;
+    Count& last = counts_[threads_.size()];
+    waitFor(last.value, last.waiterAsleep,
+            [&](std::uint64_t done) { return (done & ~kStop) >= submitted; });
 }
 
-void ChunkWalker::run() {
-    for (std::uint64_t walked = 0;; ++walked) {
-        std::uint64_t submitted = 0;
-        waitFor(submitted_, walkerAsleep_, [&](std::uint64_t s) {
-            submitted = s;
-            return (s & ~kStop) != walked || (s & kStop) != 0;
+// Stage s takes the batches that went through stage s - 1 (or were handed
+// over), and passes the stop on once it has caught up with it.
+void ChunkWalker::run(std::size_t s) {
+    Count& in = counts_[s];
+    Count& out = counts_[s + 1];
+    for (std::uint64_t done = 0;; ++done) {
+        std::uint64_t ready = 0;
+        waitFor(in.value, in.waiterAsleep, [&](std::uint64_t count) {
+            ready = count;
+            return (count & ~kStop) != done || (count & kStop) != 0;
         });
-        if ((submitted & ~kStop) == walked) {
+        if ((ready & ~kStop) == done) {
+            out.value.fetch_or(kStop, std::memory_order_seq_cst);
+            out.value.notify_all();
             return; // stopped, with nothing left
         }
-        walk_((*batches_)[walked % kBatches]);
-        walked_.store(walked + 1, std::memory_order_seq_cst);
-        wake(walked_, counterAsleep_);
+        threads_[s].stage((*batches_)[done % kBatches]);
+        out.value.store(done + 1, std::memory_order_seq_cst);
+        wake(out.value, out.waiterAsleep);
     }
 }
 

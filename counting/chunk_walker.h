@@ -1,8 +1,10 @@
-// Walking the marks of counted chunks through the manuscript figures on a
-// thread of its own, a few batches behind the counting: the counting thread
-// counts and marks the next batch meanwhile. The walk is in order, batch by
-// batch; drain() waits until everything handed over is walked, after which
-// the counting thread may use the figures (and the bytes may go).
+// Walking the marks of counted chunks through the manuscript figures on
+// threads of their own, a few batches behind the counting: the counting
+// thread counts the next batch meanwhile. Each batch goes through the
+// stages in order (marking it, then walking it through the figures), each
+// stage on a thread of its own, batch by batch; drain() waits until every
+// batch handed over went through them all, after which the counting thread
+// may use the figures (and the bytes may go).
 #pragma once
 
 #include "counting/manuscript_chunk.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace qelvon {
 
@@ -23,38 +26,50 @@ public:
     static constexpr std::size_t kBatches = 4;  // batches in flight
 
     struct Batch {
+        // Each array apart, written by one thread: the counting thread's
+        // stores do not wait for the lines another thread wrote last.
         std::size_t chunks = 0;
-        std::array<const unsigned char*, kChunks> at; // each chunk's first byte
-        std::array<std::uint64_t, kChunks> starts;    // double-byte characters' first bytes
+        const unsigned char* first = nullptr;          // CP932: the chunks follow it, 64 bytes each
+        std::array<const unsigned char*, kChunks> at;  // UTF-8: each chunk's first byte
+        std::array<std::uint64_t, kChunks> starts;     // CP932: double-byte characters' first bytes
+        std::array<std::uint64_t, kChunks> characters; // CP932: where the characters start
         std::array<ChunkMarks, kChunks> marks;
     };
-    using Walk = std::function<void(const Batch&)>;
+    using Stage = std::function<void(Batch&)>;
 
-    // Starts the thread; throws std::system_error when there is none to be
-    // had (the caller then walks the batches itself).
-    explicit ChunkWalker(Walk walk);
-    // Walks what was handed over, then ends the thread.
+    // Starts a thread for each stage; throws std::system_error when there
+    // are none to be had (the caller then takes the batches itself).
+    explicit ChunkWalker(std::vector<Stage> stages);
+    // Walks what was handed over, then ends the threads.
     ~ChunkWalker();
     ChunkWalker(const ChunkWalker&) = delete;
     ChunkWalker& operator=(const ChunkWalker&) = delete;
 
-    // A batch to fill (waits while every batch is being walked), then
-    // handed over by submit().
+    // A batch to fill (waits while every batch is in a stage), then handed
+    // over by submit().
     Batch& next();
     void submit();
     void drain();
 
 private:
-    void run();
+    // A count of batches that one thread raises and the next waits on, on
+    // a cache line of its own; the thread that waits on it says when it is
+    // about to sleep, for the other to wake it.
+    struct alignas(64) Count {
+        std::atomic<std::uint64_t> value{0};
+        std::atomic<bool> waiterAsleep{false};
+    };
+    struct Thread {
+        Stage stage;
+        std::thread thread;
+    };
 
-    Walk walk_;
+    void run(std::size_t stage);
+
     std::unique_ptr<std::array<Batch, kBatches>> batches_;
-    std::atomic<std::uint64_t> submitted_{0};
-    std::atomic<std::uint64_t> walked_{0};
-    // A thread about to sleep says so, for the other to wake it.
-    std::atomic<bool> walkerAsleep_{false};
-    std::atomic<bool> counterAsleep_{false};
-    std::thread thread_;
+    // counts_[0]: batches handed over; counts_[s + 1]: batches through stage s.
+    std::unique_ptr<Count[]> counts_;
+    std::vector<Thread> threads_;
 };
 
 } // namespace qelvon

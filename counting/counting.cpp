@@ -5,6 +5,8 @@
 #include "counting/manuscript_chunk.h"
 
 #include <array>
+#include <system_error>
+#include <vector>
 
 namespace qelvon {
 namespace {
@@ -134,8 +136,12 @@ void CharCounter::startWalker(std::size_t size) {
     }
     if (!walker_ && !walkerRefused_) {
         try {
-            walker_ = std::make_unique<ChunkWalker>(
-                [this](const ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+            // Marking and walking take each about as long as counting: each
+            // has a thread of its own.
+            std::vector<ChunkWalker::Stage> stages;
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+            walker_ = std::make_unique<ChunkWalker>(std::move(stages));
         } catch (const std::system_error&) {
             walkerRefused_ = true; // no thread to be had: the counting thread walks
         }
@@ -320,6 +326,7 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         // or by the walker: short loops keep more chunks in flight than one
         // long one.
         ChunkWalker::Batch& batch = walking_ ? walker_->next() : *scratch_;
+        batch.first = p;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 64; ++chunks) {
             std::uint64_t lead = 0, trailNext = 0, printable = 0, kana = 0;
@@ -375,9 +382,8 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             t.nonKanjiCount += __builtin_popcountll(starts & nonKanji);
             t.level1Count += __builtin_popcountll(starts & level1);
             t.level2Count += __builtin_popcountll(starts & level2);
-            batch.at[chunks] = p;
             batch.starts[chunks] = starts;
-            batch.marks[chunks].characters = starts | ((printable | kana) & ~seconds);
+            batch.characters[chunks] = starts | ((printable | kana) & ~seconds);
             // The step is always 64, so that the next chunk's loads need not
             // wait for this one's pairing: a character on bytes 63 and 64 is
             // carried.
@@ -385,19 +391,29 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             p += 64;
         }
         batch.chunks = chunks;
-        if (wideMarks_) {
-            markManuscriptChunks512(batch, dashes);
-        } else {
-            markManuscriptChunks(batch, dashes);
-        }
         if (walking_) {
             walker_->submit();
         } else {
+            if (wideMarks_) {
+                markManuscriptChunks512(batch, dashes);
+            } else {
+                markManuscriptChunks(batch, dashes);
+            }
             walkManuscriptBatch(batch);
         }
     }
     tally_ = t;
     return p + carry;
+}
+
+// The marks of a batch handed to the walker, where a '-' beginning a line
+// no longer matters.
+void CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
+    if (wideMarks_) {
+        markManuscriptChunks512(batch, false);
+    } else {
+        markManuscriptChunks(batch, false);
+    }
 }
 
 // One counted chunk to the manuscript figures, by its marks.
@@ -420,7 +436,7 @@ CharCounter::walkManuscriptChunk(const unsigned char* p, std::uint64_t starts,
 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
 CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        walkManuscriptChunk(batch.at[k], batch.starts[k], batch.marks[k]);
+        walkManuscriptChunk(batch.first + 64 * k, batch.starts[k], batch.marks[k]);
     }
 }
 
@@ -454,8 +470,8 @@ CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
     };
     const __m256i dash = dashLanes[dashes ? 1 : 0];
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        const unsigned char* const at = batch.at[k];
-        const std::uint64_t characters = batch.marks[k].characters;
+        const unsigned char* const at = batch.first + 64 * k;
+        const std::uint64_t characters = batch.characters[k];
         {
             std::uint64_t lineFeeds = 0, spaces = 0, hanging = 0, unusual = 0;
             for (int half = 0; half < 2; ++half) {
@@ -533,8 +549,8 @@ CharCounter::markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes) {
         return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
     };
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        const unsigned char* const at = batch.at[k];
-        const std::uint64_t characters = batch.marks[k].characters;
+        const unsigned char* const at = batch.first + 64 * k;
+        const std::uint64_t characters = batch.characters[k];
         {
             const __m512i v = _mm512_loadu_si512(at), n = _mm512_loadu_si512(at + 1);
             const __mmask64 lead81 = is(v, 0x81);
@@ -573,6 +589,7 @@ const unsigned char* CharCounter::feedChunks(const unsigned char* p, const unsig
 void CharCounter::markManuscriptChunks(ChunkWalker::Batch&, bool) {}
 void CharCounter::markManuscriptChunks512(ChunkWalker::Batch&, bool) {}
 void CharCounter::walkManuscriptBatch(const ChunkWalker::Batch&) {}
+void CharCounter::markManuscriptBatch(ChunkWalker::Batch&) {}
 #endif
 
 } // namespace qelvon

@@ -132,6 +132,7 @@ private:
     void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
     void markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes);
     void walkManuscriptBatch(const ChunkWalker::Batch& batch);
+    void markManuscriptBatch(ChunkWalker::Batch& batch);
     void walkManuscriptChunk(const unsigned char* p, std::uint64_t starts, const ChunkMarks& marks);
     void startWalker(std::size_t size);
     // Blocks from this size on are walked on the walker's thread.

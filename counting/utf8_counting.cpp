@@ -170,8 +170,9 @@ void Utf8CharCounter::startWalker(std::size_t size) {
     }
     if (!walker_ && !walkerRefused_) {
         try {
-            walker_ = std::make_unique<ChunkWalker>(
-                [this](const ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+            std::vector<ChunkWalker::Stage> stages;
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+            walker_ = std::make_unique<ChunkWalker>(std::move(stages));
         } catch (const std::system_error&) {
             walkerRefused_ = true;
         }
