@@ -132,6 +132,7 @@ FileCount countPath(const std::string& path, text::EncodingChoice choice) {
     EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
     result.error = file.countInto(counter);
     result.tally = counter.tally();
+    result.manuscript = counter.manuscript();
     result.encoding = counter.encoding();
     return result;
 }

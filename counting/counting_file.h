@@ -79,11 +79,12 @@ private:
     bool stopped_ = false;
 };
 
-// The counts of one whole file and the encoding it was taken in; error is 0
-// or the errno that stopped it (a failure to open, a directory, a read
-// error).
+// The counts of one whole file, its manuscript figures and the encoding it
+// was taken in; error is 0 or the errno that stopped it (a failure to open,
+// a directory, a read error).
 struct FileCount {
     CharTally tally;
+    ManuscriptFigures manuscript;
     text::Encoding encoding = text::Encoding::Cp932;
     int error = 0;
 };

@@ -72,8 +72,9 @@ int runCountCommand(const Args& args) {
             std::fputc('\n', stdout); // a blank line between two files' tallies
         }
         first = false;
-        const std::string out = json ? formatTallyJson(path, count.tally, count.encoding)
-                                     : formatTallyText(path, count.tally);
+        const std::string out =
+            json ? formatTallyJson(path, count.tally, count.manuscript, count.encoding)
+                 : formatTallyText(path, count.tally, count.manuscript);
         std::fwrite(out.data(), 1, out.size(), stdout);
     }
     if (std::fflush(stdout) != 0) {

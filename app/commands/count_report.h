@@ -13,14 +13,18 @@ namespace qelvon {
 // see displayPath), then one line per count with the labels right-aligned
 // (in terminal columns) so that the numbers start in one column, as in the
 // window. Characters that CP932 has no code for get a line "その他" among
-// the counts that make up the total, when there are any.
-std::string formatTallyText(const std::string& path, const CharTally& tally);
+// the counts that make up the total, when there are any. Under the
+// breakdown, the manuscript figures: 本文, 空白除く, 原稿用紙 and 読了.
+std::string formatTallyText(const std::string& path, const CharTally& tally,
+                            const ManuscriptFigures& manuscript);
 
 // {"path":...,"kanaCount":...,...} and a line feed. The counters are the raw
-// ones (nonKanjiCount includes the kana), then unmappedCount and the name of
-// the encoding the file was read in. A path that is not valid UTF-8 gets
-// U+FFFD for each byte that cannot be read, so the line stays JSON.
+// ones (nonKanjiCount includes the kana), then unmappedCount, the
+// manuscript figures (bodyCount, bodyNoSpaceCount, manuscriptRows,
+// manuscriptSheets, readingMinutes) and the name of the encoding the file
+// was read in. A path that is not valid UTF-8 gets U+FFFD for each byte
+// that cannot be read, so the line stays JSON.
 std::string formatTallyJson(const std::string& path, const CharTally& tally,
-                            text::Encoding encoding);
+                            const ManuscriptFigures& manuscript, text::Encoding encoding);
 
 } // namespace qelvon

@@ -87,7 +87,30 @@ TEST_F(CountCommand, PrintsTheTallyWithTheLabelsOfTheWindow) {
                      "第一水準 : 3\n"
                      "第二水準 : 2\n"
                      "カタカナ : 4\n"
-                     "英数記号 : 1\n");
+                     "英数記号 : 1\n"
+                     "    本文 : 19 字\n"
+                     "空白除く : 17 字\n"
+                     "原稿用紙 : 1 枚 (1 行)\n"
+                     "    読了 : 約 1 分\n");
+}
+
+// The short novel of manuscript_encodings_test.cpp, whose figures are
+// worked out there by hand: the four lines under the breakdown.
+TEST_F(CountCommand, PrintsTheManuscriptFiguresUnderTheBreakdown) {
+    const Outcome r = run({"manuscript_sample.sjis"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("英数記号 : 72\n"
+                         "    本文 : 137 字\n"
+                         "空白除く : 134 字\n"
+                         "原稿用紙 : 1 枚 (14 行)\n"
+                         "    読了 : 約 1 分\n"),
+              std::string::npos)
+        << r.out;
+    const Outcome json = run({"--json", "manuscript_sample.sjis"});
+    EXPECT_NE(json.out.find("\"bodyCount\":137,\"bodyNoSpaceCount\":134,\"manuscriptRows\":14,"
+                            "\"manuscriptSheets\":1,\"readingMinutes\":1,"),
+              std::string::npos)
+        << json.out;
 }
 
 TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
@@ -97,13 +120,16 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
     EXPECT_EQ(r.out, "{\"path\":\"sample.sjis\",\"kanaCount\":3,\"doubleByteCount\":11,"
                      "\"asciiCount\":5,\"total\":19,\"hiraganaCount\":1,\"level1Count\":3,"
                      "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6,"
-                     "\"unmappedCount\":0,\"encoding\":\"CP932\"}\n"
+                     "\"unmappedCount\":0,\"bodyCount\":19,\"bodyNoSpaceCount\":17,"
+                     "\"manuscriptRows\":1,\"manuscriptSheets\":1,\"readingMinutes\":1,"
+                     "\"encoding\":\"CP932\"}\n"
                      "{\"path\":\"" +
                          empty.string() +
                          "\",\"kanaCount\":0,\"doubleByteCount\":0,\"asciiCount\":0,"
                          "\"total\":0,\"hiraganaCount\":0,\"level1Count\":0,\"level2Count\":0,"
                          "\"katakanaCount\":0,\"nonKanjiCount\":0,\"unmappedCount\":0,"
-                         "\"encoding\":\"CP932\"}\n");
+                         "\"bodyCount\":0,\"bodyNoSpaceCount\":0,\"manuscriptRows\":0,"
+                         "\"manuscriptSheets\":0,\"readingMinutes\":0,\"encoding\":\"CP932\"}\n");
 }
 
 TEST_F(CountCommand, JsonPathsAreEscaped) {
@@ -156,7 +182,8 @@ TEST_F(CountCommand, SeparatesTheTalliesOfSeveralFilesByABlankLine) {
     EXPECT_EQ(r.status, 0);
     const std::string one = a.string() + "\n" + "  半角ｶﾅ : 0\n    SJIS : 0\n   ASCII : 2\n" +
                             "    合計 : 2 字\nひらがな : 0\n第一水準 : 0\n第二水準 : 0\n" +
-                            "カタカナ : 0\n英数記号 : 0\n";
+                            "カタカナ : 0\n英数記号 : 0\n    本文 : 2 字\n空白除く : 2 字\n" +
+                            "原稿用紙 : 1 枚 (1 行)\n    読了 : 約 1 分\n";
     EXPECT_EQ(r.out, one + "\n" + one);
 }
 
@@ -277,15 +304,20 @@ TEST_F(CountCommand, CountsAUtf8FileByTheCp932CodesOfItsCharacters) {
                                      "第一水準 : 3\n"
                                      "第二水準 : 2\n"
                                      "カタカナ : 4\n"
-                                     "英数記号 : 1\n");
+                                     "英数記号 : 1\n"
+                                     "    本文 : 20 字\n"
+                                     "空白除く : 18 字\n"
+                                     "原稿用紙 : 1 枚 (1 行)\n"
+                                     "    読了 : 約 1 分\n");
     const Outcome json = run({"--json", utf8.string()});
     EXPECT_NE(json.out.find("\"total\":20,"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"unmappedCount\":1,\"encoding\":\"UTF-8\"}"), std::string::npos)
+    EXPECT_NE(json.out.find("\"unmappedCount\":1,\"bodyCount\":20,"), std::string::npos)
         << json.out;
+    EXPECT_NE(json.out.find("\"encoding\":\"UTF-8\"}"), std::string::npos) << json.out;
     // Taken as CP932 on request, the same bytes count as CP932 reads them.
     const Outcome forced = run({"--json", "--encoding", "cp932", utf8.string()});
-    EXPECT_NE(forced.out.find("\"unmappedCount\":0,\"encoding\":\"CP932\"}"), std::string::npos)
-        << forced.out;
+    EXPECT_NE(forced.out.find("\"unmappedCount\":0,"), std::string::npos) << forced.out;
+    EXPECT_NE(forced.out.find("\"encoding\":\"CP932\"}"), std::string::npos) << forced.out;
     EXPECT_EQ(forced.out.find("\"total\":20,"), std::string::npos) << forced.out;
 }
 

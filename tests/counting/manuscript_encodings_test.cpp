@@ -3,6 +3,7 @@
 // a character without one as a character of its own, and a byte that
 // starts no character as CP932 reads that byte alone.
 #include "counting/counting.h"
+#include "counting/counting_file.h"
 #include "counting/encoded_counting.h"
 #include "counting/utf8_counting.h"
 #include "platform/text/cp932.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iconv.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -308,6 +311,56 @@ TEST(ManuscriptEncodings, ATextFoundToBeCp932AfterItsAsciiGoesOnFromIt) {
     // The title (5 characters, 1 row), then 70 a, the kanji, a and 吾輩は猫
     // である。 (80, 4 rows): the legend and colophon are out.
     EXPECT_EQ(whole.manuscript(), (ManuscriptFigures{85, 85, 5}));
+}
+
+// A short novel in Aozora's form, CP932 with CR LF (manuscript_sample.sjis),
+// worked out by hand, line by line (characters / rows):
+//   吾輩は猫である                     7 / 1
+//   夏目漱石                           4 / 1
+//   (empty)                            0 / 1
+//   the legend: from the first line of '-' (line 4) to the next (line 11),
+//   the lines between them too         out
+//   ［＃８字下げ］一［＃「一」は中見出し］  1 / 1  (two notes out: 一)
+//   　吾輩《わがはい》は猫である。名前はまだ無い。
+//                                     17 / 1  (the ruby out; a space)
+//   　どこで生れたかとんと見当《けんとう》がつかぬ。何でも…記憶している。
+//                                     54 / 3  (20 + 20 + 14; a space)
+//   　｜此書生《このしょせい》というのは時々我々を捕《つかま》えて煮《に》て
+//   食うという話である。              29 / 2  (the marker and three rubies
+//                                             out; 20 + 9; a space)
+//   あいうえおかきくけこさしすせそたちつてと。」
+//                                     22 / 1  (a full row of 20: 。 and 」
+//                                             hang off it)
+//   (empty)                            0 / 1
+//   ［＃「※［＃「てへん＋劣」、第3水準1-84-77］」は縦中横］終わり
+//                                      3 / 1  (the nested note goes whole)
+//   (empty)                            0 / 1
+//   the colophon: from 底本： to the end   out
+// Body 7 + 4 + 1 + 17 + 54 + 29 + 22 + 3 = 137 characters, 134 without the
+// three U+3000; 1 + 1 + 1 + 1 + 1 + 3 + 2 + 1 + 1 + 1 + 1 = 14 rows, one
+// sheet; 134 characters read in one minute.
+TEST(ManuscriptEncodings, AShortNovelCountsAsWorkedOutByHand) {
+    const FileCount count = countPath("manuscript_sample.sjis");
+    ASSERT_EQ(count.error, 0);
+    EXPECT_EQ(count.manuscript, (ManuscriptFigures{137, 134, 14}));
+    EXPECT_EQ(count.manuscript.sheets(), 1);
+    EXPECT_EQ(count.manuscript.readingMinutes(), 1);
+    EXPECT_EQ(count.tally.total(), 433); // the legend, notes, ruby and colophon counted
+    // In UTF-8 and UTF-16 the same.
+    std::ifstream in("manuscript_sample.sjis", std::ios::binary);
+    const Bytes sjis{std::istreambuf_iterator<char>(in), {}};
+    const Bytes asUtf8 = text::cp932ToUtf8(sjis);
+    std::u32string text;
+    for (std::size_t i = 0; i < asUtf8.size();) {
+        const text::Utf8Step step = text::stepUtf8(
+            reinterpret_cast<const unsigned char*>(asUtf8.data()) + i, asUtf8.size() - i);
+        text.push_back(step.codePoint);
+        i += step.length;
+    }
+    EXPECT_EQ(encodedFigures(EncodingChoice::Auto, asUtf8, 100), count.manuscript);
+    EXPECT_EQ(encodedFigures(EncodingChoice::Auto, "\xFF\xFE" + utf16(text, false), 100),
+              count.manuscript);
+    EXPECT_EQ(referenceFigures(text), count.manuscript);
 }
 
 } // namespace
