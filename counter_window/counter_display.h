@@ -1,7 +1,7 @@
 // The counter window's pictures: the idle picture that asks for a file, and
-// the result picture of the last counting run in three stages (clear and
-// labels, the three main counts, the total and the breakdown), so that a
-// run can redraw just the numbers while it counts. Also the run's progress
+// the result picture of the last counting run in stages (clear and labels,
+// the three main counts, the total and the breakdown, the manuscript
+// figures), so that a run can redraw just the numbers while it counts. Also the run's progress
 // bar. The painters only draw, through the device context they are given;
 // where each line goes is counter_layout.h.
 #pragma once
@@ -27,7 +27,8 @@ inline constexpr gfx::ColorRef kStaleTextColor = gfx::rgb(0x80, 0x80, 0x80);
 // path when it cannot be counted); 1: clear and the three labels; 2: the three
 // main counts; 3: the characters CP932 has no code for (when there are
 // any), the rule, the total, the breakdown and the encoding (for a file
-// not in CP932). Any other stage draws nothing. Stale counts are drawn in
+// not in CP932); 4: the manuscript figures under them (counter_manuscript.h).
+// Any other stage draws nothing. Stale counts are drawn in
 // kStaleTextColor. The context is expected to hold the window's font and
 // text settings (the 9-point font, opaque on the face colour); they are as
 // found afterwards.

@@ -15,8 +15,9 @@ namespace {
 
 // The frames of a run, one a frame interval at most. At each the run looks
 // for input that ends it; an interactive run also shows the bar (when it
-// has grown) and the three main counts as they stand. Drawing more often
-// would only redraw the back buffer between presents.
+// has grown), the three main counts and the manuscript figures as they
+// stand. Drawing more often would only redraw the back buffer between
+// presents.
 class RunFrames {
 public:
     RunFrames(CounterWindow& window, std::uint64_t fileSize) : window_(window), bar_(fileSize) {}
@@ -46,8 +47,21 @@ public:
             drawnWidth_ = width;
         }
         s.tally = counter.tally();
+        s.manuscript = counter.manuscript();
         window_.fitMainCounts();
+        const int rule = window_.fitManuscriptLines();
+        if (rule != manuscriptRule_ && manuscriptRule_ >= 0 && rule >= 0) {
+            // The figures moved down (a line for characters CP932 lacks came
+            // above them): the picture is drawn again, without the old ones.
+            window_.paintCounter(1);
+            if (s.counterDC) {
+                paintProgressBar(*s.counterDC);
+                paintProgressFill(*s.counterDC, drawnWidth_);
+            }
+        }
+        manuscriptRule_ = rule;
         window_.paintCounter(2);
+        window_.paintCounter(4);
         present();
     }
 
@@ -63,6 +77,7 @@ private:
     CounterWindow& window_;
     ProgressBarSteps bar_;
     int drawnWidth_ = -1;
+    int manuscriptRule_ = -1; // where the figures were drawn at the last frame
     std::uint32_t lastFrame_ = 0;
 };
 
@@ -99,7 +114,9 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
         return CountOutcome::Failed;
     }
     const CharTally before = s.tally;
+    const ManuscriptFigures manuscriptBefore = s.manuscript;
     s.tally = {};
+    s.manuscript = {};
 
     EncodedCharCounter counter(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
     const bool interactive = s.interactiveCount;
@@ -127,6 +144,7 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
         // Counts of part of the file would be wrong for it: the last whole
         // ones stay.
         s.tally = before;
+        s.manuscript = manuscriptBefore;
         if (error == ECANCELED) {
             return CountOutcome::GivenUp;
         }
@@ -135,6 +153,7 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     }
     s.lastStatus = stamp;
     s.tally = counter.tally();
+    s.manuscript = counter.manuscript();
     s.fileEncoding = counter.encoding();
     s.stale = false;
     const bool recovered = s.failure != 0;
@@ -143,6 +162,7 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     paintCounter(1);
     paintCounter(2);
     paintCounter(3);
+    paintCounter(4);
     s.interactiveCount = false;
     if (recovered) {
         showTitle();

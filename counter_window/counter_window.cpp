@@ -46,13 +46,14 @@ void CounterWindow::onPaint() {
         paintCounter(1);
         paintCounter(2);
         paintCounter(3);
+        paintCounter(4);
     } else {
         paintCounter(0);
     }
 }
 
 CounterPicture CounterWindow::picture() const {
-    return {state_.tally, state_.fileEncoding, state_.stale, state_.failure};
+    return {state_.tally, state_.fileEncoding, state_.stale, state_.failure, state_.manuscript};
 }
 
 void CounterWindow::fitClientArea(gfx::Size size) {
@@ -77,6 +78,19 @@ void CounterWindow::fitMainCounts() {
     if (width > client.width()) {
         fitClientArea({width, client.height()});
     }
+}
+
+int CounterWindow::fitManuscriptLines() {
+    if (!state_.counterDC) {
+        return 0;
+    }
+    const ResultLayout layout = layoutResult(*state_.counterDC, picture());
+    const gfx::Rect client = ui::getClientRect(state_.counterWindow);
+    if (layout.client.cx > client.width() || layout.client.cy > client.height()) {
+        fitClientArea({std::max(layout.client.cx, client.width()),
+                       std::max(layout.client.cy, client.height())});
+    }
+    return layout.manuscriptRule;
 }
 
 bool CounterWindow::paintCounter(unsigned stage) {
@@ -148,6 +162,7 @@ void CounterWindow::watchNewPath(const std::string& path) {
     state_.interactiveCount = true;
     // Whatever was shown belongs to the path watched before.
     state_.tally = {};
+    state_.manuscript = {};
     state_.fileEncoding = text::Encoding::Cp932;
     state_.failure = 0;
     state_.stale = false;
