@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iconv.h>
 #include <iterator>
@@ -311,6 +312,30 @@ TEST(ManuscriptEncodings, ATextFoundToBeCp932AfterItsAsciiGoesOnFromIt) {
     // The title (5 characters, 1 row), then 70 a, the kanji, a and 吾輩は猫
     // である。 (80, 4 rows): the legend and colophon are out.
     EXPECT_EQ(whole.manuscript(), (ManuscriptFigures{85, 85, 5}));
+}
+
+// Files read as a count reads them: an empty one has no rows, one of
+// control bytes only (two CR LF and a tab, DEL) two rows of no character.
+TEST(ManuscriptEncodings, AnEmptyFileAndAFileOfControlBytes) {
+    const std::string dir = ::testing::TempDir();
+    struct File {
+        const char* name;
+        Bytes bytes;
+        ManuscriptFigures expected;
+    };
+    for (const File& f : {File{"manuscript-empty.txt", "", {0, 0, 0}},
+                          File{"manuscript-controls.txt", "\r\n\t\x7f\r\n", {0, 0, 2}},
+                          File{"manuscript-no-final-feed.txt", "\r\n\t", {0, 0, 2}}}) {
+        const std::string path = dir + f.name;
+        std::ofstream(path, std::ios::binary) << f.bytes;
+        const FileCount count = countPath(path);
+        EXPECT_EQ(count.error, 0) << f.name;
+        EXPECT_EQ(count.tally.total(), 0) << f.name;
+        EXPECT_EQ(count.manuscript, f.expected) << f.name;
+        EXPECT_EQ(count.manuscript.sheets(), f.expected.rows > 0 ? 1 : 0) << f.name;
+        EXPECT_EQ(count.manuscript.readingMinutes(), 0) << f.name;
+        std::remove(path.c_str());
+    }
 }
 
 // A short novel in Aozora's form, CP932 with CR LF (manuscript_sample.sjis),
