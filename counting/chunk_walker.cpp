@@ -127,4 +127,19 @@ void ChunkWalker::run(std::size_t s) {
     }
 }
 
+ChunkWalker* KeptWalker::forBlock(bool worthIt,
+                                  const std::function<std::vector<ChunkWalker::Stage>()>& stages) {
+    if (!worthIt) {
+        return nullptr;
+    }
+    if (!walker_ && !refused_) {
+        try {
+            walker_ = std::make_unique<ChunkWalker>(stages());
+        } catch (const std::system_error&) {
+            refused_ = true;
+        }
+    }
+    return walker_.get();
+}
+
 } // namespace qelvon

@@ -72,4 +72,18 @@ private:
     std::vector<Thread> threads_;
 };
 
+// A counter's walker: made for the first block worth it and kept for the
+// later ones; none when no thread can be had (and then not tried again),
+// the counter walking its batches itself.
+class KeptWalker {
+public:
+    // The walker for a block, or nullptr.
+    ChunkWalker* forBlock(bool worthIt,
+                          const std::function<std::vector<ChunkWalker::Stage>()>& stages);
+
+private:
+    std::unique_ptr<ChunkWalker> walker_;
+    bool refused_ = false;
+};
+
 } // namespace qelvon

@@ -114,13 +114,13 @@ void CharCounter::feed(const unsigned char* p, std::size_t size) {
             }
         }
         if (walking_) {
-            walker_->drain(); // the byte rules give the figures characters themselves
+            walking_->drain(); // the byte rules give the figures characters themselves
         }
         p = feedBytes(p, limit);
     }
     if (walking_) {
-        walker_->drain();
-        walking_ = false;
+        walking_->drain();
+        walking_ = nullptr;
     }
     if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
@@ -131,22 +131,15 @@ void CharCounter::feed(const unsigned char* p, std::size_t size) {
 // no longer depend on the figures so far: a '-' that begins a line matters
 // only while Aozora's legend may open or close, in the first lines.
 void CharCounter::startWalker(std::size_t size) {
-    if (!vectorScan_ || size < kWalkerLeast || manuscript_.dashesMatter()) {
-        return;
-    }
-    if (!walker_ && !walkerRefused_) {
-        try {
+    walking_ = walker_.forBlock(
+        vectorScan_ && size >= kWalkerLeast && !manuscript_.dashesMatter(), [this] {
             // Marking and walking take each about as long as counting: each
             // has a thread of its own.
             std::vector<ChunkWalker::Stage> stages;
             stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
             stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-            walker_ = std::make_unique<ChunkWalker>(std::move(stages));
-        } catch (const std::system_error&) {
-            walkerRefused_ = true; // no thread to be had: the counting thread walks
-        }
-    }
-    walking_ = walker_ != nullptr;
+            return stages;
+        });
 }
 
 // The rules one byte at a time. A byte that waits without being a lead byte
@@ -325,7 +318,7 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         // figures while their bytes are still in the cache, and walked, here
         // or by the walker: short loops keep more chunks in flight than one
         // long one.
-        ChunkWalker::Batch& batch = walking_ ? walker_->next() : *scratch_;
+        ChunkWalker::Batch& batch = walking_ ? walking_->next() : *scratch_;
         batch.first = p;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 64; ++chunks) {
@@ -392,7 +385,7 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         }
         batch.chunks = chunks;
         if (walking_) {
-            walker_->submit();
+            walking_->submit();
         } else {
             if (wideMarks_) {
                 markManuscriptChunks512(batch, dashes);
@@ -469,67 +462,59 @@ CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
                                     _mm256_and_si256(_mm256_srli_epi16(n, 4), lowHalf))));
     };
     const __m256i dash = dashLanes[dashes ? 1 : 0];
+    const auto load = [&](const unsigned char* p) QELVON_AVX2_LAMBDA {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    };
+    const auto startsLine = [&](__m256i v, __m256i n) QELVON_AVX2_LAMBDA {
+        return _mm256_or_si256(
+            _mm256_cmpeq_epi8(v, dash),
+            _mm256_and_si256(_mm256_cmpeq_epi8(v, leadOfTei), _mm256_cmpeq_epi8(n, trailOfTei)));
+    };
     for (std::size_t k = 0; k < batch.chunks; ++k) {
         const unsigned char* const at = batch.first + 64 * k;
         const std::uint64_t characters = batch.characters[k];
-        {
-            std::uint64_t lineFeeds = 0, spaces = 0, hanging = 0, unusual = 0;
-            for (int half = 0; half < 2; ++half) {
-                const __m256i v =
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half));
-                const __m256i n =
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half + 1));
-                const __m256i punctuation = after81(v, n);
-                lineFeeds |= bits(_mm256_cmpeq_epi8(v, lineFeed), half);
-                spaces |= bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, space),
-                                               _mm256_cmpgt_epi8(
-                                                   _mm256_and_si256(punctuation, spaceBit), zero)),
-                               half);
-                hanging |=
-                    bits(_mm256_or_si256(
-                             _mm256_or_si256(_mm256_cmpgt_epi8(
-                                                 _mm256_and_si256(punctuation, hangingBits), zero),
-                                             _mm256_andnot_si256(_mm256_cmpeq_epi8(v, kanaOpen),
-                                                                 in(v, kanaPunctuation))),
-                             _mm256_and_si256(_mm256_cmpeq_epi8(v, lead87),
-                                              _mm256_cmpeq_epi8(n, trail81))),
-                         half);
-                // The sign bit set where any of the notation bits is.
-                unusual |= bits(
+        std::uint64_t lineFeeds = 0, spaces = 0, hanging = 0, unusual = 0;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i v = load(at + 32 * half), n = load(at + 32 * half + 1);
+            const __m256i punctuation = after81(v, n);
+            lineFeeds |= bits(_mm256_cmpeq_epi8(v, lineFeed), half);
+            spaces |= bits(
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, space),
+                                _mm256_cmpgt_epi8(_mm256_and_si256(punctuation, spaceBit), zero)),
+                half);
+            hanging |= bits(
+                _mm256_or_si256(
                     _mm256_or_si256(
-                        _mm256_or_si256(
-                            _mm256_adds_epu8(_mm256_and_si256(punctuation, unusualBits), toSign),
-                            _mm256_cmpeq_epi8(v, bar)),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(v, dash),
-                                        _mm256_and_si256(_mm256_cmpeq_epi8(v, leadOfTei),
-                                                         _mm256_cmpeq_epi8(n, trailOfTei)))),
-                    half);
-            }
-            ChunkMarks marks{characters, spaces & characters, hanging & characters, 0, 0, lineFeeds,
-                             0};
-            if (unusual & characters) {
-                std::uint64_t bars = 0, notation = 0, lineStarts = 0;
-                for (int half = 0; half < 2; ++half) {
-                    const __m256i v =
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half));
-                    const __m256i n =
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half + 1));
-                    const __m256i punctuation = after81(v, n);
-                    bars |= bits(_mm256_or_si256(punctuation, _mm256_cmpeq_epi8(v, bar)), half);
-                    notation |= bits(
-                        _mm256_cmpgt_epi8(_mm256_and_si256(punctuation, notationBits), zero), half);
-                    lineStarts |=
-                        bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, dash),
-                                             _mm256_and_si256(_mm256_cmpeq_epi8(v, leadOfTei),
-                                                              _mm256_cmpeq_epi8(n, trailOfTei))),
-                             half);
-                }
-                marks.bars = bars & characters;
-                marks.others = notation & characters;
-                marks.lineStarters = lineStarts & characters;
-            }
-            batch.marks[k] = marks;
+                        _mm256_cmpgt_epi8(_mm256_and_si256(punctuation, hangingBits), zero),
+                        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, kanaOpen),
+                                            in(v, kanaPunctuation))),
+                    _mm256_and_si256(_mm256_cmpeq_epi8(v, lead87), _mm256_cmpeq_epi8(n, trail81))),
+                half);
+            // The sign bit set where any of the notation bits is.
+            unusual |=
+                bits(_mm256_or_si256(
+                         _mm256_or_si256(
+                             _mm256_adds_epu8(_mm256_and_si256(punctuation, unusualBits), toSign),
+                             _mm256_cmpeq_epi8(v, bar)),
+                         startsLine(v, n)),
+                     half);
         }
+        ChunkMarks marks{characters, spaces & characters, hanging & characters, 0, 0, lineFeeds, 0};
+        if (unusual & characters) {
+            std::uint64_t bars = 0, notation = 0, lineStarts = 0;
+            for (int half = 0; half < 2; ++half) {
+                const __m256i v = load(at + 32 * half), n = load(at + 32 * half + 1);
+                const __m256i punctuation = after81(v, n);
+                bars |= bits(_mm256_or_si256(punctuation, _mm256_cmpeq_epi8(v, bar)), half);
+                notation |= bits(
+                    _mm256_cmpgt_epi8(_mm256_and_si256(punctuation, notationBits), zero), half);
+                lineStarts |= bits(startsLine(v, n), half);
+            }
+            marks.bars = bars & characters;
+            marks.others = notation & characters;
+            marks.lineStarters = lineStarts & characters;
+        }
+        batch.marks[k] = marks;
     }
 }
 

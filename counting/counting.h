@@ -146,9 +146,8 @@ private:
     bool fastDeposit_ = false;                    // pdep takes a cycle or so (manuscript_chunk.h)
     bool wideMarks_ = false;                      // AVX-512 for the manuscript figures' marks
     std::unique_ptr<ChunkWalker::Batch> scratch_; // the batch walked here
-    std::unique_ptr<ChunkWalker> walker_;
-    bool walking_ = false; // the walker walks this block's batches
-    bool walkerRefused_ = false;
+    KeptWalker walker_;
+    ChunkWalker* walking_ = nullptr; // the walker of this block's batches, if any
 };
 
 } // namespace qelvon

@@ -165,19 +165,12 @@ void Utf8CharCounter::countBroken(unsigned char byte) {
 // As CharCounter's walker (counting.cpp): once a '-' beginning a line no
 // longer matters, a large block's marks are walked on a thread of their own.
 void Utf8CharCounter::startWalker(std::size_t size) {
-    if (!vectorScan_ || size < kWalkerLeast || manuscript_.dashesMatter()) {
-        return;
-    }
-    if (!walker_ && !walkerRefused_) {
-        try {
+    walking_ = walker_.forBlock(
+        vectorScan_ && size >= kWalkerLeast && !manuscript_.dashesMatter(), [this] {
             std::vector<ChunkWalker::Stage> stages;
             stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-            walker_ = std::make_unique<ChunkWalker>(std::move(stages));
-        } catch (const std::system_error&) {
-            walkerRefused_ = true;
-        }
-    }
-    walking_ = walker_ != nullptr;
+            return stages;
+        });
 }
 
 const unsigned char* Utf8CharCounter::feedSteps(const unsigned char* p, const unsigned char* limit,
@@ -237,13 +230,13 @@ void Utf8CharCounter::feed(const unsigned char* p, std::size_t size) {
             limit = std::min(end, p + 64); // a chunk that is not plain UTF-8, by the rules
         }
         if (walking_) {
-            walker_->drain(); // the rules give the figures characters themselves
+            walking_->drain(); // the rules give the figures characters themselves
         }
         p = feedSteps(p, limit, end);
     }
     if (walking_) {
-        walker_->drain();
-        walking_ = false;
+        walking_->drain();
+        walking_ = nullptr;
     }
     if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
@@ -348,7 +341,7 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     unsigned bank = bank_;
     bool left = false; // a chunk is left to the rules
     while (!left && end - p > 66) {
-        ChunkWalker::Batch& batch = walking_ ? walker_->next() : *scratch_;
+        ChunkWalker::Batch& batch = walking_ ? walking_->next() : *scratch_;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 66; ++chunks) { // the loads reach 66 on
             std::uint64_t printable = 0, cont = 0, lead2 = 0, lead3 = 0, rare = 0;
@@ -463,7 +456,7 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         }
         batch.chunks = chunks;
         if (walking_) {
-            walker_->submit();
+            walking_->submit();
         } else {
             walkManuscriptBatch(batch);
         }

@@ -75,9 +75,8 @@ private:
     ManuscriptCounter manuscript_;
     // The chunks' marks, walked here or on the walker's thread (counting.h).
     std::unique_ptr<ChunkWalker::Batch> scratch_;
-    std::unique_ptr<ChunkWalker> walker_;
-    bool walking_ = false;
-    bool walkerRefused_ = false;
+    KeptWalker walker_;
+    ChunkWalker* walking_ = nullptr; // the walker of this block's batches, if any
 };
 
 } // namespace qelvon

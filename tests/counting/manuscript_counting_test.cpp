@@ -110,45 +110,7 @@ void expectAllScansAgree(const Bytes& bytes, std::mt19937& random, const std::st
 // bytes of the counting rules' odd cases.
 std::vector<Bytes> pieces() {
     std::vector<Bytes> p;
-    for (std::u32string_view s : {U"吾輩は猫である",
-                                  U"名前はまだ無い",
-                                  U"、",
-                                  U"。",
-                                  U"」",
-                                  U"』",
-                                  U"）",
-                                  U"，",
-                                  U"．",
-                                  U"’",
-                                  U"”",
-                                  U"〟",
-                                  U"｡",
-                                  U"｣",
-                                  U"､",
-                                  U"｢",
-                                  U"　",
-                                  U" ",
-                                  U"［＃",
-                                  U"［",
-                                  U"］",
-                                  U"＃",
-                                  U"《",
-                                  U"》",
-                                  U"｜",
-                                  U"|",
-                                  U"底本：",
-                                  U"底本",
-                                  U"底",
-                                  U"本",
-                                  U"：",
-                                  U"----------",
-                                  U"-",
-                                  U"abc def",
-                                  U"漢字《かんじ》",
-                                  U"｜青空《あおぞら》",
-                                  U"［＃改ページ］",
-                                  U"あいうえおかきくけこさしすせそたちつて",
-                                  U"ｱｲｳ"}) {
+    for (std::u32string_view s : textPieces()) {
         p.push_back(cp932(s));
     }
     p.push_back("\n");
@@ -196,9 +158,9 @@ TEST(ManuscriptCounting, EveryScanAgreesWithTheRulesOnLongTexts) {
         while (text.size() < length) {
             const unsigned pick = random() % 10;
             if (pick < plainShare) {
-                text += parts[random() % 2]; // prose
+                text += parts[random() % kProsePieces];
                 if (random() % 3 == 0) {
-                    text += parts[2 + random() % 15]; // punctuation
+                    text += parts[kProsePieces + random() % kPunctuationPieces];
                 }
                 if (random() % 6 == 0) {
                     text += "\n";
@@ -243,7 +205,7 @@ TEST(ManuscriptCounting, LargeBlocksWalkedAlongsideAgreeWithTheRules) {
     std::mt19937 random(5);
     Bytes text;
     while (text.size() < 3'000'000) {
-        text += parts[random() % 2];
+        text += parts[random() % kProsePieces];
         text += parts[random() % parts.size()];
         if (random() % 5 == 0) {
             text += "\n";

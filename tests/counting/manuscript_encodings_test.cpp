@@ -118,44 +118,10 @@ constexpr CharCounter::Scan kScans[] = {CharCounter::Scan::Fastest, CharCounter:
 // CP932 has no code for, and bytes that are not UTF-8.
 std::vector<Bytes> pieces() {
     std::vector<Bytes> p;
-    for (std::u32string_view s : {U"吾輩は猫である",
-                                  U"名前はまだ無い",
-                                  U"、",
-                                  U"。",
-                                  U"」",
-                                  U"』",
-                                  U"〟",
-                                  U"｡",
-                                  U"｣",
-                                  U"〙",
-                                  U"〗",
-                                  U"　",
-                                  U" ",
-                                  U"［＃",
-                                  U"［",
-                                  U"］",
-                                  U"＃",
-                                  U"《",
-                                  U"》",
-                                  U"｜",
-                                  U"|",
-                                  U"底本：",
-                                  U"底本",
-                                  U"底",
-                                  U"----------",
-                                  U"-",
-                                  U"abc def",
-                                  U"漢字《かんじ》",
-                                  U"｜青空《あおぞら》",
-                                  U"［＃改ページ］",
-                                  U"あいうえおかきくけこさしすせそたちつて",
-                                  U"ｱｲｳ",
-                                  U"😀",
-                                  U"𩸽",
-                                  U"한글",
-                                  U"〜",
-                                  U"Ωé",
-                                  U"ヷ"}) {
+    for (std::u32string_view s : textPieces()) {
+        p.push_back(utf8(s));
+    }
+    for (std::u32string_view s : {U"〙", U"〗", U"😀", U"𩸽", U"한글", U"〜", U"Ωé", U"ヷ"}) {
         p.push_back(utf8(s));
     }
     for (const char* s : {"\n", "\r\n", "\n\n", "\t", "\x7F", "\xFF", "\xB1", "\xA1", "\xE3\x81",
@@ -183,8 +149,9 @@ TEST(ManuscriptEncodings, TheUtf8CounterAgreesWithTheRules) {
         const std::size_t length = 100 + random() % 8000;
         while (text.size() < length) {
             if (random() % 10 < 7) {
-                text += parts[random() % 2];
-                text += random() % 3 == 0 ? parts[2 + random() % 10] : "";
+                text += parts[random() % kProsePieces];
+                text +=
+                    random() % 3 == 0 ? parts[kProsePieces + random() % kPunctuationPieces] : "";
                 text += random() % 6 == 0 ? "\n" : "";
             } else {
                 text += parts[random() % parts.size()];
@@ -210,7 +177,7 @@ TEST(ManuscriptEncodings, LargeUtf8BlocksWalkedAlongsideAgreeWithTheRules) {
     std::mt19937 random(9);
     Bytes text;
     while (text.size() < 2'000'000) {
-        text += parts[random() % 2];
+        text += parts[random() % kProsePieces];
         text += parts[random() % parts.size()];
         text += random() % 5 == 0 ? "\n" : "";
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelvon::testing {
@@ -150,6 +151,57 @@ inline ManuscriptFigures referenceFigures(const std::u32string& text) {
         f.rows += rowsOf(kept);
     }
     return f;
+}
+
+// The pieces test texts are built of: first kProsePieces of prose, then
+// kPunctuationPieces of punctuation (most of it hanging) and spaces, then
+// the notation and its parts, the lines that begin Aozora's legend and
+// colophon, ASCII, rows of kana and half-width katakana.
+inline constexpr std::size_t kProsePieces = 2;
+inline constexpr std::size_t kPunctuationPieces = 15;
+inline const std::vector<std::u32string_view>& textPieces() {
+    static const std::vector<std::u32string_view> pieces = {
+        U"吾輩は猫である",
+        U"名前はまだ無い",
+        U"、",
+        U"。",
+        U"」",
+        U"』",
+        U"）",
+        U"，",
+        U"．",
+        U"’",
+        U"”",
+        U"〟",
+        U"｡",
+        U"｣",
+        U"､",
+        U"｢",
+        U"　",
+        U" ",
+        U"［＃",
+        U"［",
+        U"］",
+        U"＃",
+        U"《",
+        U"》",
+        U"｜",
+        U"|",
+        U"底本：",
+        U"底本",
+        U"底",
+        U"本",
+        U"：",
+        U"----------",
+        U"-",
+        U"abc def",
+        U"漢字《かんじ》",
+        U"｜青空《あおぞら》",
+        U"［＃改ページ］",
+        U"あいうえおかきくけこさしすせそたちつて",
+        U"ｱｲｳ",
+    };
+    return pieces;
 }
 
 } // namespace qelvon::testing
