@@ -26,13 +26,11 @@ public:
     static constexpr std::size_t kBatches = 4;  // batches in flight
 
     struct Batch {
-        // Each array apart, written by one thread: the counting thread's
-        // stores do not wait for the lines another thread wrote last.
         std::size_t chunks = 0;
-        const unsigned char* first = nullptr;          // CP932: the chunks follow it, 64 bytes each
-        std::array<const unsigned char*, kChunks> at;  // UTF-8: each chunk's first byte
-        std::array<std::uint64_t, kChunks> starts;     // CP932: double-byte characters' first bytes
-        std::array<std::uint64_t, kChunks> characters; // CP932: where the characters start
+        const unsigned char* first = nullptr; // CP932: the chunks follow it, 64 bytes each
+        std::uint64_t carry = 0; // CP932: byte 0 is the trail byte of the character before
+        std::array<const unsigned char*, kChunks> at; // UTF-8: each chunk's first byte
+        std::array<std::uint64_t, kChunks> starts;    // CP932: double-byte characters' first bytes
         std::array<ChunkMarks, kChunks> marks;
     };
     using Stage = std::function<void(Batch&)>;

@@ -272,6 +272,19 @@ QELVON_AVX2 __m256i tableLanes(const std::array<std::uint8_t, 16>& table) {
     return v;
 }
 
+// Where the double-byte characters of a chunk start (see feedChunks): within
+// each run of positions that hold a lead byte followed by a trail byte, at
+// even distances from the run's start. carry: byte 0 is the trail byte of
+// the last chunk's character.
+inline std::uint64_t pairedStarts(std::uint64_t lead, std::uint64_t trailNext,
+                                  std::uint64_t carry) {
+    constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+    const std::uint64_t candidates = lead & trailNext & ~carry;
+    const std::uint64_t runStarts = candidates & ~(candidates << 1);
+    const std::uint64_t evenRuns = candidates & ~(candidates + (runStarts & kEven));
+    return (evenRuns & kEven) | (candidates & ~evenRuns & ~kEven);
+}
+
 } // namespace
 
 // 64 bytes at a time with nothing waiting before them. Bit i of each mask
@@ -297,7 +310,6 @@ QELVON_AVX2 __m256i tableLanes(const std::array<std::uint8_t, 16>& table) {
 // one by one.
 __attribute__((target("avx2,popcnt"))) const unsigned char*
 CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
-    constexpr std::uint64_t kEven = 0x5555555555555555ULL;
     const ByteRange leadLow = byteRange(0x81, 0x9F), leadHigh = byteRange(0xE0, 0xFC);
     const ByteRange trail = byteRange(0x40, 0xFC), printableRange = byteRange(0x20, 0x7E);
     const ByteRange kanaRange = byteRange(0xA1, 0xDF), nonKanjiLeads = byteRange(0x81, 0x87);
@@ -315,11 +327,14 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     const bool dashes = !walking_ && manuscript_.dashesMatter();
     while (!left && end - p > 64) {
         // A batch of chunks counted here, then marked for the manuscript
-        // figures while their bytes are still in the cache, and walked, here
-        // or by the walker: short loops keep more chunks in flight than one
-        // long one.
+        // figures and walked, here or by the walker's threads: short loops
+        // keep more chunks in flight than one long one. The marks are made
+        // from the bytes again, which leaves the count its own loop and
+        // gives the other threads nothing of the counting thread's to wait
+        // for but where the batch starts.
         ChunkWalker::Batch& batch = walking_ ? walking_->next() : *scratch_;
         batch.first = p;
+        batch.carry = carry;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 64; ++chunks) {
             std::uint64_t lead = 0, trailNext = 0, printable = 0, kana = 0;
@@ -358,10 +373,7 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
                     half);
             }
 
-            const std::uint64_t candidates = lead & trailNext & ~carry;
-            const std::uint64_t runStarts = candidates & ~(candidates << 1);
-            const std::uint64_t evenRuns = candidates & ~(candidates + (runStarts & kEven));
-            const std::uint64_t starts = (evenRuns & kEven) | (candidates & ~evenRuns & ~kEven);
+            const std::uint64_t starts = pairedStarts(lead, trailNext, carry);
             const std::uint64_t seconds = starts << 1 | carry;
             if (lead & ~starts & ~seconds) {
                 left = true;
@@ -375,8 +387,6 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             t.nonKanjiCount += __builtin_popcountll(starts & nonKanji);
             t.level1Count += __builtin_popcountll(starts & level1);
             t.level2Count += __builtin_popcountll(starts & level2);
-            batch.starts[chunks] = starts;
-            batch.characters[chunks] = starts | ((printable | kana) & ~seconds);
             // The step is always 64, so that the next chunk's loads need not
             // wait for this one's pairing: a character on bytes 63 and 64 is
             // carried.
@@ -429,7 +439,12 @@ CharCounter::walkManuscriptChunk(const unsigned char* p, std::uint64_t starts,
 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
 CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
     for (std::size_t k = 0; k < batch.chunks; ++k) {
-        walkManuscriptChunk(batch.first + 64 * k, batch.starts[k], batch.marks[k]);
+        k += fastDeposit_
+                 ? manuscript_.feedQuietRun(&batch.marks[k], batch.chunks - k, Bmi2{})
+                 : manuscript_.feedQuietRun(&batch.marks[k], batch.chunks - k, NoDeposit{});
+        if (k < batch.chunks) {
+            walkManuscriptChunk(batch.first + 64 * k, batch.starts[k], batch.marks[k]);
+        }
     }
 }
 
@@ -470,12 +485,21 @@ CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
             _mm256_cmpeq_epi8(v, dash),
             _mm256_and_si256(_mm256_cmpeq_epi8(v, leadOfTei), _mm256_cmpeq_epi8(n, trailOfTei)));
     };
+    const ByteRange leadLow = byteRange(0x81, 0x9F), leadHigh = byteRange(0xE0, 0xFC);
+    const ByteRange trail = byteRange(0x40, 0xFC), single = byteRange(0x20, 0x7E);
+    const ByteRange kanaRange = byteRange(0xA1, 0xDF);
+    const __m256i del = lanes(0x7F);
+    std::uint64_t carry = batch.carry;
     for (std::size_t k = 0; k < batch.chunks; ++k) {
         const unsigned char* const at = batch.first + 64 * k;
-        const std::uint64_t characters = batch.characters[k];
         std::uint64_t lineFeeds = 0, spaces = 0, hanging = 0, unusual = 0;
+        std::uint64_t lead = 0, trailNext = 0, singles = 0;
         for (int half = 0; half < 2; ++half) {
             const __m256i v = load(at + 32 * half), n = load(at + 32 * half + 1);
+            // The characters, as the count paired them.
+            lead |= bits(_mm256_or_si256(in(v, leadLow), in(v, leadHigh)), half);
+            trailNext |= bits(_mm256_andnot_si256(_mm256_cmpeq_epi8(n, del), in(n, trail)), half);
+            singles |= bits(_mm256_or_si256(in(v, single), in(v, kanaRange)), half);
             const __m256i punctuation = after81(v, n);
             lineFeeds |= bits(_mm256_cmpeq_epi8(v, lineFeed), half);
             spaces |= bits(
@@ -499,6 +523,10 @@ CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
                          startsLine(v, n)),
                      half);
         }
+        const std::uint64_t starts = pairedStarts(lead, trailNext, carry);
+        const std::uint64_t characters = starts | (singles & ~(starts << 1 | carry));
+        carry = starts >> 63;
+        batch.starts[k] = starts;
         ChunkMarks marks{characters, spaces & characters, hanging & characters, 0, 0, lineFeeds, 0};
         if (unusual & characters) {
             std::uint64_t bars = 0, notation = 0, lineStarts = 0;
@@ -523,47 +551,63 @@ CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
 #define QELVON_AVX512_LAMBDA __attribute__((target("avx512f,avx512bw"), always_inline))
 __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2,lzcnt"))) void
 CharCounter::markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes) {
+    // Every constant in a register of its own, made once (see lanes()).
+    const auto wide = [&](unsigned b) QELVON_AVX512_LAMBDA {
+        __m512i v = _mm512_set1_epi8(static_cast<char>(b));
+        asm("" : "+v"(v));
+        return v;
+    };
     const __m512i trailLowHalf = _mm512_loadu_si512(kTrailLow4.data());
     const __m512i trailHighHalf = _mm512_loadu_si512(kTrailHigh4.data());
-    const __m512i lowHalf = _mm512_set1_epi8(0x0F);
-    const __m512i hangingBits = _mm512_set1_epi8(kHanging4 | kHanging6 | kHanging7);
-    const __m512i notationBits = _mm512_set1_epi8(kNotation6 | kNotation7 | kNotation9);
-    const __m512i barBit = _mm512_set1_epi8(static_cast<char>(kFullWidthBar));
-    const __m512i spaceBit = _mm512_set1_epi8(kIdeographicSpace);
-    const auto is = [](__m512i v, unsigned b) QELVON_AVX512_LAMBDA -> std::uint64_t {
-        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
+    const __m512i lowHalf = wide(0x0F);
+    const __m512i hangingBits = wide(kHanging4 | kHanging6 | kHanging7);
+    const __m512i notationBits = wide(kNotation6 | kNotation7 | kNotation9);
+    const __m512i barBit = wide(kFullWidthBar), spaceBit = wide(kIdeographicSpace);
+    const __m512i x81 = wide(0x81), x1E = wide(0x9F - 0x81), xE0 = wide(0xE0);
+    const __m512i x1C = wide(0xFC - 0xE0), x40 = wide(0x40), xBC = wide(0xFC - 0x40);
+    const __m512i x7F = wide(0x7F), x20 = wide(0x20), x5E = wide(0x7E - 0x20);
+    const __m512i xA1 = wide(0xA1), x3E = wide(0xDF - 0xA1), x03 = wide(0xA4 - 0xA1);
+    const __m512i xA2 = wide(0xA2), x87 = wide(0x87), space = wide(' '), lineFeed = wide('\n');
+    const __m512i dash = wide(dashes ? '-' : 0), x92 = wide(0x92), xEA = wide(0xEA);
+    const __m512i bar = wide('|');
+    const auto is = [](__m512i v, __m512i b) QELVON_AVX512_LAMBDA -> std::uint64_t {
+        return _mm512_cmpeq_epi8_mask(v, b);
     };
+    // lo <= v <= lo + span
+    const auto in = [](__m512i v, __m512i lo, __m512i span) QELVON_AVX512_LAMBDA -> std::uint64_t {
+        return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, lo), span);
+    };
+    std::uint64_t carry = batch.carry;
     for (std::size_t k = 0; k < batch.chunks; ++k) {
         const unsigned char* const at = batch.first + 64 * k;
-        const std::uint64_t characters = batch.characters[k];
-        {
-            const __m512i v = _mm512_loadu_si512(at), n = _mm512_loadu_si512(at + 1);
-            const __mmask64 lead81 = is(v, 0x81);
-            const __m512i punctuation = _mm512_and_si512(
-                _mm512_shuffle_epi8(trailLowHalf, _mm512_and_si512(n, lowHalf)),
-                _mm512_shuffle_epi8(trailHighHalf,
-                                    _mm512_and_si512(_mm512_srli_epi16(n, 4), lowHalf)));
-            const __mmask64 kana = _mm512_cmple_epu8_mask(
-                _mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xA1))), _mm512_set1_epi8(3));
-            const std::uint64_t hanging =
-                _mm512_mask_test_epi8_mask(lead81, punctuation, hangingBits) |
-                (kana & ~is(v, 0xA2)) | (is(v, 0x87) & is(n, 0x81));
-            const std::uint64_t spaces =
-                is(v, ' ') | _mm512_mask_test_epi8_mask(lead81, punctuation, spaceBit);
-            const std::uint64_t dash = dashes ? is(v, '-') : 0;
-            const std::uint64_t tei = is(v, 0x92) & is(n, 0xEA);
-            const std::uint64_t bar = is(v, '|');
-            // With masks this cheap, the rarer marks are made for every chunk.
-            ChunkMarks marks{
-                characters,
-                spaces & characters,
-                hanging & characters,
-                (_mm512_mask_test_epi8_mask(lead81, punctuation, barBit) | bar) & characters,
-                _mm512_mask_test_epi8_mask(lead81, punctuation, notationBits) & characters,
-                is(v, '\n'),
-                (dash | tei) & characters};
-            batch.marks[k] = marks;
-        }
+        const __m512i v = _mm512_loadu_si512(at), n = _mm512_loadu_si512(at + 1);
+        // The characters, as the count paired them.
+        const std::uint64_t starts =
+            pairedStarts(in(v, x81, x1E) | in(v, xE0, x1C), in(n, x40, xBC) & ~is(n, x7F), carry);
+        const __m512i fromA1 = _mm512_sub_epi8(v, xA1);
+        const std::uint64_t characters =
+            starts |
+            ((in(v, x20, x5E) | _mm512_cmple_epu8_mask(fromA1, x3E)) & ~(starts << 1 | carry));
+        carry = starts >> 63;
+        batch.starts[k] = starts;
+        const __mmask64 lead81 = is(v, x81);
+        const __m512i punctuation = _mm512_and_si512(
+            _mm512_shuffle_epi8(trailLowHalf, _mm512_and_si512(n, lowHalf)),
+            _mm512_shuffle_epi8(trailHighHalf, _mm512_and_si512(_mm512_srli_epi16(n, 4), lowHalf)));
+        const std::uint64_t hanging = _mm512_mask_test_epi8_mask(lead81, punctuation, hangingBits) |
+                                      (_mm512_cmple_epu8_mask(fromA1, x03) & ~is(v, xA2)) |
+                                      (is(v, x87) & is(n, x81));
+        const std::uint64_t spaces =
+            is(v, space) | _mm512_mask_test_epi8_mask(lead81, punctuation, spaceBit);
+        // With masks this cheap, the rarer marks are made for every chunk.
+        batch.marks[k] = ChunkMarks{
+            characters,
+            spaces & characters,
+            hanging & characters,
+            (_mm512_mask_test_epi8_mask(lead81, punctuation, barBit) | is(v, bar)) & characters,
+            _mm512_mask_test_epi8_mask(lead81, punctuation, notationBits) & characters,
+            is(v, lineFeed),
+            (is(v, dash) | (is(v, x92) & is(n, xEA))) & characters};
     }
 }
 #undef QELVON_AVX2

@@ -19,6 +19,7 @@
 #include "counting/byte_lanes.h"
 #include "counting/manuscript_counter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -223,6 +224,59 @@ QELVON_CHUNK void ManuscriptCounter::endQuietChunk(const ChunkMarks& k) {
         depth_ = 0;
         lineHasNotation_ = active_.count == 2;
     }
+}
+
+// A run of quiet chunks with the one cursor and no marker, the most common
+// run by far: the cursor stays in registers from one chunk to the next.
+// Stops at the first chunk that needs more (a marker, notation, a line that
+// begins with '-' or 底); returns how many it took.
+template <class Deposit>
+QELVON_CHUNK std::size_t ManuscriptCounter::feedQuietRun(const ChunkMarks* marks, std::size_t count,
+                                                         Deposit) {
+    using manuscript_chunk::Quiet;
+    using manuscript_chunk::rows;
+    if (!quietable_ || active_.count != 1) {
+        return 0;
+    }
+    Cursor& cursor = active_.cursors[0];
+    Quiet q{cursor.kept, cursor.rows, cursor.nextFull};
+    std::int64_t spaces = cursor.spaces;
+    bool start = lineState_ == LineState::Start;
+    bool fed = false;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        const ChunkMarks& k = marks[i];
+        if ((k.others | k.bars) != 0) {
+            break;
+        }
+        if (k.lineStarters != 0) {
+            // As feedChunk finds each line's first character.
+            const std::uint64_t neither = ~(k.characters | k.lineFeeds);
+            const std::uint64_t after = (k.lineFeeds << 1) | (start ? 1u : 0u);
+            if ((((neither + after) & ~neither) & k.characters & k.lineStarters) != 0) {
+                break;
+            }
+        }
+        rows<Deposit>(q, k.characters, k.lineFeeds, k.hanging);
+        spaces += __builtin_popcountll(k.spaces);
+        // As endQuietChunk: after the last line feed, a line has begun once a
+        // character came; without one, once any character came.
+        const std::uint64_t afterLast = ~Bmi2::low(64 - _lzcnt_u64(k.lineFeeds));
+        start = !((k.characters & afterLast) != 0 || (k.lineFeeds == 0 && !start));
+        fed = fed || k.lineFeeds != 0;
+    }
+    if (i > 0) {
+        cursor.kept = q.kept;
+        cursor.rows = q.rows;
+        cursor.nextFull = q.nextFull;
+        cursor.spaces = spaces;
+        lineState_ = start ? LineState::Start : LineState::Decided;
+        if (fed && lineHasNotation_) {
+            depth_ = 0;
+            lineHasNotation_ = false;
+        }
+    }
+    return i;
 }
 
 // classAt(i): the class of the character that starts at byte i;

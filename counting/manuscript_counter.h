@@ -128,6 +128,10 @@ public:
     template <class ClassAt, class MayStartLine, class Deposit>
     void feedChunk(const ChunkMarks& marks, ClassAt classAt, MayStartLine mayStartLine,
                    Deposit deposit);
+    // Of count chunks, the first ones that take the quiet way with nothing
+    // waiting, at once; returns how many (maybe none).
+    template <class Deposit>
+    std::size_t feedQuietRun(const ChunkMarks* marks, std::size_t count, Deposit deposit);
 
     // The figures of the text so far, as if it ended here.
     ManuscriptFigures figures() const;

@@ -476,6 +476,12 @@ __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
 Utf8CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
     const std::uint8_t* const slot = slots();
     for (std::size_t k = 0; k < batch.chunks; ++k) {
+        k += fastDeposit_
+                 ? manuscript_.feedQuietRun(&batch.marks[k], batch.chunks - k, Bmi2{})
+                 : manuscript_.feedQuietRun(&batch.marks[k], batch.chunks - k, NoDeposit{});
+        if (k == batch.chunks) {
+            break;
+        }
         const unsigned char* const p = batch.at[k];
         const auto classAt = [&](unsigned i) {
             const char32_t cp = codePointAt(p + i);
