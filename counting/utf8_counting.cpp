@@ -168,6 +168,8 @@ void Utf8CharCounter::startWalker(std::size_t size) {
     walking_ = walker_.forBlock(
         vectorScan_ && size >= kWalkerLeast && !manuscript_.dashesMatter(), [this] {
             std::vector<ChunkWalker::Stage> stages;
+            stages.emplace_back(
+                [this](ChunkWalker::Batch& batch) { markManuscriptChunks(batch, false); });
             stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
             return stages;
         });
@@ -317,11 +319,9 @@ inline char32_t codePointAt(const unsigned char* p) {
 // are found and counted by their masks too, E3 81 81-E3 82 93 and E3 82 A1-
 // E3 83 B6, and only the other characters are looked up.
 //
-// For the manuscript figures each chunk leaves its marks (manuscript_chunk.h)
-// in a batch, walked after the batch here or on the walker's thread: the
-// line feeds, spaces, '|' and '-' by masks, the other characters by the mark
-// in their slot as they are looked up (kana are all plain). Closer marks are
-// few: they are looked at once more after the chunk.
+// For the manuscript figures each chunk's place goes in a batch, marked
+// (markManuscriptBatch) and walked after the batch, here or on the walker's
+// threads.
 __attribute__((target("avx2,popcnt"))) const unsigned char*
 Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     const ByteRange printableRange = byteRange(0x20, 0x7E), lead2Range = byteRange(0xC2, 0xDF);
@@ -331,11 +331,9 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     const __m256i e3 = lanes(0xE3), x81 = lanes(0x81), x82 = lanes(0x82), x83 = lanes(0x83);
     const ByteRange from81 = byteRange(0x81, 0xBF), upTo93 = byteRange(0x80, 0x93);
     const ByteRange fromA1 = byteRange(0xA1, 0xBF), upToB6 = byteRange(0x80, 0xB6);
-    const __m256i lineFeed = lanes('\n'), space = lanes(' '), bar = lanes('|');
-    // A '-' only begins a separator while a legend may open or close.
-    const bool dashes = !walking_ && manuscript_.dashesMatter();
-    const __m256i dash = lanes(dashes ? '-' : 0); // a NUL is never a character
     const std::uint8_t* const slot = slots();
+    // A '-' only begins a separator while a legend may open or close.
+    const bool dashes = walking_ == nullptr && manuscript_.dashesMatter();
 
     std::uint64_t ascii = 0, hiraganaCount = 0, katakanaCount = 0;
     unsigned bank = bank_;
@@ -346,7 +344,6 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         for (; chunks < ChunkWalker::kChunks && end - p > 66; ++chunks) { // the loads reach 66 on
             std::uint64_t printable = 0, cont = 0, lead2 = 0, lead3 = 0, rare = 0;
             std::uint64_t hiragana = 0, katakana = 0;
-            std::uint64_t lineFeeds = 0, spaces = 0, bars = 0, starters = 0;
             for (int half = 0; half < 2; ++half) {
                 const __m256i v =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
@@ -376,10 +373,6 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
                                                        _mm256_and_si256(_mm256_cmpeq_epi8(n1, x83),
                                                                         in(n2, upToB6)))),
                          half);
-                lineFeeds |= bits(_mm256_cmpeq_epi8(v, lineFeed), half);
-                spaces |= bits(_mm256_cmpeq_epi8(v, space), half);
-                bars |= bits(_mm256_cmpeq_epi8(v, bar), half);
-                starters |= bits(_mm256_cmpeq_epi8(v, dash), half);
             }
             // A character that does not end inside the chunk starts the next.
             const std::uint64_t spill = (lead2 & (1ULL << 63)) | (lead3 & (3ULL << 62));
@@ -394,63 +387,21 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
             }
             ascii += static_cast<std::uint64_t>(__builtin_popcountll(printable & inside));
             std::uint64_t starts = (lead2 | lead3) & inside;
-            std::uint64_t characters = (printable & inside) | starts;
             multiByte_ = multiByte_ || starts != 0;
             hiragana &= lead3 & inside;
             katakana &= lead3 & inside;
             hiraganaCount += static_cast<std::uint64_t>(__builtin_popcountll(hiragana));
             katakanaCount += static_cast<std::uint64_t>(__builtin_popcountll(katakana));
             starts &= ~(hiragana | katakana);
-            std::uint64_t hanging = 0, wideSpaces = 0, closers = 0;
             while (starts != 0) {
                 const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts));
                 const unsigned b0 = p[i], b1 = p[i + 1] & 0x3F, b2 = p[i + 2] & 0x3F;
                 const unsigned cp =
                     b0 >= 0xE0 ? ((b0 & 0x0F) << 12 | b1 << 6 | b2) : ((b0 & 0x1F) << 6 | b1);
-                const unsigned s = slot[cp];
-                ++counts_[bank][s & kSlotBits];
+                ++counts_[bank][slot[cp] & kSlotBits];
                 bank = (bank + 1) & 3;
-                const std::uint64_t bit = starts & -starts;
-                const unsigned mark = s >> kMarkShift;
-                hanging |= mark == kHangingMark ? bit : 0;
-                wideSpaces |= mark == kSpaceMark ? bit : 0;
-                closers |= mark == kCloserMark ? bit : 0;
                 starts &= starts - 1;
             }
-            ChunkMarks& marks = batch.marks[chunks];
-            marks.others = 0;
-            for (; closers != 0; closers &= closers - 1) {
-                const std::uint64_t bit = closers & -closers;
-                const char32_t cp = codePointAt(p + __builtin_ctzll(closers));
-                if ((slot[cp] & kSlotBits) == kNothing) {
-                    characters &= ~bit; // no character, as the tally has it
-                    continue;
-                }
-                switch (classOf(cp, slot[cp])) {
-                case ManuscriptClass::Bar:
-                    bars |= bit;
-                    break;
-                case ManuscriptClass::Dash:
-                case ManuscriptClass::Tei:
-                    starters |= bit;
-                    break;
-                case ManuscriptClass::Hash:
-                case ManuscriptClass::NoteOpen:
-                case ManuscriptClass::NoteClose:
-                case ManuscriptClass::RubyOpen:
-                case ManuscriptClass::RubyClose:
-                    marks.others |= bit;
-                    break;
-                default:
-                    break; // 本 and ：, which only a line's start tells
-                }
-            }
-            marks.characters = characters;
-            marks.spaces = (spaces & inside) | wideSpaces;
-            marks.hanging = hanging;
-            marks.bars = bars & inside;
-            marks.lineFeeds = lineFeeds & inside;
-            marks.lineStarters = starters & characters;
             batch.at[chunks] = p;
             p += step;
         }
@@ -458,6 +409,7 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         if (walking_) {
             walking_->submit();
         } else {
+            markManuscriptChunks(batch, dashes);
             walkManuscriptBatch(batch);
         }
     }
@@ -467,6 +419,91 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     counts_[0][kDouble + codeClasses(0x8341)] += katakanaCount;
     bank_ = bank;
     return p;
+}
+
+// The marks the manuscript figures need of a batch's chunks, from their
+// bytes: the characters and the chunk's end as the count found them, the
+// line feeds, spaces, '|' and '-' by masks. Every other character the
+// figures tell apart has a lead byte and second byte of E2 80, E3 80, E5 BA
+// (底), EF BC or EF BD (utf8NeedsLookUp): only those characters are looked
+// up, by the mark in their slot.
+__attribute__((target("avx2,popcnt"))) void
+Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
+    const ByteRange printableRange = byteRange(0x20, 0x7E), lead2Range = byteRange(0xC2, 0xDF);
+    const ByteRange lead3Range = byteRange(0xE0, 0xEF), bcToBd = byteRange(0xBC, 0xBD);
+    const __m256i lineFeed = lanes('\n'), space = lanes(' '), bar = lanes('|');
+    const __m256i dash = lanes(dashes ? '-' : 0); // a NUL is never a character
+    const __m256i e2 = lanes(0xE2), e3 = lanes(0xE3), e5 = lanes(0xE5), ef = lanes(0xEF);
+    const __m256i x80 = lanes(0x80), xBA = lanes(0xBA);
+    const std::uint8_t* const slot = slots();
+    for (std::size_t k = 0; k < batch.chunks; ++k) {
+        const unsigned char* const p = batch.at[k];
+        std::uint64_t printable = 0, lead2 = 0, lead3 = 0, lookUp = 0;
+        std::uint64_t lineFeeds = 0, spaces = 0, bars = 0, starters = 0;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+            const __m256i n =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half + 1));
+            printable |= bits(in(v, printableRange), half);
+            lead2 |= bits(in(v, lead2Range), half);
+            lead3 |= bits(in(v, lead3Range), half);
+            const __m256i second80 = _mm256_cmpeq_epi8(n, x80);
+            lookUp |=
+                bits(_mm256_or_si256(
+                         _mm256_and_si256(
+                             _mm256_or_si256(_mm256_cmpeq_epi8(v, e2), _mm256_cmpeq_epi8(v, e3)),
+                             second80),
+                         _mm256_or_si256(
+                             _mm256_and_si256(_mm256_cmpeq_epi8(v, e5), _mm256_cmpeq_epi8(n, xBA)),
+                             _mm256_and_si256(_mm256_cmpeq_epi8(v, ef), in(n, bcToBd)))),
+                     half);
+            lineFeeds |= bits(_mm256_cmpeq_epi8(v, lineFeed), half);
+            spaces |= bits(_mm256_cmpeq_epi8(v, space), half);
+            bars |= bits(_mm256_cmpeq_epi8(v, bar), half);
+            starters |= bits(_mm256_cmpeq_epi8(v, dash), half);
+        }
+        // Where the count ended the chunk (feedChunks).
+        const std::uint64_t spill = (lead2 & (1ULL << 63)) | (lead3 & (3ULL << 62));
+        const unsigned step = spill ? static_cast<unsigned>(__builtin_ctzll(spill)) : 64;
+        const std::uint64_t inside = step == 64 ? ~0ULL : (1ULL << step) - 1;
+        ChunkMarks& marks = batch.marks[k];
+        marks.characters = (printable | lead2 | lead3) & inside;
+        marks.hanging = 0;
+        marks.others = 0;
+        for (lookUp &= inside; lookUp != 0; lookUp &= lookUp - 1) {
+            const std::uint64_t bit = lookUp & -lookUp;
+            const char32_t cp = codePointAt(p + __builtin_ctzll(lookUp));
+            const std::uint8_t s = slot[cp];
+            switch (classOf(cp, s)) {
+            case ManuscriptClass::Hanging:
+                marks.hanging |= bit;
+                break;
+            case ManuscriptClass::Space:
+                spaces |= bit;
+                break;
+            case ManuscriptClass::Bar:
+                bars |= bit;
+                break;
+            case ManuscriptClass::Dash:
+            case ManuscriptClass::Tei:
+                starters |= bit;
+                break;
+            case ManuscriptClass::Hash:
+            case ManuscriptClass::NoteOpen:
+            case ManuscriptClass::NoteClose:
+            case ManuscriptClass::RubyOpen:
+            case ManuscriptClass::RubyClose:
+                marks.others |= bit;
+                break;
+            default:
+                break; // 本 and ：, which only a line's start tells
+            }
+        }
+        marks.spaces = spaces & marks.characters;
+        marks.bars = bars & marks.characters;
+        marks.lineFeeds = lineFeeds & inside;
+        marks.lineStarters = starters & marks.characters;
+    }
 }
 
 // One batch of marked chunks to the manuscript figures (counting.cpp walks
@@ -500,6 +537,7 @@ const unsigned char* Utf8CharCounter::feedChunks(const unsigned char* p, const u
     return p;
 }
 void Utf8CharCounter::walkManuscriptBatch(const ChunkWalker::Batch&) {}
+void Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch&, bool) {}
 #endif
 
 } // namespace qelvon

@@ -20,6 +20,16 @@
 
 namespace qelvon {
 
+// Whether a character of more than one byte whose UTF-8 starts with lead
+// and second may be one that the manuscript figures tell apart from a
+// plain character: E2 80 (’ ”), E3 80 (U+3000-U+303F: 、。「」《》 and the
+// like), E5 BA (底), EF BC and EF BD (the full-width forms: ［］｜＃...). The
+// scan's marks look only at those.
+constexpr bool utf8NeedsLookUp(unsigned lead, unsigned second) {
+    return ((lead == 0xE2 || lead == 0xE3) && second == 0x80) || (lead == 0xE5 && second == 0xBA) ||
+           (lead == 0xEF && (second == 0xBC || second == 0xBD));
+}
+
 class Utf8CharCounter {
 public:
     explicit Utf8CharCounter(CharCounter::Scan scan = CharCounter::Scan::Fastest);
@@ -55,6 +65,7 @@ private:
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
     void countCodePoint(char32_t codePoint);
     void countBroken(unsigned char byte);
+    void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
     void walkManuscriptBatch(const ChunkWalker::Batch& batch);
     void startWalker(std::size_t size);
     static constexpr std::size_t kWalkerLeast = 64 * 1024;

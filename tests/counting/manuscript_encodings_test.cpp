@@ -8,6 +8,7 @@
 #include "counting/utf8_counting.h"
 #include "platform/text/cp932.h"
 #include "platform/text/utf8_step.h"
+#include "platform/text/vocabulary.h"
 #include "tests/counting/manuscript_reference.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,34 @@ std::vector<Bytes> pieces() {
         p.insert(p.end(), {ruby, hanging});
     }
     return p;
+}
+
+// The UTF-8 scan looks up only the characters utf8NeedsLookUp names: every
+// other character of more than one byte must be a plain one (or 本 or ：),
+// and one at all (a character CP932 reads as a byte of no character would
+// not be).
+TEST(ManuscriptEncodings, TheUtf8ScanLooksUpEveryCharacterThatIsNotPlain) {
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            continue;
+        }
+        Bytes bytes;
+        text::appendUtf8(bytes, cp);
+        const auto lead = static_cast<unsigned char>(bytes[0]);
+        const auto second = static_cast<unsigned char>(bytes[1]);
+        if (utf8NeedsLookUp(lead, second)) {
+            continue;
+        }
+        // 本 and ： are told apart by a line's start alone, from the bytes.
+        const ManuscriptClass c = manuscriptClassOfCodePoint(cp);
+        EXPECT_TRUE(c == ManuscriptClass::Plain || c == ManuscriptClass::Hon ||
+                    c == ManuscriptClass::Colon)
+            << "U+" << std::hex << static_cast<unsigned>(cp);
+        const int code = text::encodeCp932WithJisSpellings(cp);
+        const bool single = code != text::kNoCode && code <= 0xFF;
+        EXPECT_TRUE(!single || (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF))
+            << "U+" << std::hex << static_cast<unsigned>(cp) << " is no character in CP932";
+    }
 }
 
 TEST(ManuscriptEncodings, TheUtf8CounterAgreesWithTheRules) {
