@@ -45,8 +45,9 @@ void waitFor(std::atomic<std::uint64_t>& value, std::atomic<bool>& asleep, Ready
     asleep.store(false, std::memory_order_relaxed);
 }
 
-void wake(std::atomic<std::uint64_t>& value, std::atomic<bool>& asleep) {
-    if (asleep.load(std::memory_order_seq_cst)) {
+void wake(std::atomic<std::uint64_t>& value, std::atomic<bool>& asleep,
+          std::atomic<bool>& drainerAsleep) {
+    if (asleep.load(std::memory_order_seq_cst) || drainerAsleep.load(std::memory_order_seq_cst)) {
         value.notify_all();
     }
 }
@@ -95,13 +96,21 @@ ChunkWalker::Batch& ChunkWalker::next() {
 
 void ChunkWalker::submit() {
     counts_[0].value.fetch_add(1, std::memory_order_seq_cst);
-    wake(counts_[0].value, counts_[0].waiterAsleep);
+    wake(counts_[0].value, counts_[0].waiterAsleep, counts_[0].drainerAsleep);
 }
 
 void ChunkWalker::drain() {
     const std::uint64_t submitted = counts_[0].value.load(std::memory_order_relaxed) & ~kStop;
     Count& last = counts_[threads_.size()];
     waitFor(last.value, last.waiterAsleep,
+            [&](std::uint64_t done) { return (done & ~kStop) >= submitted; });
+}
+
+void ChunkWalker::drainStage(std::size_t stage) {
+    const std::uint64_t submitted = counts_[0].value.load(std::memory_order_relaxed) & ~kStop;
+    Count& through = counts_[stage + 1];
+    waitFor(through.value,
+            stage + 1 == threads_.size() ? through.waiterAsleep : through.drainerAsleep,
             [&](std::uint64_t done) { return (done & ~kStop) >= submitted; });
 }
 
@@ -123,7 +132,7 @@ void ChunkWalker::run(std::size_t s) {
         }
         threads_[s].stage((*batches_)[done % kBatches]);
         out.value.store(done + 1, std::memory_order_seq_cst);
-        wake(out.value, out.waiterAsleep);
+        wake(out.value, out.waiterAsleep, out.drainerAsleep);
     }
 }
 

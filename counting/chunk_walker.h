@@ -23,7 +23,8 @@ namespace qelvon {
 class ChunkWalker {
 public:
     static constexpr std::size_t kChunks = 256; // a batch: 16 KiB of text
-    static constexpr std::size_t kBatches = 4;  // batches in flight
+    static constexpr std::size_t kBatches = 32; // batches in flight
+    static constexpr std::size_t kCopy = 72;    // a chunk's bytes and those its loads reach
 
     struct Batch {
         std::size_t chunks = 0;
@@ -32,6 +33,18 @@ public:
         std::array<const unsigned char*, kChunks> at; // UTF-8: each chunk's first byte
         std::array<std::uint64_t, kChunks> starts;    // CP932: double-byte characters' first bytes
         std::array<ChunkMarks, kChunks> marks;
+        // CP932 on the walker's threads, which must not read the block's
+        // bytes after it was handed over: the bytes the walk may read (of
+        // the chunks copied), the bytes after the chunks that the byte
+        // rules take (at most a chunk's), and the end of the block.
+        bool onWalker = false;
+        bool afterBytes = false; // the first chunk follows bytes the byte rules took
+        std::array<std::uint64_t, kChunks / 64> copied;
+        std::array<std::array<unsigned char, kCopy>, kChunks> copies;
+        std::size_t restSize = 0;
+        std::array<unsigned char, 64> rest;
+        bool ends = false;
+        bool endsWithLineFeed = false;
     };
     using Stage = std::function<void(Batch&)>;
 
@@ -48,6 +61,8 @@ public:
     Batch& next();
     void submit();
     void drain();
+    // Waits until every batch handed over went through the given stage.
+    void drainStage(std::size_t stage);
 
 private:
     // A count of batches that one thread raises and the next waits on, on
@@ -56,6 +71,7 @@ private:
     struct alignas(64) Count {
         std::atomic<std::uint64_t> value{0};
         std::atomic<bool> waiterAsleep{false};
+        std::atomic<bool> drainerAsleep{false}; // the counting thread, in drainStage()
     };
     struct Thread {
         Stage stage;
@@ -78,6 +94,12 @@ public:
     // The walker for a block, or nullptr.
     ChunkWalker* forBlock(bool worthIt,
                           const std::function<std::vector<ChunkWalker::Stage>()>& stages);
+    // Waits until the walker, if any, has walked everything handed over.
+    void drain() const {
+        if (walker_) {
+            walker_->drain();
+        }
+    }
 
 private:
     std::unique_ptr<ChunkWalker> walker_;

@@ -5,6 +5,7 @@
 #include "counting/manuscript_chunk.h"
 
 #include <array>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -90,6 +91,9 @@ CharCounter::CharCounter(Scan scan) {
 }
 
 void CharCounter::reset() {
+    walker_.drain();
+    dashesDone_ = walkedLast_ = false;
+    walkPending_ = 0;
     tally_ = {};
     manuscript_ = {};
     reads_ = 0;
@@ -114,59 +118,104 @@ void CharCounter::feed(const unsigned char* p, std::size_t size) {
             }
         }
         if (walking_) {
-            walking_->drain(); // the byte rules give the figures characters themselves
+            // The walker takes these bytes by the byte rules too, after the
+            // chunks before them.
+            handOverBytes(p, limit);
+            p = byteRules<true, false>(p, limit, pendingLead_);
+        } else {
+            p = byteRules<true, true>(p, limit, pendingLead_);
         }
-        p = feedBytes(p, limit);
     }
     if (walking_) {
-        walking_->drain();
+        if (size > 0) {
+            ChunkWalker::Batch& batch = walking_->next();
+            batch.chunks = 0;
+            batch.onWalker = true;
+            batch.restSize = 0;
+            batch.ends = true;
+            batch.endsWithLineFeed = end[-1] == '\n';
+            walking_->submit();
+        }
+        // The marks are made from the block's bytes, which may go now; the
+        // walk goes on with the copies it needs.
+        walking_->drainStage(0);
         walking_ = nullptr;
-    }
-    if (size > 0) {
+    } else if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
     }
+}
+
+void CharCounter::handOverBytes(const unsigned char* p, const unsigned char* end) {
+    ChunkWalker::Batch& batch = walking_->next();
+    batch.chunks = 0;
+    batch.onWalker = true;
+    batch.restSize = static_cast<std::size_t>(end - p);
+    std::memcpy(batch.rest.data(), p, batch.restSize);
+    batch.ends = false;
+    walking_->submit();
 }
 
 // The walk goes to a thread of its own for a block worth it, once the marks
 // no longer depend on the figures so far: a '-' that begins a line matters
 // only while Aozora's legend may open or close, in the first lines.
 void CharCounter::startWalker(std::size_t size) {
-    walking_ = walker_.forBlock(
-        vectorScan_ && size >= kWalkerLeast && !manuscript_.dashesMatter(), [this] {
-            // Marking and walking take each about as long as counting: each
-            // has a thread of its own.
-            std::vector<ChunkWalker::Stage> stages;
-            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
-            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-            return stages;
-        });
+    const bool worthIt =
+        vectorScan_ && size >= kWalkerLeast && (dashesDone_ || !manuscript_.dashesMatter());
+    walking_ = walker_.forBlock(worthIt, [this] {
+        // Marking and walking take each about as long as counting: each
+        // has a thread of its own.
+        std::vector<ChunkWalker::Stage> stages;
+        stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
+        stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+        return stages;
+    });
+    if (walking_ == nullptr) {
+        walker_.drain(); // this block's figures are counted here
+        walkedLast_ = false;
+        return;
+    }
+    if (!walkedLast_) {
+        // The walker, idle, goes on from where the figures stand.
+        walkPending_ = pendingLead_;
+        copyNext_ = true;
+    }
+    dashesDone_ = walkedLast_ = true;
 }
 
 // The rules one byte at a time. A byte that waits without being a lead byte
 // (0x80, 0xA0, 0xFD-0xFF) can never start a character, which is the same as
 // nothing waiting, so only lead bytes are kept.
-const unsigned char* CharCounter::feedBytes(const unsigned char* p, const unsigned char* end) {
-    CharTally t = tally_;
-    unsigned pending = pendingLead_;
+template <bool kTally, bool kFigures>
+const unsigned char* CharCounter::byteRules(const unsigned char* p, const unsigned char* end,
+                                            unsigned& waiting) {
+    CharTally t;
+    if constexpr (kTally) {
+        t = tally_;
+    }
+    unsigned pending = waiting;
     ManuscriptCounter& m = manuscript_;
     // Plain characters not yet given to the manuscript figures.
     std::int64_t run = 0, runSpaces = 0;
     auto give = [&](ManuscriptClass c) {
-        if (!seenWherever(c) && !m.wantsCharacters()) {
-            ++run;
-            runSpaces += c == ManuscriptClass::Space;
-            return;
+        if constexpr (kFigures) {
+            if (!seenWherever(c) && !m.wantsCharacters()) {
+                ++run;
+                runSpaces += c == ManuscriptClass::Space;
+                return;
+            }
+            m.plain(run, runSpaces);
+            run = runSpaces = 0;
+            m.character(c);
         }
-        m.plain(run, runSpaces);
-        run = runSpaces = 0;
-        m.character(c);
     };
     for (; p < end; ++p) {
         const unsigned c = *p;
         const std::uint8_t classes = kByteTable[c];
         if (pending != 0 && (classes & kTrailByte)) {
             const unsigned code = pending << 8 | c;
-            countDoubleByte(t, static_cast<std::uint16_t>(code));
+            if constexpr (kTally) {
+                countDoubleByte(t, static_cast<std::uint16_t>(code));
+            }
             give(manuscriptClassOfCode(code));
             pending = 0;
         } else if (classes & kPrintableByte) {
@@ -179,17 +228,23 @@ const unsigned char* CharCounter::feedBytes(const unsigned char* p, const unsign
         } else if (classes & kLeadByte) {
             pending = c;
         } else {
-            if (c == '\n') {
-                m.plain(run, runSpaces);
-                run = runSpaces = 0;
-                m.lineEnd();
+            if constexpr (kFigures) {
+                if (c == '\n') {
+                    m.plain(run, runSpaces);
+                    run = runSpaces = 0;
+                    m.lineEnd();
+                }
             }
             pending = 0;
         }
     }
-    m.plain(run, runSpaces);
-    tally_ = t;
-    pendingLead_ = pending;
+    if constexpr (kFigures) {
+        m.plain(run, runSpaces);
+    }
+    if constexpr (kTally) {
+        tally_ = t;
+    }
+    waiting = pending;
     return p;
 }
 
@@ -335,6 +390,9 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
         ChunkWalker::Batch& batch = walking_ ? walking_->next() : *scratch_;
         batch.first = p;
         batch.carry = carry;
+        batch.onWalker = walking_ != nullptr;
+        batch.restSize = 0;
+        batch.ends = false;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 64; ++chunks) {
             std::uint64_t lead = 0, trailNext = 0, printable = 0, kana = 0;
@@ -417,6 +475,27 @@ void CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
     } else {
         markManuscriptChunks(batch, false);
     }
+    copyForWalk(batch);
+    if (batch.restSize > 0 || batch.ends) {
+        copyNext_ = true; // a line may go on from those bytes, or from the block's end
+    }
+}
+
+// The bytes the walk may read, for the walker's threads (the block's go
+// once it is marked): those of a chunk with notation or a 底 at a line's
+// start, where the walk tells characters apart, and those of the chunk
+// after a 底, where it goes on telling them apart.
+void CharCounter::copyForWalk(ChunkWalker::Batch& batch) {
+    batch.copied.fill(0);
+    for (std::size_t k = 0; k < batch.chunks; ++k) {
+        const ChunkMarks& marks = batch.marks[k];
+        const bool needed = copyNext_ || (marks.others | marks.lineStarters) != 0;
+        copyNext_ = marks.lineStarters != 0;
+        if (needed) {
+            std::memcpy(batch.copies[k].data(), batch.first + 64 * k, 65);
+            batch.copied[k / 64] |= 1ULL << (k % 64);
+        }
+    }
 }
 
 // One counted chunk to the manuscript figures, by its marks.
@@ -428,7 +507,7 @@ CharCounter::walkManuscriptChunk(const unsigned char* p, std::uint64_t starts,
                    ? manuscriptClassOfCode(static_cast<unsigned>(p[i]) << 8 | p[i + 1])
                    : manuscriptClassOfByte(p[i]);
     };
-    const auto mayStartLine = [&](unsigned i) { return p[i] == '-' || p[i] == 0x92; };
+    const auto mayStartLine = [&](unsigned i) { return ((marks.lineStarters >> i) & 1) != 0; };
     if (fastDeposit_) {
         manuscript_.feedChunk(marks, classAt, mayStartLine, Bmi2{});
     } else {
@@ -443,8 +522,22 @@ CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
                  ? manuscript_.feedQuietRun(&batch.marks[k], batch.chunks - k, Bmi2{})
                  : manuscript_.feedQuietRun(&batch.marks[k], batch.chunks - k, NoDeposit{});
         if (k < batch.chunks) {
-            walkManuscriptChunk(batch.first + 64 * k, batch.starts[k], batch.marks[k]);
+            // On the walker's threads the block's bytes may be gone: its
+            // copies, or none (copyForWalk copies all that can be read).
+            static const std::array<unsigned char, ChunkWalker::kCopy> kNone{};
+            const unsigned char* bytes = batch.first + 64 * k;
+            if (batch.onWalker) {
+                bytes =
+                    (batch.copied[k / 64] >> (k % 64)) & 1 ? batch.copies[k].data() : kNone.data();
+            }
+            walkManuscriptChunk(bytes, batch.starts[k], batch.marks[k]);
         }
+    }
+    if (batch.restSize > 0) {
+        byteRules<false, true>(batch.rest.data(), batch.rest.data() + batch.restSize, walkPending_);
+    }
+    if (batch.ends) {
+        manuscript_.bytesEnded(batch.endsWithLineFeed);
     }
 }
 

@@ -106,6 +106,7 @@ public:
     // converted to CP932 skips it): one character of the manuscript
     // figures. The tally leaves it to whoever converted the text.
     void feedUncoded(char32_t codePoint) {
+        walker_.drain();
         manuscript_.character(manuscriptClassOfCodePoint(codePoint));
     }
     // The read that finds the end of the stream: it counts as a read and
@@ -119,15 +120,31 @@ public:
     std::uint64_t reads() const { return reads_; }
 
     // The manuscript figures of the characters so far, counted in the same
-    // pass (manuscript_counter.h).
-    ManuscriptFigures manuscript() const { return manuscript_.figures(); }
-    const ManuscriptCounter& manuscriptCounter() const { return manuscript_; }
+    // pass (manuscript_counter.h): the walker, which may still be walking
+    // the last blocks, is waited for.
+    ManuscriptFigures manuscript() const {
+        walker_.drain();
+        return manuscript_.figures();
+    }
+    const ManuscriptCounter& manuscriptCounter() const {
+        walker_.drain();
+        return manuscript_;
+    }
     // Goes on from where another counter's figures stand: for a text that
     // was read as UTF-8 up to here, where both read alike.
-    void continueManuscript(const ManuscriptCounter& sofar) { manuscript_ = sofar; }
+    void continueManuscript(const ManuscriptCounter& sofar) {
+        walker_.drain();
+        manuscript_ = sofar;
+    }
 
 private:
-    const unsigned char* feedBytes(const unsigned char* p, const unsigned char* end);
+    // The byte rules on the counts (kTally) or the manuscript figures
+    // (kFigures) or both; pending is the lead byte waiting.
+    template <bool kTally, bool kFigures>
+    const unsigned char* byteRules(const unsigned char* p, const unsigned char* end,
+                                   unsigned& pending);
+    void handOverBytes(const unsigned char* p, const unsigned char* end);
+    void copyForWalk(ChunkWalker::Batch& batch);
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
     void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
     void markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes);
@@ -146,7 +163,17 @@ private:
     bool fastDeposit_ = false;                    // pdep takes a cycle or so (manuscript_chunk.h)
     bool wideMarks_ = false;                      // AVX-512 for the manuscript figures' marks
     std::unique_ptr<ChunkWalker::Batch> scratch_; // the batch walked here
-    KeptWalker walker_;
+    // Once a block went to the walker: a '-' beginning a line never matters
+    // again (and the figures, which the walker may be changing, are not
+    // asked).
+    bool dashesDone_ = false;
+    bool walkedLast_ = false; // the last block went to the walker
+    // The walker's own: the lead byte waiting in the bytes it takes by the
+    // byte rules; whether the next chunk is copied (it may go on a line
+    // that began with 底 before it).
+    unsigned walkPending_ = 0;
+    bool copyNext_ = false;
+    KeptWalker walker_;              // after all it works on, which outlives it
     ChunkWalker* walking_ = nullptr; // the walker of this block's batches, if any
 };
 

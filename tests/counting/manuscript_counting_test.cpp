@@ -74,15 +74,26 @@ Bytes cp932(std::u32string_view text) {
     return out;
 }
 
+// Each block is fed from a buffer of its own that is scribbled over once
+// the counter has it, as a reader reuses its buffers: the walk, which goes
+// on after feed() returns, must not read it then.
 ManuscriptFigures countedBy(CharCounter::Scan scan, const Bytes& bytes,
                             const std::vector<std::size_t>& cuts = {}) {
     CharCounter counter(scan);
+    std::vector<unsigned char> buffer;
     std::size_t from = 0;
+    auto feed = [&](std::size_t to) {
+        buffer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(to));
+        counter.feed(buffer.data(), buffer.size());
+        std::fill(buffer.begin(), buffer.end(),
+                  static_cast<unsigned char>(0x81)); // ［ in lead bytes
+        from = to;
+    };
     for (std::size_t cut : cuts) {
-        counter.feed(reinterpret_cast<const unsigned char*>(bytes.data()) + from, cut - from);
-        from = cut;
+        feed(cut);
     }
-    counter.feed(reinterpret_cast<const unsigned char*>(bytes.data()) + from, bytes.size() - from);
+    feed(bytes.size());
     counter.finish();
     return counter.manuscript();
 }
