@@ -2,9 +2,10 @@
 // threads of their own, a few batches behind the counting: the counting
 // thread counts the next batch meanwhile. Each batch goes through the
 // stages in order (marking it, then walking it through the figures), each
-// stage on a thread of its own, batch by batch; drain() waits until every
-// batch handed over went through them all, after which the counting thread
-// may use the figures (and the bytes may go).
+// stage on a thread of its own, batch by batch. drainStage() waits until
+// every batch handed over went through a stage (the bytes a stage reads
+// may go then); drain() until they went through them all, after which the
+// counting thread may use the figures.
 #pragma once
 
 #include "counting/manuscript_chunk.h"

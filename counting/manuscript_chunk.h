@@ -149,6 +149,23 @@ QELVON_CHUNK void rowsOneByOne(Quiet& c, std::uint64_t characters, std::uint64_t
     c.kept += __builtin_popcountll(characters);
 }
 
+// Whether one of the chunk's lines begins with a '-' or 底 (lineStarters).
+// Each line's first character is the first character after each line feed
+// (and after the chunk's start, when a line starts there): where the carry
+// of adding one after the feed lands, past the bytes that are neither.
+QELVON_CHUNK bool startersBeginLines(const ChunkMarks& k, bool lineStartsThere) {
+    const std::uint64_t neither = ~(k.characters | k.lineFeeds);
+    const std::uint64_t after = (k.lineFeeds << 1) | (lineStartsThere ? 1u : 0u);
+    return (((neither + after) & ~neither) & k.characters & k.lineStarters) != 0;
+}
+
+// Whether a line has begun at the chunk's end: after the last line feed,
+// once a character came; without one, once any character came.
+QELVON_CHUNK bool lineBegunAfter(const ChunkMarks& k, bool begunBefore) {
+    const std::uint64_t afterLast = ~Bmi2::low(64 - _lzcnt_u64(k.lineFeeds));
+    return (k.characters & afterLast) != 0 || (k.lineFeeds == 0 && begunBefore);
+}
+
 template <class Deposit>
 QELVON_CHUNK void rows(Quiet& c, std::uint64_t characters, std::uint64_t lineFeeds,
                        std::uint64_t hanging) {
@@ -213,12 +230,9 @@ QELVON_CHUNK void ManuscriptCounter::feedQuietChunk(const ChunkMarks& k, Deposit
 }
 
 QELVON_CHUNK void ManuscriptCounter::endQuietChunk(const ChunkMarks& k) {
-    // After the last line feed, a line has started once a character came;
-    // without one, once any character came.
-    const std::uint64_t afterLast = ~Bmi2::low(64 - _lzcnt_u64(k.lineFeeds));
-    const bool begun =
-        (k.characters & afterLast) != 0 || (k.lineFeeds == 0 && lineState_ != LineState::Start);
-    lineState_ = begun ? LineState::Decided : LineState::Start;
+    lineState_ = manuscript_chunk::lineBegunAfter(k, lineState_ != LineState::Start)
+                     ? LineState::Decided
+                     : LineState::Start;
     if (k.lineFeeds != 0 && lineHasNotation_) {
         // What the last line feed ended (brackets, notation) is done with.
         depth_ = 0;
@@ -249,20 +263,12 @@ QELVON_CHUNK std::size_t ManuscriptCounter::feedQuietRun(const ChunkMarks* marks
         if ((k.others | k.bars) != 0) {
             break;
         }
-        if (k.lineStarters != 0) {
-            // As feedChunk finds each line's first character.
-            const std::uint64_t neither = ~(k.characters | k.lineFeeds);
-            const std::uint64_t after = (k.lineFeeds << 1) | (start ? 1u : 0u);
-            if ((((neither + after) & ~neither) & k.characters & k.lineStarters) != 0) {
-                break;
-            }
+        if (k.lineStarters != 0 && manuscript_chunk::startersBeginLines(k, start)) {
+            break;
         }
         rows<Deposit>(q, k.characters, k.lineFeeds, k.hanging);
         spaces += __builtin_popcountll(k.spaces);
-        // As endQuietChunk: after the last line feed, a line has begun once a
-        // character came; without one, once any character came.
-        const std::uint64_t afterLast = ~Bmi2::low(64 - _lzcnt_u64(k.lineFeeds));
-        start = !((k.characters & afterLast) != 0 || (k.lineFeeds == 0 && !start));
+        start = !manuscript_chunk::lineBegunAfter(k, !start);
         fed = fed || k.lineFeeds != 0;
     }
     if (i > 0) {
@@ -285,18 +291,10 @@ QELVON_CHUNK std::size_t ManuscriptCounter::feedQuietRun(const ChunkMarks* marks
 template <class ClassAt, class MayStartLine, class Deposit>
 QELVON_CHUNK void ManuscriptCounter::feedChunk(const ChunkMarks& k, ClassAt classAt,
                                                MayStartLine mayStartLine, Deposit deposit) {
-    if (quietable_ && k.others == 0) {
-        // Each line's first character: the first character after each line
-        // feed (and after the chunk's start, when a line starts there) is
-        // where the carry of adding one after the feed lands, past the
-        // bytes that are neither.
-        const std::uint64_t neither = ~(k.characters | k.lineFeeds);
-        const std::uint64_t after = (k.lineFeeds << 1) | (lineState_ == LineState::Start ? 1u : 0u);
-        const std::uint64_t firsts = ((neither + after) & ~neither) & k.characters;
-        if ((firsts & k.lineStarters) == 0) {
-            feedQuietChunk(k, deposit);
-            return;
-        }
+    if (quietable_ && k.others == 0 &&
+        !manuscript_chunk::startersBeginLines(k, lineState_ == LineState::Start)) {
+        feedQuietChunk(k, deposit);
+        return;
     }
 
     const std::uint64_t events = k.hanging | k.bars | k.others | k.lineFeeds;
