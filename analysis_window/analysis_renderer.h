@@ -12,20 +12,26 @@
 namespace qelvon {
 
 // The sections, each only under its condition:
-//   1. the logo, when paintScope is 2;
+//   1. the logo, when paintScope is kPaintLogo;
 //   2. the list tab strip, when listTab differs from drawnListTab;
 //   3. the view tab strip, when viewMode differs from drawnViewMode;
-//   4. the left pane, when paintScope is 1;
-//   5. the search view, when paintScope is 0 and viewMode is 1;
-//   6. the standard view, when paintScope is 0 and viewMode is 0.
-// A full repaint is four calls with paintScope 3, 2, 1 and 0 after both
-// drawn-tab marks were made stale.
+//   4. the left pane, when paintScope is kPaintLeftPane;
+//   5. the search view, when paintScope is kPaintRightPane and viewMode is
+//      kSearchView;
+//   6. the standard view, when paintScope is kPaintRightPane and viewMode
+//      is kStandardView.
+// A full repaint is four calls with paintScope kPaintTabStrips, kPaintLogo,
+// kPaintLeftPane and kPaintRightPane after both drawn-tab marks were made
+// stale.
 void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
                          const Corpus& corpus, const SearchState& search, gfx::Size client);
 
-// What a paint message paints: with paintScope 16 the full repaint (both
-// tab strips made stale, then the scopes 3, 2, 1 and 0, leaving it at 0),
-// otherwise the one call with the scope as it stands.
+// What a paint message paints: what pendingPaint asks for, which it then
+// clears. kRequestEverything is the full repaint (both tab strips made
+// stale, then the four scopes in the order above, leaving paintScope at
+// kPaintRightPane); otherwise the logo, the left pane and the right pane as
+// asked, in that order, each pane also when its tab strip is stale. Nothing
+// asked: nothing painted.
 void paintStaged(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
                  const Corpus& corpus, const SearchState& search, gfx::Size client);
 

@@ -16,13 +16,16 @@ bool snapshotAnalysisWindow(const AnalysisWindowSetting& setting,
     const std::uint64_t size =
         ::stat(request.path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
     AnalysisWindow window(setting);
-    if (!window.load(request.path, size, error)) {
+    if (!window.load(request.path, size)) {
+        error = window.loadError();
         return false;
     }
     bool taken = false;
     ui::headless::whenIdle([&] {
         if (request.client.cx > 0 && request.client.cy > 0) {
-            ui::headless::resize(window.window(), request.client.cx, request.client.cy);
+            // The window manager's size is in screen pixels.
+            ui::headless::resize(window.window(), request.client.cx * ui::scale(),
+                                 request.client.cy * ui::scale());
         }
     });
     ui::headless::whenIdle([&] { window.select(request.selection); });

@@ -1,8 +1,10 @@
 #include "analysis_window/analysis_window.h"
 
+#include "analysis/analyzer/analyzer_pool.h"
 #include "analysis_window/analysis_renderer.h"
 #include "analysis_window/build_progress.h"
 #include "analysis_window/progress_overlay.h"
+#include "common/display_path.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog.h"
@@ -40,6 +42,10 @@ constexpr char kReplacedNote[] = " \x8e\x9a\x82\xf0\x81\xac\x82\xc9\x92\x75\x8a\
 // " 文を解析できず": after the count of pieces the analyzer failed on twice,
 // kept as sentences without tokens.
 constexpr char kUnanalysedNote[] = " \x95\xb6\x82\xf0\x89\xf0\x90\xcd\x82\xc5\x82\xab\x82\xb8";
+// " 文は解析結果が空": after the count of pieces with text for which the
+// analyzer gave no token (its words are missing from the lists).
+constexpr char kTokenlessNote[] =
+    " \x95\xb6\x82\xcd\x89\xf0\x90\xcd\x8c\x8b\x89\xca\x82\xaa\x8b\xf3";
 // " 飯を盛る陶磁器 "
 constexpr char kHelpCaption[] = " \x94\xd1\x82\xf0\x90\xb7\x82\xe9\x93\xa9\x8e\xa5\x8a\xed ";
 // いい茶碗だ。だが、何と平凡極まる代物だ。/ 当たり前の物。/ 世にも簡潔なる茶碗。/
@@ -57,6 +63,11 @@ constexpr char kHelpText[] =
     "\x82\xcc\x82\xbe\x81"
     "B\r\n";
 // "Shift_JISにない文字は入力できません:", followed by their code points.
+// " - QELVON_JOBSが1から16の数でないため既定のN並列で解析": the variable asks
+// for no worker count the analysis can use, and the default is used.
+constexpr char kJobsNoticeFormat[] =
+    " - QELVON_JOBS\x82\xaa%d\x82\xa9\x82\xe7%d\x82\xcc\x90\x94\x82\xc5\x82\xc8\x82\xa2\x82"
+    "\xbd\x82\xdf\x8a\xf9\x92\xe8\x82\xcc%d\x95\xc0\x97\xf1\x82\xc5\x89\xf0\x90\xcd";
 constexpr char kLeftOutNotice[] =
     "Shift_JIS\x82\xc9\x82\xc8\x82\xa2\x95\xb6\x8e\x9a\x82\xcd\x93\xfc\x97\xcd\x82\xc5\x82\xab"
     "\x82\xdc\x82\xb9\x82\xf1:";
@@ -77,29 +88,34 @@ constexpr char kOutOfMemory[] =
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
-// "茶筌を起動できないため、解析を始められません。", followed by why.
+// The analyzer's name in the window's messages: "茶筌", or "MeCab".
+constexpr char kChasenName[] = "\x92\x83\xe2\xa3"; // 茶筌
+// "を起動できないため、解析を始められません。" after the name, followed by why.
 constexpr char kAnalyzerFailed[] =
-    "\x92\x83\xe2\xa3\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "\x82\xf0\x8bN\x93\xae\x82\xc5\x82\xab\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x8en\x82\xdf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
-// "茶筌が動かなくなったため、解析を続けられません。", followed by why.
+// "が動かなくなったため、解析を続けられません。" after the name, followed by why.
 constexpr char kAnalyzerStopped[] =
-    "\x92\x83\xe2\xa3\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
+    "\x82\xaa\x93\xae\x82\xa9\x82\xc8\x82\xad\x82\xc8\x82\xc1\x82\xbd\x82\xbd"
     "\x82\xdf\x81"
     "A\x89\xf0\x90\xcd\x82\xf0\x91\xb1\x82\xaf\x82\xe7\x82\xea\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
 // What the window says when the build did not give a corpus; empty when
 // it did.
-std::string buildFailureText(const BuildOutcome& outcome) {
+std::string buildFailureText(const BuildOutcome& outcome, AnalyzerKind kind) {
     switch (outcome.status) {
     case BuildStatus::Built:
+    case BuildStatus::Cancelled: // the user ended it: nothing to say
         break;
     case BuildStatus::AnalyzerFailed:
     case BuildStatus::AnalyzerStopped:
-        return std::string(outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
-                                                                         : kAnalyzerStopped) +
-               "\r\n" + text::utf8ToCp932(outcome.analyzerError, text::Invalid::Replace);
+        return std::string(kind == AnalyzerKind::MeCab ? "MeCab" : kChasenName) +
+               (outcome.status == BuildStatus::AnalyzerFailed ? kAnalyzerFailed
+                                                              : kAnalyzerStopped) +
+               "\r\n" +
+               text::utf8ToCp932(displayText(outcome.analyzerError), text::Invalid::Replace);
     case BuildStatus::OutOfMemory:
         return kOutOfMemory;
     }
@@ -113,33 +129,42 @@ constexpr int kLargeBlock = 64 * 1024;
 
 AnalysisWindow::AnalysisWindow(const AnalysisWindowSetting& setting) : setting_(setting) {}
 
-std::intptr_t AnalysisWindow::open(ui::Window owner, const std::string& path,
-                                   std::uint64_t statusSize) {
+bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize) {
     // Blocks of 64 KB and more come straight from the system and go back
     // to it when freed. glibc would otherwise raise this threshold after the
     // first large block is freed, and from the second opening on the
     // corpus's large blocks would come from the heap and stay there after
     // the close.
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-    // The file is read before the window exists: a file that is gone, has
-    // become a directory or cannot be read any more opens no window on a
-    // stale or invented image, and the user is told why.
-    std::string error;
-    if (!load(path, statusSize, error)) {
-        const std::string text = std::string(kUnreadableFile) + "\r\n" +
-                                 text::utf8ToCp932(error, text::Invalid::Replace);
-        ui::messageBox(owner, text, kMessageCaption);
-        return -1;
-    }
-    return run(owner);
-}
-
-bool AnalysisWindow::load(const std::string& path, std::uint64_t statusSize, std::string& error) {
     statusSize_ = statusSize;
-    return readFileImage(path, fileImage_, error, setting_.encoding);
+    loadError_.clear();
+    loadOutOfMemory_ = false;
+    try {
+        loaded_ = readFileImage(path, fileImage_, loadError_, setting_.encoding);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the program may use (a large or
+        // sparse file, a limit on the address space): the window says so
+        // instead of the program ending on it.
+        fileImage_ = FileImage{};
+        loadError_ = "not enough memory for " + path;
+        loadOutOfMemory_ = true;
+        loaded_ = false;
+    }
+    return loaded_;
 }
 
 std::intptr_t AnalysisWindow::run(ui::Window owner) {
+    // The file is read before the window exists: a file that is gone, has
+    // become a directory or cannot be read any more opens no window on a
+    // stale or invented image, and the user is told why.
+    if (!loaded_) {
+        const std::string text = loadOutOfMemory_ ? std::string(kOutOfMemory)
+                                                  : std::string(kUnreadableFile) + "\r\n" +
+                                                        text::utf8ToCp932(displayText(loadError_),
+                                                                          text::Invalid::Replace);
+        ui::messageBox(owner, text, kMessageCaption);
+        return -1;
+    }
     const std::intptr_t result =
         ui::dialogBox(resources::dialogTemplate(resources::kAnalysisDialogId), owner,
                       [this](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
@@ -147,11 +172,12 @@ std::intptr_t AnalysisWindow::run(ui::Window owner) {
                       });
     close(); // a loop that ended without a close (the program quits) releases too
     window_ = ui::kNoWindow;
+    loaded_ = false; // the close released the file image
     return result;
 }
 
-std::intptr_t AnalysisWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
-                                        ui::LParam lParam) {
+ui::LResult AnalysisWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                                      ui::LParam lParam) {
     // Every message restarts the blink timer, so it ticks only after 777 ms
     // without any message.
     if (timerId_ != 0) {
@@ -167,8 +193,7 @@ std::intptr_t AnalysisWindow::procedure(ui::Window window, unsigned message, ui:
         break;
     case ui::WM_SIZE:
     case ui::WM_ACTIVATEAPP:
-        viewState_.paintScope = kPaintEverything;
-        requestPaint();
+        requestPaint(kRequestEverything);
         break;
     case ui::WM_HELP:
         showHelpPicture();
@@ -185,19 +210,22 @@ std::intptr_t AnalysisWindow::procedure(ui::Window window, unsigned message, ui:
         insertComposition();
         break;
     case ui::WM_MOUSEMOVE:
-        onMouseMove(lParam);
+        onMouseMove(ui::pointOf(lParam));
         break;
     case ui::WM_LBUTTONDOWN:
-        onButtonDown(lParam);
+        onButtonDown(ui::pointOf(lParam));
         break;
     case ui::WM_LBUTTONUP:
-        onButtonUp(lParam);
+        onButtonUp(ui::pointOf(lParam));
+        break;
+    case ui::WM_LBUTTONDBLCLK:
+        onDoubleClick(ui::pointOf(lParam));
         break;
     case ui::WM_MOUSEWHEEL:
-        onWheel(wParam);
+        onWheel(ui::wheelTurnOf(wParam));
         break;
     case ui::WM_GETDLGCODE:
-        onKey(static_cast<unsigned>(wParam));
+        onKey(ui::keyCodeOf(wParam));
         break;
     default:
         break;
@@ -220,8 +248,9 @@ void AnalysisWindow::initialise(ui::Window window) {
         client = ui::getClientRect(window);
     }
     viewState_ = initialViewState(client.height());
-    // The input method composes at the edit box's caret, in either view.
-    ui::immEnableTextInput(window, true);
+    // The input method is on only while the search view shows the edit box
+    // (showView); the standard view opens, where keys are commands.
+    ui::immEnableTextInput(window, viewState_.viewMode == kSearchView);
     tellInputMethod();
 }
 
@@ -239,6 +268,15 @@ void AnalysisWindow::showTitle() {
         title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.unanalysedCount),
                                     kUnanalysedNote);
     }
+    if (corpus_.tokenlessCount > 0) {
+        title += textBuffer_.format(" - %lld%s", static_cast<long long>(corpus_.tokenlessCount),
+                                    kTokenlessNote);
+    }
+    if (setting_.analyzer.isLibrary() && jobsFromEnvironment() == 0) {
+        // The commands refuse such a QELVON_JOBS; the window is not to be
+        // blocked by it, and says what it does instead.
+        title += textBuffer_.format(kJobsNoticeFormat, 1, kMaxJobs, defaultJobCount());
+    }
     title_ = title + kTitleMiddle + kTitleHint;
     if (!noticeInTitle_) {
         ui::setWindowText(window_, title_.c_str());
@@ -250,7 +288,9 @@ gfx::Size AnalysisWindow::clientSize() const {
     return {r.width(), r.height()};
 }
 
-void AnalysisWindow::requestPaint() {
+void AnalysisWindow::requestPaint(std::uint8_t what) {
+    // What was asked before stays asked: the paint covers both.
+    viewState_.pendingPaint |= what;
     ui::postMessage(window_, ui::WM_PAINT, 0, 0);
 }
 
@@ -265,7 +305,11 @@ void AnalysisWindow::paint() {
             buildOutcome_ = BuildOutcome{};
             buildOutcome_.status = BuildStatus::OutOfMemory;
         }
-        const std::string failure = buildFailureText(buildOutcome_);
+        if (buildOutcome_.status == BuildStatus::Cancelled) {
+            close(); // Esc or the close box came during the build
+            return;
+        }
+        const std::string failure = buildFailureText(buildOutcome_, setting_.analyzer.kind());
         if (!failure.empty()) {
             // Nothing to show: the user is told why, and the window goes.
             corpus_ = Corpus{};
@@ -273,13 +317,15 @@ void AnalysisWindow::paint() {
             close();
             return;
         }
-        if (corpus_.unanalysedCount > 0) {
+        if (corpus_.unanalysedCount > 0 || corpus_.tokenlessCount > 0) {
             showTitle();
         }
-        // The overlay covered the whole client area: whatever the pointer
-        // chose meanwhile (a move before the first paint sets a pane's
-        // scope), everything is painted again.
-        viewState_.paintScope = kPaintEverything;
+        // The overlay covered the whole client area: everything is painted
+        // again.
+        viewState_.pendingPaint |= kRequestEverything;
+    }
+    if (viewState_.pendingPaint == kRequestNothing) {
+        return; // a second paint message for what the first one painted
     }
     ui::WindowDC dc = ui::getDC(window_);
     if (dc) {
@@ -290,25 +336,37 @@ void AnalysisWindow::paint() {
 BuildOutcome AnalysisWindow::buildCorpusWithOverlay() {
     ui::WindowDC dc = ui::getDC(window_);
     const gfx::Size client = clientSize();
-    const BuildProgressBar bar(fileImage_.size, static_cast<long long>(statusSize_));
+    const BuildProgressBar bar(fileImage_.size);
     int drawnLength = -1;
     auto progress = [&](BuildPhase phase, double fraction) {
         if (!dc) {
             return;
         }
         if (phase == BuildPhase::Sorting) {
-            showProgress(*dc, setting_.theme, client, progressRect_, 2, 0, kSortingText);
+            showProgress(*dc, setting_.theme, client, progressRect_, kProgressMessage, 0,
+                         kSortingText);
         } else if (fraction == 0.0) {
-            showProgress(*dc, setting_.theme, client, progressRect_, 0, 0, kSplittingText);
+            showProgress(*dc, setting_.theme, client, progressRect_, kProgressEmptyBar, 0,
+                         kSplittingText);
         } else if (const int length = bar.lengthAt(fraction); length > drawnLength) {
-            showProgress(*dc, setting_.theme, client, progressRect_, 1, length, {});
+            showProgress(*dc, setting_.theme, client, progressRect_, kProgressFill, length, {});
             drawnLength = length;
         }
         // Presents when a frame interval has passed since the last present.
         dc->flush();
     };
-    BuildOutcome outcome = qelvon::buildCorpus(
-        corpus_, fileImage_, static_cast<long long>(statusSize_), progress, setting_.analyzer);
+    // Esc and the close box end the build at once, and then the window:
+    // the build runs inside this message, so the input that ends it is
+    // looked for in the queue (it stays there, for the window to take).
+    auto endRequested = [this] {
+        return ui::isMessageWaiting(window_, [](const ui::Message& m) {
+            return (m.message == ui::WM_KEYDOWN && m.wParam == ui::VK_ESCAPE) ||
+                   m.message == ui::WM_CLOSE;
+        });
+    };
+    BuildOutcome outcome =
+        qelvon::buildCorpus(corpus_, fileImage_, static_cast<long long>(statusSize_), progress,
+                            setting_.analyzer, analysisPoolOptions(), endRequested);
     if (outcome.status == BuildStatus::Built) {
         // A file without a single sentence is built (and so analysed) once
         // all the same.
@@ -330,8 +388,7 @@ void AnalysisWindow::showHelpPicture() {
                 gfx::RasterOp::Copy);
     logo.bitBlt(0, kLogoMaskTop + kLogoPlateOverRow, kLogoWidth, kLogoPlateRows, logo, 0,
                 kLogoPlateMaskTop, gfx::RasterOp::Copy);
-    viewState_.paintScope = kPaintLogo;
-    requestPaint();
+    requestPaint(kRequestLogo);
     setting_.eggShown = true;
 }
 
@@ -376,7 +433,8 @@ void AnalysisWindow::close() {
 std::intptr_t openAnalysisWindow(ui::Window owner, const AnalysisWindowSetting& setting,
                                  const std::string& path, std::uint64_t statusSize) {
     AnalysisWindow window(setting);
-    return window.open(owner, path, statusSize);
+    window.load(path, statusSize);
+    return window.run(owner);
 }
 
 } // namespace qelvon

@@ -15,6 +15,7 @@
 #include "analysis_window/analysis_view_state.h"
 #include "common/text_buffer.h"
 #include "platform/text/encoding.h"
+#include "platform/ui/message_input.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "theme/theme.h"
@@ -46,25 +47,29 @@ public:
     AnalysisWindow(const AnalysisWindow&) = delete;
     AnalysisWindow& operator=(const AnalysisWindow&) = delete;
 
-    // Reads path whole and runs the window modally over owner until it
-    // closes; statusSize is the file size the counting run recorded, which
-    // paces the progress bar. When the file cannot be read, a message box
-    // owned by owner names it and the reason, and no window opens. Returns
-    // the dialog's result: 0 after a close, -1 when it did not open.
-    std::intptr_t open(ui::Window owner, const std::string& path, std::uint64_t statusSize);
+    // What the window shows: reads path whole; statusSize is the file size
+    // the counting run recorded (the bar is paced by what was read, which
+    // may differ from it for a file that changed since). False, with
+    // the reason in loadError(), when the file cannot be read or does not
+    // fit in the memory the program may use.
+    bool load(const std::string& path, std::uint64_t statusSize);
+    const std::string& loadError() const { return loadError_; }
 
-    // open in its two halves: reads the file (false, with the reason in
-    // error, when it cannot be read), then runs the window on it.
-    bool load(const std::string& path, std::uint64_t statusSize, std::string& error);
+    // Runs the window modally over owner until it closes, on the file load
+    // read. When it read none, a message box owned by owner says why (the
+    // file and the reason, or that memory ran out) and no window opens. Returns the dialog's
+    // result: 0 after a close, -1 when it did not open.
     std::intptr_t run(ui::Window owner);
+
+    // The dialog procedure: it restarts the blink timer, decodes the input
+    // messages' parameters and hands the handlers points, wheel turns and
+    // key codes.
+    ui::LResult procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                          ui::LParam lParam);
 
     // Shows what the selection chooses, as the hover, the sort bar, the
     // keys and the wheel would have chosen it, with a full repaint.
     void select(const AnalysisSelection& selection);
-
-    // The dialog procedure.
-    std::intptr_t procedure(ui::Window window, unsigned message, ui::WParam wParam,
-                            ui::LParam lParam);
 
     ui::Window window() const { return window_; }
     AnalysisViewState& viewState() { return viewState_; }
@@ -90,21 +95,49 @@ private:
     void showTitle();
     void showHelpPicture();
     void close();
-    void requestPaint();
+    // Asks for a paint of what (PaintRequest bits), on top of whatever was
+    // asked and not painted yet.
+    void requestPaint(std::uint8_t what);
     gfx::Size clientSize() const;
 
     // Input (analysis_input.cpp): each changes the state and asks for a
     // repaint; only the sort overlay, the pressed button and the control
     // outlines are drawn at once.
-    void onMouseMove(ui::LParam lParam);
-    void onButtonDown(ui::LParam lParam);
-    void onButtonUp(ui::LParam lParam);
-    void onWheel(ui::WParam wParam);
+    void onMouseMove(const ui::MousePoint& point);
+    void onButtonDown(const ui::MousePoint& point);
+    void onButtonUp(const ui::MousePoint& point);
+    // A double click on a term of the list: that term searched in the
+    // list's field (listEntrySearch), in the search view.
+    void onDoubleClick(const ui::MousePoint& point);
+    void onWheel(ui::WheelTurn turn);
+    // Page Up, Page Down, Home and End over the pane under the pointer: the
+    // term list and the hits by a page of the rows they show, the sentences
+    // by ten; Home and End to the ends.
+    void pageKey(unsigned key);
+    // Move the term list, the standard view's sentence or the hits to a
+    // place (kept within their ends) and paint what moved; nothing when
+    // nothing moved.
+    void scrollListTo(std::int32_t scroll);
+    void showSentence(std::int32_t sentence);
+    void scrollHitsTo(std::int32_t scroll);
     void onKey(unsigned keyCode);
-    void sortLists(std::uint8_t byTerm);
+    void sortLists(SortOrder byTerm);
+    // Searches the edit box's text (whole, when searchTextWhole) and draws
+    // the results at once; in the KWIC rows, their keys found first.
     void searchAndShowResults();
+    // K: the results' rows between sentences and keys in context, the first
+    // row shown kept as near as the other rows allow.
+    void toggleKwic();
+    // The rows the results list: hits, or keys.
+    std::int32_t resultRowCount() const;
     void hoverControls(int x, int y);
-    void switchView();
+    // Shows the view: its tab, the right pane, and text input from the
+    // input method exactly while the search view shows the edit box.
+    void showView(ViewMode view);
+
+    // The 形態 tab's base forms and the clipboard (list_copy_input.cpp).
+    void toggleBaseForms();
+    void copyUnderPointer();
 
     // The edit box (edit_box_input.cpp): text from the input method and
     // the clipboard, the editing keys, a click, the caret's blink.
@@ -125,6 +158,9 @@ private:
     const AnalysisWindowSetting& setting_;
     ui::Window window_ = ui::kNoWindow;
     std::uint64_t statusSize_ = 0;
+    bool loaded_ = false;          // load read the file; run releases it when the window closes
+    std::string loadError_;        // why load read nothing
+    bool loadOutOfMemory_ = false; // the file did not fit in memory
     std::uintptr_t timerId_ = 0;
     std::uint32_t timerTicks_ = 0;
     bool closed_ = false;
@@ -134,13 +170,15 @@ private:
     Corpus corpus_;
     BuildOutcome buildOutcome_;
     SearchState search_;
-    gfx::Rect progressRect_;     // the progress bar's inside, between its modes 0 and 1
+    gfx::Rect progressRect_;     // the bar's inside, from kProgressEmptyBar to kProgressFill
     TextBuffer textBuffer_;      // the window's scratch for texts it formats once
     std::string title_;          // the title the window was given (CP932)
     bool noticeInTitle_ = false; // the title says what the last entry left out
+    bool buttonPressed_ = false; // the search button is drawn pressed
 };
 
-// Opens the analysis window as the counter window's Space does.
+// Opens the analysis window as the counter window's Space does: loads the
+// file and runs the window over owner.
 std::intptr_t openAnalysisWindow(ui::Window owner, const AnalysisWindowSetting& setting,
                                  const std::string& path, std::uint64_t statusSize);
 

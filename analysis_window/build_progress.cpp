@@ -1,15 +1,15 @@
 #include "analysis_window/build_progress.h"
 
+#include "analysis/corpus/sentence_split.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace qelvon {
 
-BuildProgressBar::BuildProgressBar(std::size_t imageSize, long long statusSize)
-    : positions_(static_cast<double>(imageSize) + 2.0),
-      stepPlusOne_(static_cast<long long>(static_cast<double>(std::max(0LL, statusSize)) / 100.0) +
-                   1) {}
+BuildProgressBar::BuildProgressBar(std::size_t imageSize)
+    : positions_(static_cast<double>(imageSize) + 2.0), stepPlusOne_(progressStep(imageSize) + 1) {}
 
 int BuildProgressBar::lengthAt(double fraction) const {
     // The fraction is a position over positions_; both are far below 2^52,

@@ -18,15 +18,14 @@ inline constexpr char kSortingText[] =
     "..."; // 項目をソートしています...
 
 // The bar grows by 2 pixels once every step + 1 positions of the image,
-// step being the counting run's file size / 100: after position p it is
+// step being the image's size / 100 (progressStep): after position p it is
 // 2 * (p / (step + 1) - 1) pixels long, -2 (nothing to draw) before the
 // first step. A file of 100 bytes or more thus ends near 198 pixels, the
-// inside of the bar.
+// inside of the bar, however much it grew or shrank since it was counted.
 class BuildProgressBar {
 public:
-    // imageSize: the bytes of the file image; statusSize: the file size the
-    // counting run recorded, which paces the bar.
-    BuildProgressBar(std::size_t imageSize, long long statusSize);
+    // imageSize: the bytes of the file image, which pace the bar.
+    explicit BuildProgressBar(std::size_t imageSize);
 
     // The length after the fraction of the image's size + 2 positions that
     // the build reports.

@@ -3,11 +3,14 @@
 #include "common/text_buffer.h"
 #include "resources/resources.h"
 
+#include <algorithm>
+
 namespace qelvon {
 
 namespace {
 
 constexpr int kCorner = 4;
+constexpr int kLabelMargin = 2; // cleared round a toggle's label
 
 // Saves the context's state for one painter and gives it back at the end.
 class SavedState {
@@ -79,10 +82,22 @@ void drawSearchButton(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rec
 }
 
 void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
-                std::string_view text, bool on) {
+                std::string_view text, bool on, std::string_view widest) {
     SavedState saved(dc);
     dc.fillRect(r, theme.faceBrush);
     labelSettings(dc, theme);
+    // The label's place is cleared before the edge is drawn: drawn again
+    // over itself at every paint, the label's smoothed edges would darken.
+    // Its glyphs may rise above their cell and overhang their advance: the
+    // margin takes those rows and columns too.
+    gfx::Size extent = dc.textExtent(text);
+    if (!widest.empty()) {
+        const gfx::Size wider = dc.textExtent(widest);
+        extent = {std::max(extent.cx, wider.cx), std::max(extent.cy, wider.cy)};
+    }
+    dc.fillRect({r.right + 2 - kLabelMargin, r.top - kLabelMargin,
+                 r.right + 2 + extent.cx + kLabelMargin, r.top + extent.cy + kLabelMargin},
+                theme.faceBrush);
     drawSunkenEdge(dc, theme, r);
     label(dc, r.right + 2, r.top, text);
     if (on) {
@@ -104,7 +119,10 @@ void drawEditBox(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
     }
     if (!text.empty()) {
         // The edit box's text has no length limit: it is drawn whole, not
-        // through the 1024-byte buffer, and runs on past the box.
+        // through the 1024-byte buffer, from where it is scrolled to, and
+        // clipped to the box's white inside. Run on past the box, it was
+        // drawn again over the button and the window's edge at every edit.
+        dc.intersectClipRect({r.left + 2, r.top + 2, r.right - 1, r.bottom - 1});
         dc.selectFont(theme.mainFont);
         dc.textOut(r.left + textOrigin.x, r.top + textOrigin.y, text);
     }

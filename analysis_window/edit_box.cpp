@@ -2,12 +2,23 @@
 
 #include "common/text_buffer.h"
 
+#include <algorithm>
+
 namespace qelvon {
 
 namespace {
 
 constexpr int kCaretColumns = 2;
 constexpr int kCaretRows = 12;
+// The text's origin in the box when nothing is scrolled, and how far the
+// caret's columns (x - 1 and x) keep from the box's right edge: the white
+// inside runs from left + 2 to right - 2.
+constexpr int kTextInset = 3;
+constexpr int kCaretRightMargin = 2;
+
+int scrolledOff(const AnalysisViewState& state) {
+    return kTextInset - state.textOrigin.x;
+}
 
 std::size_t caretOf(const AnalysisViewState& state) {
     return static_cast<std::size_t>(state.caretIndex);
@@ -91,8 +102,10 @@ void placeCaretAt(AnalysisViewState& state, int dx, const TextWidth& widthOf) {
     state.caretIndex = 0;
     state.caretPixel = 0;
     if (text.empty()) {
+        scrollToCaret(state, 0);
         return;
     }
+    dx += scrolledOff(state);
     // The caret goes after a character once dx passes half of that
     // character's width beyond the text before it.
     int previous = 0;
@@ -106,15 +119,35 @@ void placeCaretAt(AnalysisViewState& state, int dx, const TextWidth& widthOf) {
         }
         previous = width;
     }
-    if (previous == 0 && dx <= width / 2) {
-        return;
+    if (previous != 0 || dx > width / 2) {
+        state.caretIndex = static_cast<std::int32_t>(i);
+        state.caretPixel = width;
     }
-    state.caretIndex = static_cast<std::int32_t>(i);
-    state.caretPixel = width;
+    scrollToCaret(state, widthOf(text));
 }
 
 int caretPixelOf(const AnalysisViewState& state, const TextWidth& widthOf) {
     return widthOf(std::string_view(state.searchText).substr(0, caretOf(state)));
+}
+
+void scrollToCaret(AnalysisViewState& state, int textWidth) {
+    // The caret's x stays within the box's left + 3 and right - 2: the text
+    // from the box's left + 3 shows `room` pixels of it.
+    const int room = state.editBoxRect.width() - kTextInset - kCaretRightMargin;
+    int scroll = scrolledOff(state);
+    if (state.caretPixel - scroll > room) {
+        scroll = state.caretPixel - room;
+    }
+    if (state.caretPixel < scroll) {
+        scroll = state.caretPixel;
+    }
+    scroll = std::max(0, std::min(scroll, textWidth - room));
+    state.textOrigin.x = kTextInset - scroll;
+}
+
+void measureCaret(AnalysisViewState& state, const TextWidth& widthOf) {
+    state.caretPixel = caretPixelOf(state, widthOf);
+    scrollToCaret(state, widthOf(state.searchText));
 }
 
 gfx::Point caretPoint(const AnalysisViewState& state) {

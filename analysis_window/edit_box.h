@@ -37,15 +37,27 @@ bool deleteAtCaret(AnalysisViewState& state);
 bool moveCaretLeft(AnalysisViewState& state);
 bool moveCaretRight(AnalysisViewState& state);
 
-// The caret for a click dx pixels right of the box's left edge: the
-// character boundary nearest to dx for characters of one width. Sets both
-// caretIndex and caretPixel.
+// The caret for a click dx pixels right of the box's left edge, into the
+// text as it is scrolled: the character boundary nearest to dx for
+// characters of one width. Sets caretIndex and caretPixel, and scrolls the
+// text to the caret (scrollToCaret).
 void placeCaretAt(AnalysisViewState& state, int dx, const TextWidth& widthOf);
 
 // The width of the text before the caret.
 int caretPixelOf(const AnalysisViewState& state, const TextWidth& widthOf);
 
-// Where the next character will be drawn: the input method composes there.
+// The text scrolled so that the caret block stands on the box's white
+// inside: textOrigin.x is 3 less the pixels of text scrolled off the box's
+// left. It scrolls no further than the caret needs, and back as far as
+// the text's end (textWidth pixels) allows, so that a long text fills the
+// box.
+void scrollToCaret(AnalysisViewState& state, int textWidth);
+
+// caretPixel measured, and the text scrolled to the caret.
+void measureCaret(AnalysisViewState& state, const TextWidth& widthOf);
+
+// Where the next character will be drawn, the text's scroll taken into
+// account: the input method composes there.
 gfx::Point caretPoint(const AnalysisViewState& state);
 
 // Blinks the caret: the 2 x 12 pixels left and right of caretPixel, from

@@ -19,6 +19,7 @@
 #include "theme/theme.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qelvon {
 
@@ -26,6 +27,12 @@ namespace qelvon {
 // field toggles show them: 形態, 品詞, 活用.
 inline constexpr char kTermListLabels[3][5] = {"\x8c\x60\x91\xd4", "\x95\x69\x8e\x8c",
                                                "\x8a\x88\x97\x70"};
+
+// How many rows above its cell a glyph's ink may reach: hinted outlines of
+// some fonts rise a row above the 11-pixel cell (Ume UI Gothic's kana and
+// kanji do). A text drawn again over itself is cleared from this high, so
+// that its smoothed edges do not darken.
+inline constexpr int kGlyphRise = 2;
 
 // Colours of the panes besides the Theme's.
 inline constexpr gfx::ColorRef kNumberColor = 0x00202020;   // heading, numbers, divider
@@ -52,15 +59,29 @@ struct TermListPaint {
 
 // The selected term list from its scroll position: heading, one row per
 // entry (term and count or share) from y 81 every 13 pixels while rows fit,
-// the sort bar at the foot.
+// the sort bar at the foot. The number is right-aligned at x 126; the
+// term's ellipsis box runs from x 4 to 110, or to a pixel before the
+// number where the number, measured in its font, starts left of 111.
 TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const Corpus& corpus,
                                 gfx::Size client);
 
-// The standard view: the previous, current and next sentence with the
-// counter, the current sentence's tokens in the grid. Returns the current
-// sentence as the view clamps it (to 1 ... sentenceCount, 0 for an empty
-// corpus).
+// How many entries the term list shows whole above the sort bar in a
+// client area that size, at least one: a page for Page Up and Page Down.
+int termListRowsShown(gfx::Size client);
+
+// The entry (its place in the list shown) whose row is at (x, y) of the
+// left pane, among the rows shown whole above the sort bar: a row and the
+// gap below it; nothing elsewhere.
+std::optional<std::size_t> termListEntryAt(const AnalysisViewState& state, const Corpus& corpus,
+                                           gfx::Size client, int x, int y);
+
+// The standard view: the previous, current and next sentence, the counter
+// "n/count" in the view tab strip 8 pixels right of the view tabs (its cell
+// ending on the strip's outline at y 64), the current sentence's tokens in
+// the grid, whose area (129, 65) to (W, H) it clears first. Returns the
+// current sentence as the view clamps it (to 1 ... sentenceCount, 0 for an
+// empty corpus).
 std::int32_t paintStandardView(gfx::DeviceContext& dc, const Theme& theme,
                                const AnalysisViewState& state, const Corpus& corpus,
                                gfx::Size client);
@@ -72,18 +93,29 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
                              const AnalysisViewState& state, const SearchState& search,
                              const Corpus& corpus, gfx::Size client);
 
-// The result list of the last search under the search view's controls:
+// The result list of the last search under the search view's controls
+// (with showKwic, the keyword-in-context rows below):
 // nothing before the first search; else the headings "解析行" and
 // "当該文字列" at y 78, from y 92 one row every 14 pixels for each hit from
 // hitScroll on (while the row before began no lower than H): the
-// sentence's tokens one after another from x 170, those that match a term
-// in the colour of the first such term, and its number on a dark block at
-// (138, y, 168, y + 12); a rule at x 168 beside the rows, and
-// "検索結果: N" 28 pixels below the last row. Returns the hit scroll
-// position clamped to the number of hits.
+// sentence's tokens one after another from the rule + 2, those that match a
+// term in the colour of the first such term, and its number on a dark
+// block from x 138 to the rule; a rule beside the rows, at x 168 or as far
+// right as the corpus's largest sentence number needs, and "検索結果: N"
+// 28 pixels below the last row; all clipped to the pane. With showKwic the
+// rows are the search's keys (keyHits) from hitScroll on: each key's left
+// edge in the middle of the room right of the rule, the words before it
+// right-aligned to it and those after it following it, clipped to that
+// room, coloured as the sentence rows; the number is the key's sentence's
+// and N the number of keys. Returns the hit scroll position clamped to the
+// number of rows.
 std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const SearchState& search,
                                 const Corpus& corpus, gfx::Size client);
+
+// How many hits the result list shows whole in a client area that size,
+// at least one: a page for Page Up and Page Down.
+int resultRowsShown(gfx::Size client);
 
 // The colour of the tokens that match term t of termCount terms: hues
 // spread evenly round the circle from red, saturation 0.8, value 1.0.

@@ -5,13 +5,14 @@
 namespace qelvon {
 
 void showProgress(gfx::DeviceContext& dc, const Theme& theme, gfx::Size client,
-                  gfx::Rect& progressRect, int mode, int barLength, std::string_view text) {
+                  gfx::Rect& progressRect, ProgressMode mode, int barLength,
+                  std::string_view text) {
     const int w = client.cx;
     const int h = client.cy;
     const int level = dc.saveDC();
     TextBuffer buffer;
     switch (mode) {
-    case 0: {
+    case kProgressEmptyBar: {
         dc.fillRect({0, 0, w, h}, theme.faceBrush);
         dc.selectFont(theme.mainFont);
         dc.setTextColor(0);
@@ -25,13 +26,13 @@ void showProgress(gfx::DeviceContext& dc, const Theme& theme, gfx::Size client,
         progressRect = {bar.left + 1, bar.top + 1, bar.right, bar.bottom - 1};
         break;
     }
-    case 1:
+    case kProgressFill:
         progressRect.right = progressRect.left + barLength;
         if (barLength > 0) {
             dc.fillRect(progressRect, gfx::grayBrush());
         }
         break;
-    case 2:
+    case kProgressMessage:
         dc.fillRect({0, 0, w, h}, theme.faceBrush);
         dc.selectFont(theme.mainFont);
         dc.setTextColor(0);

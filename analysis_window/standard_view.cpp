@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qelvon {
 
@@ -15,19 +16,18 @@ namespace {
 
 constexpr char kStartMark[] = "[SOT]";
 constexpr char kEndMark[] = "[EOT]";
-constexpr char kLineBreakMark[] = "[\x89\xfc\x8d\x73]";     // [改行]
-constexpr char kCounter[] = "%4d/%4d\x81\xcb";              // %4d/%4d⇒
+constexpr char kLineBreakMark[] = "[\x89\xfc\x8d\x73]"; // [改行]
+constexpr char kCounter[] = "%d/%d";
 constexpr char kUnknownWord[] = "\x96\xa2\x92\x6d\x8c\xea"; // 未知語
 constexpr int kLineLeft = 130;
 constexpr int kColumnWidth = 62;
 constexpr int kColumnStep = 64;
 constexpr int kBandStep = 105;
 constexpr int kFirstBandTop = 66;
-constexpr int kClearDepth = 76;      // how far below a cell's top a column is cleared
-constexpr int kCounterAreaLeft = 64; // the view clears from here to the right
-// How far below its band's top a token's cells reach: the fifth field's
-// cell ends 145 pixels down.
-constexpr int kColumnDepth = 145;
+constexpr int kClearDepth = 76; // how far below a cell's top a column is cleared
+constexpr int kGridTop = 65;
+constexpr int kStripBottom = 64; // the view tab strip's outline
+constexpr int kCounterInset = 8; // from the view tabs' right end to the counter
 
 // A sentence's line: its text up to its first line break, and "[改行]"
 // when it had one, within the 1024-byte buffer.
@@ -59,6 +59,69 @@ const char* cellText(TextBuffer& text, std::string_view field) {
     }
     std::replace(shown.begin(), shown.end(), '/', '\n');
     return text.copy(shown);
+}
+
+bool isJapanese(std::string_view text, std::size_t i, std::size_t length) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    return length == 2 || (byte >= 0xA1 && byte <= 0xDF); // double-byte, or half-width kana
+}
+
+// The lines a cell's text takes in width pixels: a line for each of its
+// lines, wrapped where one is wider, as DrawText wraps: after a space, or
+// between two Japanese characters, and a word wider than the line where it
+// overflows.
+std::vector<std::string> cellLines(const gfx::DeviceContext& dc, std::string_view text, int width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        std::size_t from = 0;
+        do {
+            int used = 0;
+            std::size_t i = from;
+            std::size_t lastBreak = from;
+            bool previousJapanese = false;
+            bool previousSpace = false;
+            while (i < line.size()) {
+                const std::size_t length = characterLength(line, i);
+                const bool japanese = isJapanese(line, i, length);
+                const bool space = line[i] == ' ';
+                if (i > from && ((previousJapanese && japanese) || (previousSpace && !space) ||
+                                 (!previousSpace && space))) {
+                    lastBreak = i;
+                }
+                const int advance = dc.textExtent(line.substr(i, length)).cx;
+                if (used + advance > width) {
+                    break;
+                }
+                used += advance;
+                i += length;
+                previousJapanese = japanese;
+                previousSpace = space;
+            }
+            if (i >= line.size()) {
+                lines.emplace_back(line.substr(from));
+                break;
+            }
+            std::size_t cut =
+                lastBreak > from ? lastBreak : std::max(i, from + characterLength(line, from));
+            std::size_t lineEnd = cut;
+            while (lineEnd > from && line[lineEnd - 1] == ' ') {
+                --lineEnd;
+            }
+            lines.emplace_back(line.substr(from, lineEnd - from));
+            from = cut;
+            while (from < line.size() && line[from] == ' ') {
+                ++from;
+            }
+        } while (from < line.size());
+        if (end >= text.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
 }
 
 class TokenGrid {
@@ -100,16 +163,11 @@ public:
     }
 
 private:
-    // At a token's end: its column under its last cell. A wheel step paints
-    // the view over the sentence before without clearing the pane, so the
-    // column is cleared down to where the deepest cell of a token ends,
-    // not only kClearDepth below the last cell's top: a token without
-    // conjugation fields would otherwise stand over the conjugation form
-    // that the sentence before had in its column.
+    // At a token's end: its column under its last cell.
     void clearColumnBelow() {
-        dc_.fillRect({cell_.left, cell_.bottom + 1, cell_.left + kColumnWidth,
-                      std::max(cell_.top + kClearDepth, bandTop_ + kColumnDepth)},
-                     theme_.faceBrush);
+        dc_.fillRect(
+            {cell_.left, cell_.bottom + 1, cell_.left + kColumnWidth, cell_.top + kClearDepth},
+            theme_.faceBrush);
     }
 
     // The column under the last cell, from top down to kClearDepth below
@@ -151,25 +209,89 @@ private:
 
     void drawField(std::string_view field, int f) {
         const bool surface = f == 1;
+        // The reading is one line: wrapped, its second line would lie under
+        // the part of speech's cell.
+        const bool oneLine = surface || f == 2;
         dc_.selectFont(surface ? theme_.mainFont : theme_.smallFont);
         moveCell(f);
         const char* shown = surface ? text_.copy(field) : cellText(text_, field);
         unsigned flags = gfx::kDrawTextEndEllipsis | gfx::kDrawTextNoClip;
-        if (!surface) {
+        if (!oneLine) {
             flags |= gfx::kDrawTextExternalLeading | gfx::kDrawTextWordBreak;
         }
-        if (field.substr(0, sizeof kUnknownWord - 1) == kUnknownWord) {
+        const bool unknown = field.substr(0, sizeof kUnknownWord - 1) == kUnknownWord;
+        if (unknown) {
             clearBelow(cell_.top + 1);
-            dc_.setTextColor(kActiveColor);
             cell_.top += 1;
+        }
+        const CellLines lines = oneLine ? CellLines{} : layOut(shown);
+        if (unknown) {
+            dc_.setTextColor(kActiveColor);
         } else {
             dc_.setTextColor(theme_.textColor);
             if (!surface) {
-                dc_.fillRect(cell_, theme_.darkBrush);
+                // The cell, and the pixel under it when its lines need it.
+                gfx::Rect fill = cell_;
+                fill.bottom = std::max(fill.bottom, cell_.top + lines.depth);
+                dc_.fillRect(fill, theme_.darkBrush);
             }
         }
-        gfx::Rect box = cell_;
-        dc_.drawText(box, shown, flags);
+        if (lines.lines.empty()) {
+            gfx::Rect box = cell_;
+            dc_.drawText(box, shown, flags);
+            return;
+        }
+        for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+            const int top = cell_.top + static_cast<int>(k) * lines.pitch;
+            gfx::Rect box{cell_.left, top, cell_.right, top + lines.pitch};
+            dc_.drawText(box, text_.copy(lines.lines[k]),
+                         gfx::kDrawTextEndEllipsis | gfx::kDrawTextNoClip);
+        }
+    }
+
+    // A multi-line cell's lines, when they cannot be drawn at the font's
+    // own pitch (then lines is empty): closer together, and how many rows
+    // from the cell's top they take.
+    struct CellLines {
+        std::vector<std::string> lines;
+        int pitch = 0;
+        int depth = 0;
+    };
+
+    // A cell's lines go within the cell and the pixel under it, up to the
+    // next cell. At the font's own pitch where they fit, as one DrawText;
+    // else closer together, down to the rows a line's kanji take, and what
+    // still does not fit ends in an ellipsis on the last line that does.
+    CellLines layOut(const char* shown) const {
+        const gfx::FontMetrics m = gfx::metricsOf(theme_.smallFont);
+        const int pitch = m.height + m.externalLeading;
+        const int inkDepth = m.ascent + 1; // a kanji's rows, from the line's top
+        const int room = cell_.height() + 1;
+        std::vector<std::string> lines = cellLines(dc_, shown, kColumnWidth);
+        const int n = static_cast<int>(lines.size());
+        if (n <= 1 || (n - 1) * pitch + inkDepth <= room) {
+            return {};
+        }
+        CellLines out;
+        out.pitch = std::max(inkDepth, (room - inkDepth) / (n - 1));
+        const int fitting = std::min(n, (room - inkDepth) / out.pitch + 1);
+        lines.resize(static_cast<std::size_t>(fitting));
+        if (fitting < n) {
+            lines.back() = withEllipsis(lines.back());
+        }
+        out.lines = std::move(lines);
+        out.depth = (fitting - 1) * out.pitch + inkDepth;
+        return out;
+    }
+
+    // A line followed by an ellipsis, shortened by whole characters until
+    // both fit the column.
+    std::string withEllipsis(std::string line) const {
+        constexpr std::string_view kDots = "...";
+        while (!line.empty() && dc_.textExtent(line + std::string(kDots)).cx > kColumnWidth) {
+            line.resize(cutAtCharacter(line, line.size() - 1));
+        }
+        return line + std::string(kDots);
     }
 
     gfx::DeviceContext& dc_;
@@ -179,6 +301,23 @@ private:
     gfx::Rect cell_{66, 0, 129, 0};
     int bandTop_ = kFirstBandTop;
 };
+
+// The sentence counter "n/count" in the view tab strip, right of the view
+// tabs, its cell ending on the strip's outline. Beside the logo, where the
+// Parts put it, it needs more than the 64 pixels there from "10/9156⇒" on
+// in either font, and no narrower rendering holds six-digit counts; the
+// strip has the room for any count in any font the window is drawn with.
+void drawCounter(gfx::DeviceContext& dc, const Theme& theme, const AnalysisViewState& state,
+                 const char* counter, gfx::Size client) {
+    const int left = state.modeTabRects[1].right + kCounterInset;
+    dc.fillRect(
+        {state.modeTabRects[1].right + 1, state.modeTabRects[1].top, client.cx, kStripBottom},
+        theme.faceBrush);
+    dc.selectFont(theme.mainFont);
+    const int top = std::max(state.modeTabRects[1].top, kStripBottom - dc.textExtent(counter).cy);
+    dc.setTextColor(kActiveColor);
+    dc.textOut(left, top, counter);
+}
 
 } // namespace
 
@@ -192,6 +331,12 @@ std::int32_t paintStandardView(gfx::DeviceContext& dc, const Theme& theme,
     dc.selectPen(gfx::blackPen());
     dc.fillRect({129, 0, client.cx, 48}, theme.faceBrush);
     dc.fillRect({64, 0, 192, 48}, theme.faceBrush);
+
+    // The grid's area is cleared whole: a wheel step paints the view over
+    // the sentence before, whose bands, strips and cells the grid's own
+    // fills do not all reach (the rows between the cells, the gaps
+    // between the columns, the bands a shorter sentence does not have).
+    dc.fillRect({129, kGridTop, client.cx, client.cy}, theme.faceBrush);
 
     std::int32_t current = state.currentSentence;
     if (current <= 1) {
@@ -210,20 +355,7 @@ std::int32_t paintStandardView(gfx::DeviceContext& dc, const Theme& theme,
         const int y = n == current + 1 ? 32 : n == current ? 18 : 4;
         dc.textOut(kLineLeft, y, sentenceLine(text, sentenceText(corpus, n)));
         if (n == current) {
-            const char* counter = text.format(kCounter, n, count);
-            // From 10000 sentences on the counter reaches past x 64 into
-            // the logo, where the view clears nothing of its own: the band
-            // behind it is cleared, so that no digits of an earlier
-            // sentence stay there.
-            const gfx::Size extent = dc.textExtent(counter);
-            if (128 - extent.cx < kCounterAreaLeft) {
-                dc.fillRect({128 - extent.cx, 18, kCounterAreaLeft, 18 + extent.cy},
-                            theme.faceBrush);
-            }
-            dc.setTextColor(kActiveColor);
-            dc.setTextAlign(gfx::HorizontalAlign::Right);
-            dc.textOut(128, 18, counter);
-            dc.setTextAlign(gfx::HorizontalAlign::Left);
+            drawCounter(dc, theme, state, text.format(kCounter, n, count), client);
             grid.draw(sentenceAnalysis(corpus, n));
         }
     }

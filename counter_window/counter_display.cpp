@@ -114,22 +114,22 @@ void paintTotalAndBreakdown(gfx::DeviceContext& target, const CounterPictureSett
 } // namespace
 
 void paintCounterPicture(gfx::DeviceContext& dc, const CounterPictureSetting& setting,
-                         const CounterPicture& picture, unsigned stage) {
+                         const CounterPicture& picture, CounterStage stage) {
     const gfx::HorizontalAlign align = dc.textAlign();
     switch (stage) {
-    case 0:
+    case kIdlePicture:
         paintIdle(dc, setting, picture);
         break;
-    case 1:
+    case kResultLabels:
         paintLabels(dc, setting);
         break;
-    case 2:
+    case kMainCounts:
         paintMainCounts(dc, setting, picture);
         break;
-    case 3:
+    case kBreakdown:
         paintTotalAndBreakdown(dc, setting, picture);
         break;
-    case 4:
+    case kManuscript:
         paintManuscriptLines(dc, setting, picture);
         break;
     default:

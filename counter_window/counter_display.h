@@ -17,23 +17,35 @@ namespace qelvon {
 struct CounterPictureSetting {
     const Theme& theme;
     const AnalyzerBinding& analyzer; // the idle picture names it
-    gfx::Rect clientRect;            // cleared by stages 0 and 1; centres the idle picture
+    gfx::Rect clientRect; // cleared by kIdlePicture and kResultLabels; centres the idle picture
 };
 
 // The colour of stale counts: the grey of text that no longer applies.
 inline constexpr gfx::ColorRef kStaleTextColor = gfx::rgb(0x80, 0x80, 0x80);
 
-// stage 0: the idle picture (with, under the prompt, what is wrong with the
-// path when it cannot be counted); 1: clear and the three labels; 2: the three
-// main counts; 3: the characters CP932 has no code for (when there are
-// any), the rule, the total, the breakdown and the encoding (for a file
-// not in CP932); 4: the manuscript figures under them (counter_manuscript.h).
-// Any other stage draws nothing. Stale counts are drawn in
+// The stages of the pictures: the idle picture alone, or the result
+// picture as the four stages after it, in their order.
+enum CounterStage : unsigned {
+    // The idle picture (with, under the prompt, what is wrong with the path
+    // when it cannot be counted).
+    kIdlePicture = 0,
+    // Clear and the three labels.
+    kResultLabels = 1,
+    // The three main counts.
+    kMainCounts = 2,
+    // The characters CP932 has no code for (when there are any), the rule,
+    // the total, the breakdown and the encoding (for a file not in CP932).
+    kBreakdown = 3,
+    // The manuscript figures under them (counter_manuscript.h).
+    kManuscript = 4,
+};
+
+// Draws the stage; any other stage draws nothing. Stale counts are drawn in
 // kStaleTextColor. The context is expected to hold the window's font and
 // text settings (the 9-point font, opaque on the face colour); they are as
 // found afterwards.
 void paintCounterPicture(gfx::DeviceContext& dc, const CounterPictureSetting& setting,
-                         const CounterPicture& picture, unsigned stage);
+                         const CounterPicture& picture, CounterStage stage);
 
 // The progress bar: its white inside with a black frame at (16, 46, 116, 54)
 // and the scale under it; then the grey fill of the given width from x 17,

@@ -7,6 +7,10 @@
 
 namespace qelvon {
 
+bool isNotAFile(int error) {
+    return error == EINVAL || error == ENODEV || error == ESPIPE;
+}
+
 const char* failureTitleText(int error) {
     switch (error) {
     case ENOENT:
@@ -14,8 +18,11 @@ const char* failureTitleText(int error) {
         return "\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1"; // 見つかりません
     case EISDIR:
         return "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc5\x82\xb7"; // フォルダです
+    case ENOMEM:
+        return "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1"; // メモリが足りません
     case EINVAL:
     case ENODEV:
+    case ESPIPE:
         return "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
                "\x82\xf1"; // ファイルではありません
     default:
@@ -25,11 +32,12 @@ const char* failureTitleText(int error) {
 
 std::string failureReport(const std::string& path, int error, bool hadCounts) {
     // The window opens files without waiting and refuses anything but a
-    // regular file with EINVAL, which says nothing to a user.
+    // regular file (EINVAL, ENODEV, ESPIPE), which says nothing to a user.
     const std::string reason =
-        error == EINVAL || error == ENODEV
+        isNotAFile(error)
             ? "not a regular file (a pipe, a socket or a device), which the window does not read"
-            : std::strerror(error);
+        : error == ENOMEM ? "not enough memory to count it"
+                          : std::strerror(error);
     std::string line = "qelvon: " + displayPath(path) + ": " + reason;
     if (hadCounts) {
         line += "; its last counts stay in the window, greyed";

@@ -1,7 +1,7 @@
 // The result picture's manuscript figures (manuscript_counter.h), under
 // its other lines: a rule, then 本文, 空白除く, 原稿用紙 and 読了, the labels
 // ending at x 64 and the values starting there as the counts above. Drawn
-// by stage 4 of the picture (counter_display.h), at the end of a run and
+// by the picture's kManuscript stage (counter_display.h), at the end of a run and
 // at each of its frames.
 #pragma once
 

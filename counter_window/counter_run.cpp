@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <optional>
 
 namespace qelvon {
 namespace {
@@ -23,7 +25,7 @@ public:
     RunFrames(CounterWindow& window, std::uint64_t fileSize) : window_(window), bar_(fileSize) {}
 
     void start() {
-        window_.paintCounter(1);
+        window_.paintCounter(kResultLabels);
         if (gfx::DeviceContext* dc = window_.state().counterDC.get()) {
             paintProgressBar(*dc);
         }
@@ -53,15 +55,15 @@ public:
         if (rule != manuscriptRule_ && manuscriptRule_ >= 0 && rule >= 0) {
             // The figures moved down (a line for characters CP932 lacks came
             // above them): the picture is drawn again, without the old ones.
-            window_.paintCounter(1);
+            window_.paintCounter(kResultLabels);
             if (s.counterDC) {
                 paintProgressBar(*s.counterDC);
                 paintProgressFill(*s.counterDC, drawnWidth_);
             }
         }
         manuscriptRule_ = rule;
-        window_.paintCounter(2);
-        window_.paintCounter(4);
+        window_.paintCounter(kMainCounts);
+        window_.paintCounter(kManuscript);
         present();
     }
 
@@ -85,7 +87,7 @@ private:
 
 bool CounterWindow::endRequested() const {
     return ui::isMessageWaiting(state_.counterWindow, [](const ui::Message& m) {
-        return (m.message == ui::WM_KEYDOWN && m.wParam == ui::VK_ESCAPE) ||
+        return (m.message == ui::WM_KEYDOWN && ui::keyCodeOf(m.wParam) == ui::VK_ESCAPE) ||
                m.message == ui::WM_CLOSE;
     });
 }
@@ -118,27 +120,35 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     s.tally = {};
     s.manuscript = {};
 
-    EncodedCharCounter counter(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
     const bool interactive = s.interactiveCount;
     RunFrames frames(*this, stamp.size);
     counting_ = true;
     if (interactive) {
         frames.start();
     }
-    const int error = file.countInto(
-        counter,
-        [&] {
-            if (!frames.due()) {
-                return;
-            }
-            if (interactive) {
-                frames.show(counter);
-            }
-            if (endRequested()) {
-                file.stop();
-            }
-        },
-        s.readBlockSize);
+    // Short of memory the reader takes smaller blocks; when not even those
+    // can be had, the window says so and tries again at the next tick.
+    int error = 0;
+    std::optional<EncodedCharCounter> counter;
+    try {
+        counter.emplace(s.encoding, CharCounter::Scan::Fastest, file.isRegular());
+        error = file.countInto(
+            *counter,
+            [&] {
+                if (!frames.due()) {
+                    return;
+                }
+                if (interactive) {
+                    frames.show(*counter);
+                }
+                if (endRequested()) {
+                    file.stop();
+                }
+            },
+            s.readBlockSize);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
     counting_ = false;
     if (error != 0) {
         // Counts of part of the file would be wrong for it: the last whole
@@ -152,17 +162,17 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
         return CountOutcome::Failed;
     }
     s.lastStatus = stamp;
-    s.tally = counter.tally();
-    s.manuscript = counter.manuscript();
-    s.fileEncoding = counter.encoding();
+    s.tally = counter->tally();
+    s.manuscript = counter->manuscript();
+    s.fileEncoding = counter->encoding();
     s.stale = false;
     const bool recovered = s.failure != 0;
     s.failure = 0;
 
-    paintCounter(1);
-    paintCounter(2);
-    paintCounter(3);
-    paintCounter(4);
+    paintCounter(kResultLabels);
+    paintCounter(kMainCounts);
+    paintCounter(kBreakdown);
+    paintCounter(kManuscript);
     s.interactiveCount = false;
     if (recovered) {
         showTitle();

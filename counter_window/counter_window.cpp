@@ -23,7 +23,9 @@ constexpr unsigned kWatchPeriodMs = 3000;
 } // namespace
 
 CounterWindow::CounterWindow(const Theme& theme, const AnalyzerBinding& analyzer)
-    : theme_(theme), analyzer_(analyzer) {}
+    : theme_(theme), analyzer_(analyzer) {
+    measure_.selectFont(theme_.mainFont);
+}
 
 CounterWindow::~CounterWindow() {
     const ui::Window window = state_.counterWindow;
@@ -43,12 +45,12 @@ void CounterWindow::setAnalysisWindowOpener(AnalysisWindowOpener opener) {
 
 void CounterWindow::onPaint() {
     if (state_.tally.total() > 0) {
-        paintCounter(1);
-        paintCounter(2);
-        paintCounter(3);
-        paintCounter(4);
+        paintCounter(kResultLabels);
+        paintCounter(kMainCounts);
+        paintCounter(kBreakdown);
+        paintCounter(kManuscript);
     } else {
-        paintCounter(0);
+        paintCounter(kIdlePicture);
     }
 }
 
@@ -73,7 +75,7 @@ void CounterWindow::fitMainCounts() {
     if (!state_.counterDC) {
         return;
     }
-    const int width = mainCountsWidth(*state_.counterDC, state_.tally);
+    const int width = mainCountsWidth(measure_, state_.tally);
     const gfx::Rect client = ui::getClientRect(state_.counterWindow);
     if (width > client.width()) {
         fitClientArea({width, client.height()});
@@ -84,7 +86,7 @@ int CounterWindow::fitManuscriptLines() {
     if (!state_.counterDC) {
         return 0;
     }
-    const ResultLayout layout = layoutResult(*state_.counterDC, picture());
+    const ResultLayout layout = layoutResult(measure_, picture());
     const gfx::Rect client = ui::getClientRect(state_.counterWindow);
     if (layout.client.cx > client.width() || layout.client.cy > client.height()) {
         fitClientArea({std::max(layout.client.cx, client.width()),
@@ -93,22 +95,22 @@ int CounterWindow::fitManuscriptLines() {
     return layout.manuscriptRule;
 }
 
-bool CounterWindow::paintCounter(unsigned stage) {
+bool CounterWindow::paintCounter(CounterStage stage) {
     gfx::DeviceContext* dc = state_.counterDC.get();
-    if (stage == 0) {
+    if (stage == kIdlePicture) {
         if (state_.failure != 0) {
             showTitle();
         } else {
             ui::setWindowText(state_.counterWindow, kTitle);
         }
         if (dc) {
-            fitClientArea(idleSize(*dc));
+            fitClientArea(idleSize(measure_));
         }
-    } else if (stage == 1 && !counting_ && dc) {
+    } else if (stage == kResultLabels && !counting_ && dc) {
         // Never narrower than the idle picture: going from one picture to
         // the other keeps the width unless a line needs more.
-        const gfx::Size result = layoutResult(*dc, picture()).client;
-        fitClientArea({std::max(result.cx, idleSize(*dc).cx), result.cy});
+        const gfx::Size result = layoutResult(measure_, picture()).client;
+        fitClientArea({std::max(result.cx, idleSize(measure_).cx), result.cy});
     }
     if (dc) {
         paintCounterPicture(*dc, {theme_, analyzer_, state_.counterClientRect}, picture(), stage);
@@ -132,9 +134,19 @@ void CounterWindow::showTitle() {
     }
 }
 
+void CounterWindow::onKey(unsigned keyCode) {
+    if (keyCode == ui::VK_ESCAPE) {
+        ui::postMessage(state_.counterWindow, ui::WM_DESTROY, 0, 0);
+    } else if (keyCode == ui::VK_SPACE || keyCode == ui::VK_PROCESSKEY) {
+        onSpace();
+    }
+}
+
 void CounterWindow::onSpace() {
+    // A path the count refused as no file is not read for the analysis
+    // either: a FIFO would hold the window in its open for ever.
     if (!openAnalysis_ || !analyzer_.loaded() || state_.watchedPath.empty() ||
-        state_.analysisOpen) {
+        state_.analysisOpen || isNotAFile(state_.failure)) {
         return;
     }
     state_.analysisOpen = true;
@@ -189,11 +201,7 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
         onPaint();
         break;
     case ui::WM_KEYDOWN:
-        if (wParam == ui::VK_ESCAPE) {
-            ui::postMessage(window, ui::WM_DESTROY, 0, 0);
-        } else if (wParam == ui::VK_SPACE || wParam == ui::VK_PROCESSKEY) {
-            onSpace();
-        }
+        onKey(ui::keyCodeOf(wParam));
         break;
     case ui::WM_TIMER:
         if (!state_.watchedPath.empty()) {
@@ -212,7 +220,7 @@ ui::LResult CounterWindow::procedure(ui::Window window, unsigned message, ui::WP
     return ui::defWindowProc(window, message, wParam, lParam);
 }
 
-bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding) {
+bool CounterWindow::open(const std::string& path, text::EncodingChoice encoding) {
     state_.encoding = encoding;
     // The class carries the icon; each window brings its own procedure.
     ui::registerClass({kClassName, ui::defWindowProc,
@@ -222,10 +230,7 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
     // picture needs more in this font, so that a count run before the first
     // paint shows in the window that paint keeps.
     const gfx::Size frame = ui::clientSizeOfFrame(ui::kStyleSysMenu, kFrameWidth, kFrameHeight);
-    gfx::Bitmap scratch(1, 1);
-    gfx::DeviceContext measure(scratch);
-    measure.selectFont(theme_.mainFont);
-    const gfx::Size idle = idleSize(measure);
+    const gfx::Size idle = idleSize(measure_);
     ui::CreateWindowParams params;
     params.className = kClassName;
     params.title = kTitle;
@@ -257,7 +262,7 @@ bool CounterWindow::start(const std::string& path, text::EncodingChoice encoding
     return true;
 }
 
-int CounterWindow::runLoop() {
+int CounterWindow::run() {
     const ui::Window window = state_.counterWindow;
     ui::Message msg;
     while (ui::getMessage(msg)) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer_binding.h"
+#include "counter_window/counter_display.h"
 #include "counter_window/counter_layout.h"
 #include "counter_window/counter_state.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/drop.h"
+#include "platform/ui/message_input.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "theme/theme.h"
@@ -35,20 +37,21 @@ public:
     CounterWindow(const CounterWindow&) = delete;
     CounterWindow& operator=(const CounterWindow&) = delete;
 
-    // Makes the window and its device context, and when path is not empty
-    // counts it with its progress shown; files are read in the encoding
-    // given (found out by default). The layer must be initialized. Returns
-    // false when the window cannot be made.
-    bool start(const std::string& path, text::EncodingChoice encoding = text::EncodingChoice::Auto);
+    // Makes and shows the window with its device context, and when path is
+    // not empty counts it with its progress shown; files are read in the
+    // encoding given (found out by default). The layer must be initialized.
+    // Returns false when the window cannot be made.
+    bool open(const std::string& path, text::EncodingChoice encoding = text::EncodingChoice::Auto);
 
-    // Takes messages until the quit message: this window's go straight to
-    // its procedure, those of any other window are dropped. Returns the
-    // quit message's exit code.
-    int runLoop();
+    // Runs the window until the quit message: this window's messages go
+    // straight to its procedure, those of any other window are dropped.
+    // The window is the program's own and has no owner. Returns the quit
+    // message's exit code.
+    int run();
 
     // Restarts the watch timer on every message while a file is watched,
-    // then handles paint, Esc, Space, the timer, drops and the end of the
-    // window; answers as the default procedure does.
+    // then handles paint, the keys (decoded here), the timer, drops and the
+    // end of the window; answers as the default procedure does.
     ui::LResult procedure(ui::Window window, unsigned message, ui::WParam wParam,
                           ui::LParam lParam);
 
@@ -80,7 +83,7 @@ public:
     // window's width unless a line needs more; the idle picture also puts
     // the title back to "Qelvon" unless it says what is wrong with the
     // path. Returns true.
-    bool paintCounter(unsigned stage);
+    bool paintCounter(CounterStage stage);
 
     // While a run counts: widens the client area when the three main counts
     // have outgrown it.
@@ -111,12 +114,20 @@ private:
     CounterPicture picture() const;
 
     void onPaint();
+    // Esc ends the program; Space, or a key the input method took, opens
+    // the analysis window.
+    void onKey(unsigned keyCode);
     void onSpace();
     void onDrop(ui::DropHandle drop);
 
     const Theme& theme_;
     const AnalyzerBinding& analyzer_;
     CounterState state_;
+    // Where the window's size is measured: in logical pixels at scale 1,
+    // whatever the window's device scale, so that a window drawn at N
+    // times is exactly N times its size at 1.
+    gfx::Bitmap measureSheet_{1, 1};
+    gfx::DeviceContext measure_{measureSheet_};
     AnalysisWindowOpener openAnalysis_;
     bool counting_ = false; // a run is reading its file
 };

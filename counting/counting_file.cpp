@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,43 @@ bool queryFileStamp(const char* path, FileStamp& stamp) {
 }
 
 CountingFile::CountingFile(const char* path, Accept accept) {
-    // Opening a pipe waits for a writer; where only regular files are
-    // wanted the open must not wait, and the type is checked before reading.
-    const bool regularOnly = accept == Accept::RegularOnly;
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+    // Opening a FIFO waits for a writer, and one may never come: the open
+    // does not wait, and the type of what was opened is checked before
+    // anything is read, so that a path swapped for a FIFO after a check of
+    // its own cannot hold the reader either.
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+        error_ = errno;
+        // A socket cannot be opened at all (ENXIO): said as a FIFO is.
+        struct stat status {};
+        if (error_ == ENXIO && ::stat(path, &status) == 0 && S_ISSOCK(status.st_mode)) {
+            error_ = ESPIPE;
+        }
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        error_ = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error_ = EISDIR;
+    } else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        error_ = ESPIPE;
+    } else if (accept == Accept::RegularOnly && !S_ISREG(status.st_mode)) {
+        error_ = EINVAL;
+    } else if (S_ISCHR(status.st_mode)) {
+        error_ = ENODEV;
+    } else {
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        regular_ = S_ISREG(status.st_mode);
+        return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+CountingFile::CountingFile(StandardInput) {
+    fd_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) {
         error_ = errno;
         return;
@@ -36,16 +70,9 @@ CountingFile::CountingFile(const char* path, Accept accept) {
         error_ = errno;
     } else if (S_ISDIR(status.st_mode)) {
         error_ = EISDIR;
-    } else if (regularOnly && !S_ISREG(status.st_mode)) {
-        error_ = EINVAL;
-    } else if (S_ISCHR(status.st_mode)) {
-        error_ = ENODEV;
     } else {
-        if (regularOnly) {
-            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        }
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-        regular_ = S_ISREG(status.st_mode);
+        // Not read again from its start even when it is a file: standard
+        // input may stand anywhere in it.
         return;
     }
     ::close(fd_);
@@ -122,24 +149,48 @@ int CountingFile::countInto(EncodedCharCounter& counter, const std::function<voi
     return countWith(counter, afterBlock, blockSize);
 }
 
-FileCount countPath(const std::string& path, text::EncodingChoice choice) {
+namespace {
+
+FileCount countOpenFile(CountingFile& file, text::EncodingChoice choice) {
     FileCount result;
-    CountingFile file(path.c_str());
     if (!file.isOpen()) {
         result.error = file.error();
         return result;
     }
-    EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
-    result.error = file.countInto(counter);
-    result.tally = counter.tally();
-    result.manuscript = counter.manuscript();
-    result.encoding = counter.encoding();
+    try {
+        EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
+        result.error = file.countInto(counter);
+        result.tally = counter.tally();
+        result.manuscript = counter.manuscript();
+        result.encoding = counter.encoding();
+    } catch (const std::bad_alloc&) {
+        result = FileCount{};
+        result.error = ENOMEM;
+    }
     return result;
+}
+
+} // namespace
+
+FileCount countPath(const std::string& path, text::EncodingChoice choice) {
+    CountingFile file(path.c_str());
+    return countOpenFile(file, choice);
+}
+
+FileCount countStandardInput(text::EncodingChoice choice) {
+    CountingFile file(CountingFile::StandardInput{});
+    return countOpenFile(file, choice);
 }
 
 std::string countErrorText(int error) {
     if (error == ENODEV) {
         return "Is a device, not a file";
+    }
+    if (error == ESPIPE) {
+        return "Is a FIFO or a socket, not a file";
+    }
+    if (error == ENOMEM) {
+        return "Not enough memory to count it";
     }
     return std::strerror(error);
 }

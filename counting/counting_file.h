@@ -33,16 +33,22 @@ constexpr std::size_t kCountBlockSize = 256 * 1024;
 class CountingFile {
 public:
     enum class Accept {
-        AnyButDirectory, // pipes too: reading waits for them as a reader does
-        RegularOnly,     // never waits: a pipe or device is refused (EINVAL) unopened
+        AnyButDirectory, // block devices too
+        RegularOnly,     // any other kind is refused with EINVAL
     };
 
-    // Opens path read-only. A directory is refused with EISDIR (it opens on
-    // this platform but holds no bytes to count), and a character device
-    // with ENODEV: /dev/zero and its kind never end, so counting one would
-    // never finish. error() holds the errno of any failure, 0 when the file
-    // is open.
+    // Opens path read-only, never waiting. A directory is refused with
+    // EISDIR (it opens on this platform but holds no bytes to count), a
+    // FIFO or a socket with ESPIPE (opening one for reading waits for a
+    // writer that may never come, and reading it for an end that may never
+    // come), and a character device with ENODEV: /dev/zero and its kind
+    // never end, so counting one would never finish. error() holds the
+    // errno of any failure, 0 when the file is open.
     explicit CountingFile(const char* path, Accept accept = Accept::AnyButDirectory);
+    // Standard input, whatever it is (a pipe, a terminal, a file): what the
+    // user gave to be read to its end. Only a directory is refused.
+    struct StandardInput {};
+    explicit CountingFile(StandardInput);
     ~CountingFile();
     CountingFile(const CountingFile&) = delete;
     CountingFile& operator=(const CountingFile&) = delete;
@@ -81,7 +87,8 @@ private:
 
 // The counts of one whole file, its manuscript figures and the encoding it
 // was taken in; error is 0 or the errno that stopped it (a failure to open,
-// a directory, a read error).
+// a directory, a read error, ENOMEM when not even the smallest blocks could
+// be had).
 struct FileCount {
     CharTally tally;
     ManuscriptFigures manuscript;
@@ -92,7 +99,11 @@ FileCount countPath(const std::string& path,
                     text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 // What went wrong, for a message: the system's text for the errno, except
-// that ENODEV says the path is a device rather than that none exists.
+// that ENODEV says the path is a device rather than that none exists,
+// ESPIPE that it is a FIFO or a socket, and ENOMEM that memory was short.
 std::string countErrorText(int error);
+
+// The counts of standard input, read to its end as countPath reads a file.
+FileCount countStandardInput(text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 } // namespace qelvon

@@ -1,5 +1,6 @@
 #include "counting/counting_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -11,13 +12,26 @@ namespace qelvon {
 BlockReader::BlockReader(int fd, std::size_t blockSize, std::size_t blocksAhead)
     : fd_(fd), blockSize_(blockSize), sizes_(blocksAhead < 2 ? 2 : blocksAhead, 0) {
     constexpr std::size_t kPage = 4096;
-    const std::size_t rounded = (blockSize_ + kPage - 1) / kPage * kPage;
-    for (std::size_t i = 0; i < sizes_.size(); ++i) {
-        auto* buffer = static_cast<unsigned char*>(std::aligned_alloc(kPage, rounded));
-        if (buffer == nullptr) {
+    // Short of memory, the file is read in smaller blocks, down to a page,
+    // rather than not at all.
+    for (;;) {
+        const std::size_t rounded = (blockSize_ + kPage - 1) / kPage * kPage;
+        buffers_.reserve(sizes_.size());
+        while (buffers_.size() < sizes_.size()) {
+            auto* buffer = static_cast<unsigned char*>(std::aligned_alloc(kPage, rounded));
+            if (buffer == nullptr) {
+                break;
+            }
+            buffers_.emplace_back(buffer);
+        }
+        if (buffers_.size() == sizes_.size()) {
+            break;
+        }
+        buffers_.clear();
+        if (blockSize_ <= kPage) {
             throw std::bad_alloc();
         }
-        buffers_.emplace_back(buffer);
+        blockSize_ = std::max(kPage, blockSize_ / 2);
     }
     try {
         thread_ = std::thread([this] { readAhead(); });

@@ -17,7 +17,9 @@ namespace qelvon {
 class BlockReader {
 public:
     // Starts reading fd (which must stay open while this lives) in blocks of
-    // blockSize bytes, at most blocksAhead blocks ahead of next().
+    // blockSize bytes, at most blocksAhead blocks ahead of next(). Where the
+    // memory for them cannot be had, the blocks are smaller, down to a page;
+    // std::bad_alloc when not even that can be had.
     BlockReader(int fd, std::size_t blockSize, std::size_t blocksAhead = 3);
     ~BlockReader();
     BlockReader(const BlockReader&) = delete;
@@ -40,7 +42,7 @@ private:
     };
 
     const int fd_;
-    const std::size_t blockSize_;
+    std::size_t blockSize_;
     // Each buffer starts on a page: the system copies into a page-aligned
     // buffer several times faster than into one 16 bytes off (as malloc
     // gives), and that copy is most of a count's time.

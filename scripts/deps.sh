@@ -10,14 +10,22 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic
+    # Ume UI Gothic draws the windows; IPAPGothic is the font the package
+    # falls back to, and the panes' tests draw with both.
+    fonts-horai-umefont fonts-ipafont-gothic
     chasen libchasen-dev ipadic
+    libmecab2 mecab-ipadic-utf8
 )
+# The tests read MeCab's output with its own header (libmecab-dev), run it
+# with UniDic too (unidic-mecab, which makes UniDic MeCab's default
+# dictionary: the tests name theirs) and make their prose from a Japanese
+# manual; the benchmark runs the mecab command.
 test_packages=(
+    libmecab-dev unidic-mecab mecab python3 debian-reference-ja
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick x11-utils xclip
+    xvfb xdotool imagemagick x11-utils xclip openbox wmctrl
     ibus ibus-anthy dbus-daemon libglib2.0-bin
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 bench_packages=(
     debian-reference-ja maint-guide-ja manpages-ja python3

@@ -21,12 +21,12 @@ std::intptr_t SpectrumWindow::run(ui::Window owner) {
     return ui::dialogBox(
         resources::dialogTemplate(resources::kSpectrumDialogId), owner,
         [this](ui::Window window, unsigned message, ui::WParam wParam, ui::LParam lParam) {
-            return spectrumDialogProc(window, message, wParam, lParam);
+            return procedure(window, message, wParam, lParam);
         });
 }
 
-std::intptr_t SpectrumWindow::spectrumDialogProc(ui::Window window, unsigned message,
-                                                 ui::WParam wParam, ui::LParam lParam) {
+ui::LResult SpectrumWindow::procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                                      ui::LParam lParam) {
     switch (message) {
     case ui::WM_INITDIALOG:
         // Every opening computes again, from the lengths of that moment.
@@ -37,9 +37,9 @@ std::intptr_t SpectrumWindow::spectrumDialogProc(ui::Window window, unsigned mes
         paintSpectrum(window);
         return 0;
     case ui::WM_MOUSEMOVE:
-        // The low word, unsigned: a pointer left of the window (while a
-        // button is held) is far right of the graph and shows nothing.
-        showReadout(window, static_cast<int>(ui::lowWord(static_cast<std::uintptr_t>(lParam))));
+        // The x unsigned: a pointer left of the window (while a button is
+        // held) is far right of the graph and shows nothing.
+        showReadout(window, ui::pointOf(lParam).x);
         return 0;
     case ui::WM_COMMAND:
         if (wParam == static_cast<ui::WParam>(ui::IDCANCEL) ||

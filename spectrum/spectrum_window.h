@@ -3,6 +3,7 @@
 // pointer and the 終了 button. Esc or the button closes it.
 #pragma once
 
+#include "platform/ui/message_input.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "spectrum/spectrum.h"
@@ -28,14 +29,16 @@ class SpectrumWindow {
 public:
     SpectrumWindow(const Theme& theme, std::span<const std::int32_t> pieceLengths);
 
-    // Runs the dialog modally over owner; its result.
+    // Runs the window modally over owner until it closes; the dialog's
+    // result (0 after Esc or 終了, -1 when it did not open).
     std::intptr_t run(ui::Window owner);
 
     // The dialog procedure. It answers TRUE only for WM_INITDIALOG, so the
     // dialog's default handling follows every other message (the button is
-    // drawn after each paint).
-    std::intptr_t spectrumDialogProc(ui::Window window, unsigned message, ui::WParam wParam,
-                                     ui::LParam lParam);
+    // drawn after each paint). The pointer of a move is decoded here: its
+    // x taken unsigned, its y not looked at.
+    ui::LResult procedure(ui::Window window, unsigned message, ui::WParam wParam,
+                          ui::LParam lParam);
 
     bool spectrumReady() const { return spectrumReady_; }
     // The computed bins, or null before the first paint and after a close.

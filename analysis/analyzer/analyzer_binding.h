@@ -1,7 +1,9 @@
-// The analyzer as the program lends it to its windows: the library loaded
-// at start-up and released at the end, or a stand-in that a test gives.
-// Whoever holds the binding decides when the library is loaded; a window
-// only asks whether one is, its label, and hands it to the corpus build.
+// The analyzer as the program hands it to whatever builds a corpus and to
+// the windows that name it: the library installed on this machine, run in
+// worker processes, or a stand-in that a test gives. There is no analyzer
+// for the program but the one a binding stands for; its holder (the
+// program object, app/program.h) decides when it is looked for, and lends
+// it by reference.
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
@@ -18,37 +20,59 @@ namespace qelvon {
 // An empty function stands for "no analyzer loaded".
 using AnalyzeFunction = std::function<std::optional<std::string>(std::string_view piece)>;
 
+// Which analyzer to look for, and with what.
+struct AnalyzerRequest {
+    AnalyzerChoice choice = AnalyzerChoice::Any;
+    // MeCab's dictionary folder (its -d); empty: the one MeCab's own set-up
+    // names. Only MeCab takes one.
+    std::string dictionary;
+};
+
 class AnalyzerBinding {
 public:
-    // Loads the library (the older generation first, then the newer one);
-    // the binding releases it when it is destroyed. Without a library the
-    // binding stands for "no analyzer": loaded() is false.
-    static std::unique_ptr<AnalyzerBinding> loadLibrary();
-    // A binding that analyses with the given function and reports kind; it
-    // loads nothing. An empty function with kind None is "no analyzer".
+    // Looks for the installed library that the request allows (ChaSen's
+    // older generation, then its newer one, then MeCab; analyzer.h), which
+    // the corpus build then runs in worker processes. Without a library
+    // the binding stands for "no analyzer": loaded() is false.
+    static std::unique_ptr<AnalyzerBinding> findInstalled(const AnalyzerRequest& request = {});
+    // A binding that analyses in this process with the given function and
+    // reports kind; it looks for nothing. An empty function is "no
+    // analyzer", whatever the kind.
     static std::unique_ptr<AnalyzerBinding> standIn(AnalyzerKind kind, AnalyzeFunction analyze);
 
-    ~AnalyzerBinding();
     AnalyzerBinding(const AnalyzerBinding&) = delete;
     AnalyzerBinding& operator=(const AnalyzerBinding&) = delete;
 
-    bool loaded() const;
-    AnalyzerKind kind() const;
-    // "茶筌v2.1" or "茶筌v2.3" (CP932); empty without an analyzer.
-    std::string_view label() const;
+    // Whether there is an analyzer to run.
+    bool loaded() const { return kind() != AnalyzerKind::None; }
+    AnalyzerKind kind() const { return kind_; }
+    // The kind's label (CP932: "茶筌v2.3", "MeCab 0.996"); empty without an
+    // analyzer.
+    std::string_view label() const { return label_; }
+    // Its name in messages ("ChaSen", "MeCab"; analyzerNameOf).
+    std::string_view name() const { return analyzerNameOf(kind_); }
+    // What was asked for: the commands say what to install by it.
+    AnalyzerChoice choice() const { return choice_; }
+    // MeCab's dictionary folder, as an absolute path; empty for MeCab's
+    // own choice and for ChaSen.
+    const std::string& dictionary() const { return dictionary_; }
 
-    // Whether the analyzer is the library, which runs in worker processes,
-    // rather than a stand-in's function.
-    bool isLibrary() const { return ownsLibrary_; }
+    // Whether the analyzer is an installed library, which runs in worker
+    // processes, rather than a stand-in's function.
+    bool isLibrary() const { return library_; }
     // The stand-in's function; empty for the library.
     const AnalyzeFunction& standInFunction() const { return standIn_; }
 
 private:
-    AnalyzerBinding() = default;
+    AnalyzerBinding(AnalyzerKind kind, bool library, AnalyzeFunction standIn)
+        : kind_(kind), library_(library), standIn_(std::move(standIn)) {}
 
-    bool ownsLibrary_ = false;
-    AnalyzerKind kind_ = AnalyzerKind::None;
+    AnalyzerKind kind_;
+    bool library_;
     AnalyzeFunction standIn_;
+    std::string label_;
+    AnalyzerChoice choice_ = AnalyzerChoice::Any;
+    std::string dictionary_;
 };
 
 } // namespace qelvon

@@ -25,4 +25,20 @@ std::vector<std::string_view> cutIntoChunks(std::string_view text,
                                             std::size_t limit = kAnalyzerChunkLimit,
                                             ChunkEncoding encoding = ChunkEncoding::Utf8);
 
+// MeCab's time on a run of characters of one class grows with the square
+// of the run: at each character it looks ahead to the run's end for an
+// unknown word (8,000 bytes of one letter take 0.1 s, 100,000 take 8 s;
+// ChaSen takes milliseconds). Up to about this many bytes a run costs no
+// more than MeCab's output for it; so long a run has no word in it.
+inline constexpr std::size_t kMeCabRunLimit = 512;
+
+// Cuts UTF-8 text (which may hold bytes that are not valid UTF-8; each
+// counts as a character of its own) into consecutive parts at character
+// boundaries, so that no part holds a run of more than runLimit bytes of
+// characters of one class (letters and digits, kana, kanji, spaces, the
+// rest). A part ends only where such a run reaches the limit: text
+// without long runs is one part. Empty text gives no part.
+std::vector<std::string_view> cutLongRuns(std::string_view utf8,
+                                          std::size_t runLimit = kMeCabRunLimit);
+
 } // namespace qelvon

@@ -4,6 +4,7 @@
 #include "analysis/analyzer/analyzer_chunks.h"
 #include "analysis/analyzer/analyzer_output.h"
 #include "analysis/analyzer/dictionary_vocabulary.h"
+#include "analysis/analyzer/mecab_library.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -26,7 +27,9 @@ struct Binding {
     AnalyzerKind kind = AnalyzerKind::None;
     Analyze analyze = nullptr;
     AnalyzerArguments arguments;
-    std::string scratch; // the writable copy of a chunk that the library reads
+    bool baseForms = false; // the format ends each token line in its base form
+    std::string scratch;    // the writable copy of a chunk that the library reads
+    MeCabLibrary mecab;
 };
 
 Binding& binding() {
@@ -61,20 +64,36 @@ AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind) {
     return {"libchasen.so.2", "chasen_getopt_argv", "chasen_sparse_tostr"};
 }
 
-bool openAnalyzerLibrary(AnalyzerKind kind) {
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms, std::string_view dictionary,
+                         std::string* why) {
     closeAnalyzerLibrary();
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
     if (kind == AnalyzerKind::None) {
+        reason = "no analyzer";
         return false;
     }
     Binding& b = binding();
+    if (kind == AnalyzerKind::MeCab) {
+        if (!b.mecab.open(dictionary, reason)) {
+            return false;
+        }
+        b.kind = kind;
+        b.baseForms = baseForms == BaseFormRequest::Asked;
+        return true;
+    }
     const AnalyzerLibraryNames names = analyzerLibraryNames(kind);
     void* module = dlopen(names.file, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
+        const char* error = dlerror();
+        reason = error != nullptr ? error : std::string(names.file) + " could not be loaded";
         return false;
     }
     void* configure = dlsym(module, names.configure);
     auto analyze = reinterpret_cast<Analyze>(dlsym(module, names.analyze));
     if (configure == nullptr || analyze == nullptr) {
+        const char* error = dlerror();
+        reason = error != nullptr ? error : "an entry point is missing";
         dlclose(module);
         return false;
     }
@@ -88,13 +107,17 @@ bool openAnalyzerLibrary(AnalyzerKind kind) {
     b.module = module;
     b.analyze = analyze;
     b.kind = kind;
+    b.baseForms = baseForms == BaseFormRequest::Asked && analyzerGivesBaseForms(kind);
     std::string directory = currentDirectory();
     if (kind == AnalyzerKind::Older) {
         buildAnalyzerArguments(b.arguments, directory, kOutputOption);
         reinterpret_cast<OlderConfigure>(configure)(4, b.arguments.vector.data());
     } else {
-        buildAnalyzerArguments(b.arguments, directory,
-                               std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1));
+        const std::string_view option =
+            b.baseForms ? std::string_view(kNewerOutputOptionWithBaseForms,
+                                           sizeof kNewerOutputOptionWithBaseForms - 1)
+                        : std::string_view(kNewerOutputOption, sizeof kNewerOutputOption - 1);
+        buildAnalyzerArguments(b.arguments, directory, option);
         reinterpret_cast<NewerConfigure>(configure)(b.arguments.vector.data(), nullptr);
     }
     return true;
@@ -104,13 +127,77 @@ AnalyzerKind openAnalyzerKind() {
     return binding().kind;
 }
 
+namespace {
+
+// The output of a long piece is about ten times its text. Room for more is
+// reserved at once, which costs address space only, so that the growing
+// output is never copied into a block twice its size while the old one is
+// still held; without the room, it grows.
+void reserveForLongOutput(std::string& output, std::size_t textSize) {
+    try {
+        output.reserve(textSize * 12);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
+// MeCab's analysis of one piece's UTF-8 into out: chunks cut as for ChaSen
+// and, within them, at long runs of one class of character
+// (analyzer_chunks.h). Every token MeCab gives is written (but those
+// ChaSen never gives), so a piece of white space alone gives the closing
+// line only, as ChaSen's does.
+void analyzeWithMeCab(MeCabLibrary& mecab, std::string_view utf8, std::string& out,
+                      BaseFormStreamWriter* baseForms, const std::function<void()>& afterChunk) {
+    std::string why;
+    auto analyze = [&](std::string_view part) {
+        if (!mecab.analyze(part, out, baseForms, why)) {
+            throw AnalyzerFailure(why);
+        }
+    };
+    // Most pieces are too short to hold a long run, or to be cut at all.
+    if (utf8.size() <= kMeCabRunLimit) {
+        analyze(utf8);
+    } else {
+        std::vector<std::string_view> chunks(1, utf8);
+        if (utf8.size() > kAnalyzerChunkLimit) {
+            chunks = cutIntoChunks(utf8, kAnalyzerChunkLimit, ChunkEncoding::Utf8);
+            reserveForLongOutput(out, utf8.size());
+        }
+        for (std::string_view chunk : chunks) {
+            for (std::string_view part : cutLongRuns(chunk)) {
+                analyze(part);
+            }
+            if (afterChunk) {
+                afterChunk();
+            }
+        }
+    }
+    out += "EOS\n";
+}
+
+} // namespace
+
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                              const std::function<void()>& afterChunk) {
     Binding& b = binding();
+    if (b.kind == AnalyzerKind::MeCab) {
+        // Through UTF-8 in its dictionary's vocabulary, as ChaSen's newer
+        // generation; its base forms are written beside the output, token
+        // by token.
+        PendingAnalysis pending;
+        pending.roundTrip_ = Cp932RoundTrip(text, b.mecab.vocabulary());
+        pending.outputIsUtf8_ = true;
+        BaseFormStreamWriter baseForms;
+        analyzeWithMeCab(b.mecab, pending.roundTrip_.utf8(), pending.output_,
+                         b.baseForms ? &baseForms : nullptr, afterChunk);
+        pending.baseForms_ = baseForms.take();
+        return pending;
+    }
     if (b.module == nullptr) {
         return std::nullopt;
     }
     PendingAnalysis pending;
+    pending.hasBaseField_ = b.baseForms;
     // The older generation takes and gives CP932 as it is; Debian's newer
     // library reads a UTF-8 dictionary converted from EUC-JP, so its text
     // goes through UTF-8 in that dictionary's vocabulary, with bytes that
@@ -130,15 +217,7 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
         cut = cutIntoChunks(input, kAnalyzerChunkLimit,
                             newer ? ChunkEncoding::Utf8 : ChunkEncoding::Cp932);
         chunks = cut;
-        // The output of a long piece is about ten times its text. Room for
-        // more is reserved at once, which costs address space only, so that
-        // the growing output is never copied into a block twice its size
-        // while the old one is still held; without the room, it grows.
-        try {
-            pending.output_.reserve(input.size() * 12);
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
+        reserveForLongOutput(pending.output_, input.size());
     }
     bool any = false;
     for (std::string_view chunk : chunks) {
@@ -154,7 +233,14 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
             part = withoutClosingEos(part);
         }
         if (newer && part.find(kFormatFallback) != std::string_view::npos) {
-            appendWithoutFallbacks(part, pending.output_);
+            if (pending.hasBaseField_) {
+                // The fallbacks sit before the base form: removed once it
+                // is cut off.
+                pending.mayHoldFallbacks_ = true;
+                pending.output_.append(part);
+            } else {
+                appendWithoutFallbacks(part, pending.output_);
+            }
         } else {
             pending.output_.append(part);
         }
@@ -169,15 +255,35 @@ std::optional<PendingAnalysis> startAnalysis(std::string_view text,
     return pending;
 }
 
-std::string PendingAnalysis::finish() && {
-    if (outputIsUtf8_) {
-        return roundTrip_.toCp932InPlace(std::move(output_));
+PieceAnalysis PendingAnalysis::finish() && {
+    PieceAnalysis analysis;
+    if (hasBaseField_) {
+        // Cut off while the output is still the library's text, so that a
+        // base form is compared with its surface form as the library wrote
+        // both.
+        analysis.baseForms = splitOffBaseForms(output_);
+        if (mayHoldFallbacks_) {
+            std::string cleaned;
+            appendWithoutFallbacks(output_, cleaned);
+            output_ = std::move(cleaned);
+        }
     }
-    return std::move(output_);
+    if (!baseForms_.empty()) {
+        analysis.baseForms = std::move(baseForms_); // written as the library was called
+    }
+    if (outputIsUtf8_) {
+        analysis.output = roundTrip_.toCp932InPlace(std::move(output_));
+        if (!analysis.baseForms.empty()) {
+            analysis.baseForms = roundTrip_.toCp932InPlace(std::move(analysis.baseForms));
+        }
+    } else {
+        analysis.output = std::move(output_);
+    }
+    return analysis;
 }
 
-std::optional<std::string> analyzeSentence(std::string_view text,
-                                           const std::function<void()>& afterChunk) {
+std::optional<PieceAnalysis> analyzePiece(std::string_view text,
+                                          const std::function<void()>& afterChunk) {
     std::optional<PendingAnalysis> pending = startAnalysis(text, afterChunk);
     if (!pending) {
         return std::nullopt;
@@ -185,14 +291,25 @@ std::optional<std::string> analyzeSentence(std::string_view text,
     return std::move(*pending).finish();
 }
 
+std::optional<std::string> analyzeSentence(std::string_view text,
+                                           const std::function<void()>& afterChunk) {
+    std::optional<PieceAnalysis> analysis = analyzePiece(text, afterChunk);
+    if (!analysis) {
+        return std::nullopt;
+    }
+    return std::move(analysis->output);
+}
+
 void closeAnalyzerLibrary() {
     Binding& b = binding();
+    b.mecab.close();
     if (b.module != nullptr) {
         dlclose(b.module);
     }
     b.module = nullptr;
     b.analyze = nullptr;
     b.kind = AnalyzerKind::None;
+    b.baseForms = false;
     b.arguments = AnalyzerArguments{};
 }
 

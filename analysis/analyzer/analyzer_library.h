@@ -7,10 +7,12 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/analyzer/cp932_round_trip.h"
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,13 +26,20 @@ struct AnalyzerLibraryNames {
 };
 AnalyzerLibraryNames analyzerLibraryNames(AnalyzerKind kind);
 
-// Loads the library of that generation by its bare file name and
-// configures it once with the argument vector that fixes its output
-// format. The library may end the process here (it calls exit on a
-// configuration it cannot read). Returns false when the library does not
-// load or lacks an entry point (it is released again). Opening while a
-// library is open closes that one first.
-bool openAnalyzerLibrary(AnalyzerKind kind);
+// Whether the library is asked for its tokens' base forms (base_forms.h),
+// where its kind gives them (analyzerGivesBaseForms).
+enum class BaseFormRequest : unsigned char { Asked, NotAsked };
+
+// Loads the library of that kind by its bare file name and sets it up
+// once: ChaSen with the argument vector that fixes its output format (it
+// may end the process here: it calls exit on a configuration it cannot
+// read), MeCab with its dictionary, from the folder given or else as its
+// own set-up names it (mecab_library.h). Returns false when the library
+// does not load, lacks an entry point or cannot be set up (it is released
+// again), with why in `why` when it is given. Opening while a library is
+// open closes that one first.
+bool openAnalyzerLibrary(AnalyzerKind kind, BaseFormRequest baseForms = BaseFormRequest::Asked,
+                         std::string_view dictionary = {}, std::string* why = nullptr);
 
 // The generation open; None when none is.
 AnalyzerKind openAnalyzerKind();
@@ -40,27 +49,43 @@ AnalyzerKind openAnalyzerKind();
 // form \n" and a closing "EOS\n", as CP932. Bytes of the piece that are not
 // valid CP932 come back unchanged. Nothing when the analyzer gives no text
 // for the piece or no library is open. A long piece is given to the library
-// in chunks; afterChunk, when set, is called after each.
+// in chunks; afterChunk, when set, is called after each. When MeCab fails
+// on the piece, AnalyzerFailure is thrown with its words.
 std::optional<std::string> analyzeSentence(std::string_view text,
                                            const std::function<void()>& afterChunk = {});
+// The same with the output's base-form stream (empty when the library was
+// not asked for base forms or its kind gives none).
+std::optional<PieceAnalysis> analyzePiece(std::string_view text,
+                                          const std::function<void()>& afterChunk = {});
 
 // analyzeSentence in two halves, so that a worker can turn one piece's
 // output into CP932 on a second thread while the library works on the
 // next piece: startAnalysis calls the library (always from one thread) and
-// keeps its output; finish converts it and may run on any thread.
+// keeps its output; finish cuts off the base forms, converts both and may
+// run on any thread.
 class PendingAnalysis {
 public:
-    std::string finish() &&;
+    PieceAnalysis finish() &&;
 
 private:
     friend std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                                         const std::function<void()>& afterChunk);
-    std::string output_;        // the library's output, joined
-    bool outputIsUtf8_ = false; // then roundTrip_ turns it into CP932
+    std::string output_;            // the library's output, joined
+    bool outputIsUtf8_ = false;     // then roundTrip_ turns it into CP932
+    bool hasBaseField_ = false;     // each token line ends in the base form as a sixth field
+    bool mayHoldFallbacks_ = false; // the newer library's fallback bytes are to be removed
+    std::string baseForms_;         // the stream, when the kind writes its own (MeCab)
     Cp932RoundTrip roundTrip_;
 };
 std::optional<PendingAnalysis> startAnalysis(std::string_view text,
                                              const std::function<void()>& afterChunk = {});
+
+// MeCab could not analyse a piece (it says why; ChaSen never does, it ends
+// the process instead).
+class AnalyzerFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Releases the library, if one is open.
 void closeAnalyzerLibrary();

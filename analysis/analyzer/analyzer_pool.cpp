@@ -1,7 +1,7 @@
 #include "analysis/analyzer/analyzer_pool.h"
 
 #include "analysis/analyzer/analyzer_worker.h"
-#include "analysis/analyzer/worker_protocol.h"
+#include "analysis/analyzer/pool_framing.h"
 #include "platform/process/child_process.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,17 +42,11 @@ constexpr int kFailuresInARow = 16;
 // failure (the library's own words on a set-up it cannot read).
 constexpr std::size_t kWordsKept = 4096;
 constexpr auto kStopGrace = std::chrono::milliseconds(1000);
-constexpr std::size_t kReadSize = 1u << 16;
-constexpr std::size_t kLongBody = 4 * kReadSize; // received on its own from this size on
-constexpr int kSendParts = 256;                  // iovec entries per send: two for each piece
 
-constexpr std::size_t kHeaderSize = sizeof(WorkerHeader);
-
+// A piece waiting for a worker.
 struct Job {
     std::uint64_t id = 0;
     std::string_view text;
-    bool retry = false;
-    WorkerHeader header;
 };
 
 struct Worker {
@@ -62,20 +55,9 @@ struct Worker {
     bool alone = false;  // holds one piece on its second try, and nothing else
     bool failed = false; // ended; removed at the end of the round
     Clock::duration silent{};
-    std::deque<Job> inFlight; // sent or being sent, in order
-    std::size_t inFlightBytes = 0;
-    std::size_t unsent = 0;      // index of the first piece not wholly sent
-    std::size_t sentOfFirst = 0; // bytes of that piece's message already sent
-    std::vector<char> in;        // received, not yet taken as messages
-    std::size_t inStart = 0;
-    std::size_t inEnd = 0;
-    // A long output is received straight into the string that the corpus
-    // is given, not into `in` and then copied: it may be hundreds of MB.
-    WorkerHeader longHeader;
-    std::string longBody;
-    std::size_t longFilled = 0;
-    bool receivingLong = false;
-    std::string words; // the first of what it printed
+    PieceWriter pieces;   // given to it and not yet answered, in order
+    MessageReader reader; // what it sends
+    std::string words;    // the first of what it printed
 };
 
 enum class Ending { Ended, Timeout, OutOfMemory, ProtocolError };
@@ -113,6 +95,7 @@ struct AnalyzerPool::State {
     struct Slot {
         std::string_view text;
         bool done = false;
+        bool retried = false; // given a second time, to a worker alone
         PieceResult result;
     };
 
@@ -131,8 +114,11 @@ struct AnalyzerPool::State {
     int failuresInARow = 0;
     bool broken = false;
     bool memory = false;
+    CancelCheck cancelCheck;
+    bool cancelled = false;
     std::string error;
     std::string startFailure;
+    bool startOutOfMemory = false; // a worker's set-up ran out of memory
     PoolReport report;
 
     bool spawn();
@@ -140,12 +126,23 @@ struct AnalyzerPool::State {
     void finishSlot(std::uint64_t id, PieceResult result);
     void deliverReady();
     void dispatch();
-    bool writeSome(Worker& w);
+    void writeSome(Worker& w);
     void readSome(Worker& w, bool& heard);
-    bool takeMessage(Worker& w, const WorkerHeader& header, const char* body,
-                     std::string* longBody = nullptr);
+    bool takeMessage(Worker& w, ReceivedMessage& message);
     void pump(bool wait);
+    // One round's descriptors: each worker's socket (POLLOUT too while it
+    // has pieces to send) and its output pipe, with the worker of each.
+    struct PollSet {
+        std::vector<pollfd> fds;
+        std::vector<Worker*> owners;
+    };
+    PollSet pollSet() const;
+    int pollTimeout(bool wait) const;
+    void serve(const PollSet& set, std::vector<Worker*>& heardFrom);
+    void ageSilence(const std::vector<Worker*>& heardFrom, Clock::duration waited);
     void stopAll();
+    void killAll();
+    void cancel();
     void giveUp(std::string why, bool forMemory);
 };
 
@@ -155,7 +152,12 @@ bool AnalyzerPool::State::spawn() {
     const std::string name = options.program.empty() ? ownPath() : options.program;
     int errorNumber = 0;
     const std::vector<std::string> marker{std::string(kAnalyzerWorkerMarker) + "=1"};
-    if (!w->child.start(program, analyzerWorkerArguments(name, kind), errorNumber, marker)) {
+    if (!w->child.start(program,
+                        analyzerWorkerArguments(name, kind,
+                                                options.baseForms ? BaseFormRequest::Asked
+                                                                  : BaseFormRequest::NotAsked,
+                                                options.dictionary),
+                        errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
                        std::strerror(errorNumber),
@@ -209,6 +211,7 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
         if (startFailure.empty()) {
             startFailure = words.empty() ? "the analyzer process " + how : words;
         }
+        startOutOfMemory = startOutOfMemory || ending == Ending::OutOfMemory;
     }
     std::string account = "the analyzer process " + how;
     if (!words.empty()) {
@@ -217,24 +220,25 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
     ++report.workerFailures;
     report.lastFailure = account;
 
-    for (Job& job : w.inFlight) {
-        if (job.retry) {
+    for (const SentPiece& piece : w.pieces.takeAll()) {
+        Slot& slot = slots[static_cast<std::size_t>(piece.id() - firstSlot)];
+        if (slot.retried) {
             ++report.failedPieces;
-            finishSlot(job.id, PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
-                                                                         : PieceStatus::Failed,
-                                           {}});
+            finishSlot(piece.id(),
+                       PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
+                                                                 : PieceStatus::Failed,
+                                   {},
+                                   0});
         } else {
-            job.retry = true;
+            slot.retried = true;
             ++report.retriedPieces;
-            retries.push_back(job);
+            retries.push_back(Job{piece.id(), piece.text});
         }
     }
-    w.inFlight.clear();
-    w.inFlightBytes = 0;
     if (everReady && ++failuresInARow >= kFailuresInARow) {
         giveUp("the analyzer failed " + std::to_string(kFailuresInARow) +
                    " times in a row; the last time " + account,
-               false);
+               ending == Ending::OutOfMemory);
     }
 }
 
@@ -242,7 +246,7 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.result = std::move(result);
-    heldOutputBytes += slot.result.output.size();
+    heldOutputBytes += slot.result.block.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
@@ -251,7 +255,7 @@ void AnalyzerPool::State::deliverReady() {
         slots.pop_front();
         ++firstSlot;
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= slot.result.output.size();
+        heldOutputBytes -= slot.result.block.size();
         deliver(slot.text, std::move(slot.result));
     }
 }
@@ -269,15 +273,8 @@ void AnalyzerPool::State::dispatch() {
         ++alive;
     }
     if (alive == 0 && !broken && (!pending.empty() || !retries.empty())) {
-        giveUp(startFailure.empty() ? report.lastFailure : startFailure, false);
+        giveUp(startFailure.empty() ? report.lastFailure : startFailure, startOutOfMemory);
     }
-    auto give = [](Worker& w, Job job) {
-        job.header.type = static_cast<std::uint32_t>(WorkerMessage::Piece);
-        job.header.id = job.id;
-        job.header.length = job.text.size();
-        w.inFlightBytes += job.text.size();
-        w.inFlight.push_back(job);
-    };
     for (auto& worker : workers) {
         Worker& w = *worker;
         if (!w.ready || w.failed || w.alone) {
@@ -286,64 +283,29 @@ void AnalyzerPool::State::dispatch() {
         if (!retries.empty()) {
             // Second tries go first, each to a worker that holds nothing
             // else, so that a piece that fails again is known to be the one.
-            if (w.inFlight.empty()) {
-                give(w, retries.front());
+            if (w.pieces.empty()) {
+                w.pieces.add(retries.front().id, retries.front().text);
                 retries.pop_front();
                 w.alone = true;
             }
             continue;
         }
-        while (!pending.empty() && w.inFlightBytes < kWindowBytes &&
-               w.inFlight.size() < kWindowPieces) {
-            give(w, pending.front());
+        while (!pending.empty() && w.pieces.bytes() < kWindowBytes &&
+               w.pieces.count() < kWindowPieces) {
+            w.pieces.add(pending.front().id, pending.front().text);
             pending.pop_front();
         }
     }
 }
 
-bool AnalyzerPool::State::writeSome(Worker& w) {
-    while (w.unsent < w.inFlight.size()) {
-        iovec parts[kSendParts];
-        int count = 0;
-        std::size_t skip = w.sentOfFirst;
-        for (std::size_t j = w.unsent; j < w.inFlight.size() && count + 2 <= kSendParts; ++j) {
-            Job& job = w.inFlight[j];
-            if (skip < kHeaderSize) {
-                parts[count++] = {reinterpret_cast<char*>(&job.header) + skip, kHeaderSize - skip};
-                skip = 0;
-            } else {
-                skip -= kHeaderSize;
-            }
-            if (job.text.size() > skip) {
-                parts[count++] = {const_cast<char*>(job.text.data()) + skip,
-                                  job.text.size() - skip};
-            }
-            skip = 0;
-        }
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = static_cast<std::size_t>(count);
-        ssize_t n = sendmsg(w.child.socket(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno == EAGAIN || errno == EWOULDBLOCK;
-        }
-        std::size_t sent = w.sentOfFirst + static_cast<std::size_t>(n);
-        while (w.unsent < w.inFlight.size() &&
-               sent >= kHeaderSize + w.inFlight[w.unsent].text.size()) {
-            sent -= kHeaderSize + w.inFlight[w.unsent].text.size();
-            ++w.unsent;
-        }
-        w.sentOfFirst = sent;
+void AnalyzerPool::State::writeSome(Worker& w) {
+    if (!w.pieces.sendSome(w.child.socket())) {
+        fail(w, Ending::Ended);
     }
-    return true;
 }
 
-bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, const char* body,
-                                      std::string* longBody) {
-    const auto type = static_cast<WorkerMessage>(header.type);
+bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
+    const auto type = static_cast<WorkerMessage>(message.header.type);
     if (type == WorkerMessage::Ready) {
         w.ready = true;
         everReady = true;
@@ -352,7 +314,11 @@ bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, con
     if (type == WorkerMessage::Alive) {
         return true;
     }
-    if (w.inFlight.empty() || w.inFlight.front().id != header.id || w.unsent == 0) {
+    if (type == WorkerMessage::OutOfMemory && !w.ready) {
+        fail(w, Ending::OutOfMemory); // its set-up ran out of memory
+        return false;
+    }
+    if (!w.pieces.isInTurn(message.header.id)) {
         fail(w, Ending::ProtocolError);
         return false;
     }
@@ -361,185 +327,93 @@ bool AnalyzerPool::State::takeMessage(Worker& w, const WorkerHeader& header, con
         return false;
     }
     PieceResult result;
-    if (type == WorkerMessage::Output) {
-        result.status = PieceStatus::Analysed;
-        if (longBody != nullptr) {
-            result.output = std::move(*longBody);
-        } else {
-            result.output.assign(body, static_cast<std::size_t>(header.length));
-        }
-    } else if (type == WorkerMessage::NoOutput) {
-        result.status = PieceStatus::NoOutput;
-    } else {
-        fail(w, Ending::ProtocolError);
-        return false;
-    }
-    const Job job = w.inFlight.front();
-    w.inFlight.pop_front();
-    w.inFlightBytes -= job.text.size();
-    --w.unsent;
-    finishSlot(job.id, std::move(result));
+    result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
+    result.baseFormsLength = message.header.baseFormsLength;
+    result.block = message.takeBody();
+    const SentPiece piece = w.pieces.popAnswered();
+    finishSlot(piece.id(), std::move(result));
     failuresInARow = 0;
-    if (w.inFlight.empty()) {
+    if (w.pieces.empty()) {
         w.alone = false;
     }
     return true;
 }
 
 void AnalyzerPool::State::readSome(Worker& w, bool& heard) {
+    ReceivedMessage message;
     for (;;) {
-        if (w.receivingLong) {
-            ssize_t n = recv(w.child.socket(), w.longBody.data() + w.longFilled,
-                             w.longBody.size() - w.longFilled, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                fail(w, Ending::Ended);
-                return;
-            }
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return;
-            }
+        switch (w.reader.receive(w.child.socket())) {
+        case MessageReader::Received::Some:
             heard = true;
-            w.longFilled += static_cast<std::size_t>(n);
-            if (w.longFilled < w.longBody.size()) {
-                continue;
-            }
-            w.receivingLong = false;
-            std::string body = std::move(w.longBody);
-            w.longBody = std::string();
-            if (!takeMessage(w, w.longHeader, nullptr, &body)) {
-                return;
-            }
-            continue;
-        }
-        if (w.in.size() - w.inEnd < kReadSize / 2) {
-            // Move what is left to the front, or grow for a long message.
-            if (w.inStart > 0) {
-                std::memmove(w.in.data(), w.in.data() + w.inStart, w.inEnd - w.inStart);
-                w.inEnd -= w.inStart;
-                w.inStart = 0;
-            }
-            if (w.in.size() - w.inEnd < kReadSize / 2) {
-                w.in.resize(std::max(w.in.size() * 2, kReadSize));
-            }
-        }
-        ssize_t n =
-            recv(w.child.socket(), w.in.data() + w.inEnd, w.in.size() - w.inEnd, MSG_DONTWAIT);
-        if (n == 0) {
+            break;
+        case MessageReader::Received::Nothing:
+            return;
+        case MessageReader::Received::Ended:
             fail(w, Ending::Ended);
             return;
         }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                fail(w, Ending::Ended);
-            }
-            return;
-        }
-        heard = true;
-        w.inEnd += static_cast<std::size_t>(n);
-        while (w.inEnd - w.inStart >= kHeaderSize) {
-            WorkerHeader header;
-            std::memcpy(&header, w.in.data() + w.inStart, kHeaderSize);
-            const std::size_t available = w.inEnd - w.inStart - kHeaderSize;
-            if (header.length > available && header.length >= kLongBody &&
-                header.type == static_cast<std::uint32_t>(WorkerMessage::Output)) {
-                // The rest of it goes straight into its own string.
-                w.longHeader = header;
-                w.longBody.resize(static_cast<std::size_t>(header.length));
-                std::memcpy(w.longBody.data(), w.in.data() + w.inStart + kHeaderSize, available);
-                w.longFilled = available;
-                w.receivingLong = true;
-                w.inStart = w.inEnd = 0;
-                if (w.in.size() > 4 * kReadSize) {
-                    w.in = std::vector<char>();
-                }
+        for (;;) {
+            const MessageReader::Next next = w.reader.next(message);
+            if (next == MessageReader::Next::None) {
                 break;
             }
-            if (header.length > available) {
-                // A long output: make room for all of it at once.
-                const std::uint64_t whole = kHeaderSize + header.length;
-                if (whole > w.in.size() - w.inStart) {
-                    std::memmove(w.in.data(), w.in.data() + w.inStart, w.inEnd - w.inStart);
-                    w.inEnd -= w.inStart;
-                    w.inStart = 0;
-                    if (whole + kReadSize / 2 > w.in.size()) {
-                        w.in.resize(static_cast<std::size_t>(whole) + kReadSize);
-                    }
-                }
-                break;
-            }
-            const char* body = w.in.data() + w.inStart + kHeaderSize;
-            w.inStart += kHeaderSize + static_cast<std::size_t>(header.length);
-            if (!takeMessage(w, header, body)) {
+            if (next == MessageReader::Next::Invalid) {
+                fail(w, Ending::ProtocolError);
                 return;
             }
-        }
-        if (w.inStart == w.inEnd) {
-            w.inStart = w.inEnd = 0;
-            if (w.in.size() > 4 * kReadSize) {
-                w.in = std::vector<char>(); // give a long output's buffer back
+            if (!takeMessage(w, message)) {
+                return;
             }
         }
     }
 }
 
-void AnalyzerPool::State::pump(bool wait) {
-    deliverReady();
-    dispatch();
-    for (auto& w : workers) {
-        if (!w->failed && w->unsent < w->inFlight.size() && !writeSome(*w)) {
-            fail(*w, Ending::Ended);
+// How long the round may wait for a worker: until the first deadline of a
+// worker that owes an answer (or its readiness), and no wait at all when
+// asked not to.
+int AnalyzerPool::State::pollTimeout(bool wait) const {
+    if (!wait) {
+        return 0;
+    }
+    Clock::duration until = Clock::duration::max();
+    for (const auto& w : workers) {
+        if (!w->failed && (!w->ready || !w->pieces.empty())) {
+            auto limit = w->ready ? options.answerTimeout : options.startTimeout;
+            until = std::min<Clock::duration>(until, limit - w->silent);
         }
     }
+    const long long most = cancelCheck ? kCancelPollPeriod.count() : 60000;
+    if (until == Clock::duration::max()) {
+        return static_cast<int>(std::min(100LL, most));
+    }
+    return static_cast<int>(std::clamp<long long>(
+        std::chrono::ceil<std::chrono::milliseconds>(until).count(), 0, most));
+}
 
-    std::vector<pollfd> fds;
-    std::vector<Worker*> owners;
-    Clock::duration until = Clock::duration::max();
-    for (auto& worker : workers) {
+AnalyzerPool::State::PollSet AnalyzerPool::State::pollSet() const {
+    PollSet set;
+    for (const auto& worker : workers) {
         Worker& w = *worker;
         if (w.failed) {
             continue;
         }
-        short events = POLLIN;
-        if (w.unsent < w.inFlight.size()) {
-            events |= POLLOUT;
-        }
-        fds.push_back({w.child.socket(), events, 0});
-        owners.push_back(&w);
+        const short events = POLLIN | (w.pieces.hasUnsent() ? POLLOUT : 0);
+        set.fds.push_back({w.child.socket(), events, 0});
+        set.owners.push_back(&w);
         if (w.child.output() >= 0) {
-            fds.push_back({w.child.output(), POLLIN, 0});
-            owners.push_back(&w);
-        }
-        if (!w.ready || !w.inFlight.empty()) {
-            auto limit = w.ready ? options.answerTimeout : options.startTimeout;
-            until = std::min<Clock::duration>(until, limit - w.silent);
+            set.fds.push_back({w.child.output(), POLLIN, 0});
+            set.owners.push_back(&w);
         }
     }
-    int timeout = 0;
-    if (wait) {
-        timeout = until == Clock::duration::max()
-                      ? 100
-                      : static_cast<int>(std::clamp<long long>(
-                            std::chrono::ceil<std::chrono::milliseconds>(until).count(), 0, 60000));
-    }
-    const Clock::time_point before = Clock::now();
-    int ready = fds.empty() ? 0 : poll(fds.data(), fds.size(), timeout);
-    const Clock::duration waited = Clock::now() - before;
-    if (ready < 0) {
-        ready = 0; // interrupted by a signal: nothing to read this round
-        for (pollfd& fd : fds) {
-            fd.revents = 0;
-        }
-    }
+    return set;
+}
 
-    std::vector<Worker*> heardFrom;
+// Reads, writes and drains the output of the workers whose descriptors
+// poll found ready.
+void AnalyzerPool::State::serve(const PollSet& set, std::vector<Worker*>& heardFrom) {
+    const std::vector<pollfd>& fds = set.fds;
     for (std::size_t i = 0; i < fds.size(); ++i) {
-        Worker& w = *owners[i];
+        Worker& w = *set.owners[i];
         if (w.failed || fds[i].revents == 0) {
             continue;
         }
@@ -551,13 +425,19 @@ void AnalyzerPool::State::pump(bool wait) {
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
             readSome(w, heard);
         }
-        if (!w.failed && (fds[i].revents & POLLOUT) && !writeSome(w)) {
-            fail(w, Ending::Ended);
+        if (!w.failed && (fds[i].revents & POLLOUT)) {
+            writeSome(w);
         }
         if (heard) {
             heardFrom.push_back(&w);
         }
     }
+}
+
+// A worker heard from is silent no more; one that owes an answer and
+// stayed silent past its deadline has stopped answering.
+void AnalyzerPool::State::ageSilence(const std::vector<Worker*>& heardFrom,
+                                     Clock::duration waited) {
     for (auto& worker : workers) {
         Worker& w = *worker;
         if (w.failed) {
@@ -565,14 +445,43 @@ void AnalyzerPool::State::pump(bool wait) {
         }
         if (std::find(heardFrom.begin(), heardFrom.end(), &w) != heardFrom.end()) {
             w.silent = {};
-        } else if (!w.ready || !w.inFlight.empty()) {
+        } else if (!w.ready || !w.pieces.empty()) {
             w.silent += waited;
             if (w.silent >= (w.ready ? options.answerTimeout : options.startTimeout)) {
                 fail(w, Ending::Timeout);
             }
         }
     }
+}
+
+// One round: hands out pieces, sends them, waits for the workers (when
+// asked to) and takes what they sent.
+void AnalyzerPool::State::pump(bool wait) {
+    deliverReady();
+    dispatch();
+    for (auto& w : workers) {
+        if (!w->failed && w->pieces.hasUnsent()) {
+            writeSome(*w);
+        }
+    }
+    PollSet set = pollSet();
+    const int timeout = pollTimeout(wait);
+    const Clock::time_point before = Clock::now();
+    if (!set.fds.empty() && poll(set.fds.data(), set.fds.size(), timeout) < 0) {
+        // Interrupted by a signal: nothing to read this round.
+        for (pollfd& fd : set.fds) {
+            fd.revents = 0;
+        }
+    }
+    const Clock::duration waited = Clock::now() - before;
+    std::vector<Worker*> heardFrom;
+    serve(set, heardFrom);
+    ageSilence(heardFrom, waited);
     std::erase_if(workers, [](const std::unique_ptr<Worker>& w) { return w->failed; });
+    if (wait && cancelCheck && cancelCheck()) {
+        cancel();
+        return;
+    }
     deliverReady();
 }
 
@@ -596,16 +505,27 @@ AnalyzerPool::AnalyzerPool(AnalyzerKind kind, AnalyzerPoolOptions options, Deliv
     state_->deliver = std::move(deliver);
 }
 
-AnalyzerPool::~AnalyzerPool() {
-    for (auto& w : state_->workers) {
+void AnalyzerPool::State::killAll() {
+    for (auto& w : workers) {
         w->child.kill();
     }
+    workers.clear();
+}
+
+void AnalyzerPool::State::cancel() {
+    killAll();
+    cancelled = true;
+    giveUp("the analysis was cancelled", false);
+}
+
+AnalyzerPool::~AnalyzerPool() {
+    state_->killAll();
 }
 
 bool AnalyzerPool::start(std::size_t expectedBytes) {
     State& s = *state_;
     if (s.kind == AnalyzerKind::None) {
-        s.giveUp("no ChaSen analyzer is installed", false);
+        s.giveUp("no analyzer is installed", false);
         return false;
     }
     if (std::getenv(kAnalyzerWorkerMarker) != nullptr) {
@@ -629,7 +549,7 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
         s.pump(true);
     }
     if (!s.everReady) {
-        s.giveUp(s.startFailure.empty() ? s.error : s.startFailure, s.memory);
+        s.giveUp(s.startFailure.empty() ? s.error : s.startFailure, s.memory || s.startOutOfMemory);
         return false;
     }
     return true;
@@ -641,9 +561,9 @@ bool AnalyzerPool::submit(std::string_view piece) {
         return false;
     }
     const std::uint64_t id = s.firstSlot + s.slots.size();
-    s.slots.push_back(State::Slot{piece, false, {}});
+    s.slots.push_back(State::Slot{piece, false, false, {}});
     s.backlogBytes += piece.size();
-    s.pending.push_back(Job{id, piece, false, {}});
+    s.pending.push_back(Job{id, piece});
     if (s.pending.size() % 64 == 0) {
         s.pump(false);
     }
@@ -665,6 +585,18 @@ bool AnalyzerPool::finish() {
     }
     s.stopAll();
     return !s.broken;
+}
+
+void AnalyzerPool::setCancelCheck(CancelCheck check) {
+    state_->cancelCheck = std::move(check);
+}
+
+void AnalyzerPool::cancel() {
+    state_->cancel();
+}
+
+bool AnalyzerPool::cancelled() const {
+    return state_->cancelled;
 }
 
 const std::string& AnalyzerPool::error() const {

@@ -26,6 +26,8 @@ namespace qelvon {
 struct AnalyzerPoolOptions {
     int jobs = 1;        // workers at most (always 1 for the older generation)
     std::string program; // the workers' executable; empty: this process's own
+    // MeCab's dictionary folder; empty: the one its own set-up names.
+    std::string dictionary;
     // A busy worker that says nothing for this long has stopped answering.
     // (Workers say they are alive twice a second on a long piece.)
     std::chrono::milliseconds answerTimeout{30000};
@@ -34,6 +36,9 @@ struct AnalyzerPoolOptions {
     // One worker is started for each of these bytes of text expected, up
     // to jobs: a short file does not wait for workers it cannot use.
     std::size_t bytesPerWorker = 64 * 1024;
+    // Whether the workers ask the library for the tokens' base forms
+    // (base_forms.h); without them every base form is the surface form.
+    bool baseForms = true;
 };
 
 enum class PieceStatus {
@@ -45,7 +50,18 @@ enum class PieceStatus {
 
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
-    std::string output;
+    // The analyzer's CP932 output and after it, in the same block, the
+    // output's base-form stream (base_forms.h): its last baseFormsLength
+    // bytes. One block a piece, as the pool receives it.
+    std::string block;
+    std::size_t baseFormsLength = 0;
+
+    std::string_view output() const {
+        return std::string_view(block).substr(0, block.size() - baseFormsLength);
+    }
+    std::string_view baseForms() const {
+        return std::string_view(block).substr(block.size() - baseFormsLength);
+    }
 };
 
 // What went wrong on the way, for the user.
@@ -61,6 +77,8 @@ public:
     // Receives each piece and its result, in the order of submit, on the
     // thread that calls submit and finish.
     using Delivery = std::function<void(std::string_view piece, PieceResult&& result)>;
+    // Says whether the caller wants the work ended (the user pressed Esc).
+    using CancelCheck = std::function<bool()>;
 
     AnalyzerPool(AnalyzerKind kind, AnalyzerPoolOptions options, Delivery deliver);
     ~AnalyzerPool();
@@ -82,6 +100,17 @@ public:
     // analyzer could no longer be run: then the pieces from the first one
     // not delivered on are not delivered.
     bool finish();
+
+    // Asked on the calling thread whenever start, submit or finish has
+    // waited for the workers, at least every kCancelPollPeriod while they
+    // wait; when it says true, the pool is cancelled as by cancel().
+    void setCancelCheck(CancelCheck check);
+    static constexpr std::chrono::milliseconds kCancelPollPeriod{40};
+    // Kills and reaps every worker at once, whatever it is doing; start,
+    // submit and finish return false from then on, and nothing more is
+    // delivered.
+    void cancel();
+    bool cancelled() const;
 
     // Why the analyzer could not start or could no longer be run.
     const std::string& error() const;

@@ -3,6 +3,7 @@
 #include "analysis/analyzer/analyzer_library.h"
 #include "analysis/analyzer/worker_protocol.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -26,11 +27,24 @@ namespace qelvon {
 namespace {
 
 constexpr int kSocket = 3;
+constexpr std::size_t kMaxBaseFormsLength = 0xFFFFFFFFu; // WorkerHeader::baseFormsLength
 
 // A long piece takes the library many calls; the program hears from the
 // worker at least this often meanwhile, so that it can tell a long piece
 // from a library that has stopped.
 constexpr auto kAlivePeriod = std::chrono::milliseconds(500);
+
+// The library ends the process itself on a set-up it cannot make, after
+// saying why (ChaSen on a dictionary it cannot map, say). When that was
+// for want of memory, errno says so as the process ends, and the program
+// is told in a message, as for a piece that ran out of memory: it then
+// says that memory ran out rather than that the analyzer cannot start.
+bool settingUp = false;
+void tellTheProgramWhenMemoryRanOut() {
+    if (settingUp && errno == ENOMEM) {
+        writeMessage(kSocket, WorkerMessage::OutOfMemory, 0);
+    }
+}
 
 bool isSocket(int fd) {
     struct stat status {};
@@ -175,17 +189,24 @@ private:
     // Converts the answer's output and queues it in the writer (whose
     // mutex the caller holds).
     bool send(Answer& answer) {
-        std::string output;
+        PieceAnalysis analysis;
         WorkerMessage type = answer.type;
         if (answer.pending) {
             try {
-                output = std::move(*answer.pending).finish();
+                analysis = std::move(*answer.pending).finish();
             } catch (const std::bad_alloc&) {
                 type = WorkerMessage::OutOfMemory;
+                analysis = PieceAnalysis();
             }
             answer.pending.reset();
         }
-        return writer_.add(type, answer.id, output);
+        if (analysis.baseForms.size() > kMaxBaseFormsLength) {
+            // More than the header can say (a piece of billions of words):
+            // answered as a piece too large for the worker.
+            type = WorkerMessage::OutOfMemory;
+            analysis = PieceAnalysis();
+        }
+        return writer_.add(type, answer.id, analysis.output, analysis.baseForms);
     }
 
     bool flush() {
@@ -248,6 +269,9 @@ int serve() {
         }
         bool written;
         try {
+            // MeCab says when it cannot analyse a piece; the worker then
+            // ends, as ChaSen's does when it fails on one, so that the
+            // program tries the piece again alone and reports it alike.
             std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
                 auto now = std::chrono::steady_clock::now();
                 if (now - lastWord >= kAlivePeriod) {
@@ -259,6 +283,11 @@ int serve() {
             written = answerer.add(id, type, std::move(pending));
         } catch (const std::bad_alloc&) {
             written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
+        } catch (const AnalyzerFailure& failure) {
+            answerer.close(); // the answers before this one go first
+            std::fprintf(stderr, "%s could not analyse a piece: %s\n",
+                         std::string(analyzerNameOf(openAnalyzerKind())).c_str(), failure.what());
+            return 1;
         }
         if (!written) {
             return 0; // the program has gone
@@ -314,9 +343,17 @@ __attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
 
 } // namespace
 
-std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind) {
-    return {program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
-            std::to_string(getpid())};
+std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
+                                                 BaseFormRequest baseForms,
+                                                 const std::string& dictionary) {
+    std::vector<std::string> arguments{
+        program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
+        std::to_string(getpid()),
+        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
+    if (!dictionary.empty()) {
+        arguments.push_back(dictionary);
+    }
+    return arguments;
 }
 
 int runAnalyzerWorker(int argc, char** argv) {
@@ -324,7 +361,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     // the library never outlives the program; a program that ended before
     // this line is caught by the test after it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc != 4 || !isSocket(kSocket)) {
+    if (argc < 5 || argc > 6 || !isSocket(kSocket)) {
         std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
                    stderr);
         return 2;
@@ -337,14 +374,37 @@ int runAnalyzerWorker(int argc, char** argv) {
     close_range(kSocket + 1, ~0u, 0);
     const int kindNumber = std::atoi(argv[2]);
     const auto kind = static_cast<AnalyzerKind>(kindNumber);
-    if (kind != AnalyzerKind::Older && kind != AnalyzerKind::Newer) {
+    if (kind != AnalyzerKind::Older && kind != AnalyzerKind::Newer && kind != AnalyzerKind::MeCab) {
         std::fprintf(stderr, "qelvon: unknown analyzer kind %s\n", argv[2]);
         return 2;
     }
-    if (!openAnalyzerLibrary(kind)) {
-        const char* why = dlerror();
-        std::fprintf(stderr, "%s could not be loaded: %s\n", analyzerLibraryNames(kind).file,
-                     why != nullptr ? why : "an entry point is missing");
+    const std::string_view baseForms = argv[4];
+    if (baseForms != kWithBaseForms && baseForms != kWithoutBaseForms) {
+        std::fprintf(stderr, "qelvon: unknown base-form request %s\n", argv[4]);
+        return 2;
+    }
+    const std::string dictionary = argc == 6 ? argv[5] : "";
+    settingUp = true;
+    std::atexit(tellTheProgramWhenMemoryRanOut);
+    errno = 0;
+    std::string why;
+    const bool opened = openAnalyzerLibrary(
+        kind, baseForms == kWithBaseForms ? BaseFormRequest::Asked : BaseFormRequest::NotAsked,
+        dictionary, &why);
+    const int openError = errno;
+    settingUp = false;
+    if (!opened) {
+        if (openError == ENOMEM) {
+            // The library could not be mapped.
+            writeMessage(kSocket, WorkerMessage::OutOfMemory, 0);
+        }
+        if (kind == AnalyzerKind::MeCab) {
+            // MeCab's own words on its set-up, as ChaSen prints its own.
+            std::fprintf(stderr, "%s\n", why.c_str());
+        } else {
+            std::fprintf(stderr, "%s could not be loaded: %s\n", analyzerLibraryNames(kind).file,
+                         why.c_str());
+        }
         return 1;
     }
     // What the library prints goes to the program through the output pipe.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_library.h"
 
 #include <string>
 #include <vector>
@@ -22,9 +23,18 @@ inline constexpr char kAnalyzerWorkerArgument[] = "--analyzer-worker";
 // each of them starting more.
 inline constexpr char kAnalyzerWorkerMarker[] = "QELVON_ANALYZER_WORKER";
 
-// The arguments that start a worker for the library of that generation:
-// { program, kAnalyzerWorkerArgument, kind, the starting process's id }.
-std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind);
+// The base-form argument of a worker: whether it asks the library for base
+// forms.
+inline constexpr char kWithBaseForms[] = "base-forms";
+inline constexpr char kWithoutBaseForms[] = "no-base-forms";
+
+// The arguments that start a worker for the library of that kind:
+// { program, kAnalyzerWorkerArgument, kind, the starting process's id,
+// kWithBaseForms or kWithoutBaseForms }, and MeCab's dictionary folder when
+// one is given.
+std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
+                                                 BaseFormRequest baseForms = BaseFormRequest::Asked,
+                                                 const std::string& dictionary = {});
 
 // Every program linked with the analysis engine becomes a worker when it is
 // started as one (its first argument kAnalyzerWorkerArgument), before its

@@ -15,8 +15,10 @@ enum class WorkerMessage : std::uint32_t {
     // Program to worker.
     Piece = 1, // body: one piece of CP932 text
     // Worker to program.
-    Ready = 2,       // the library is loaded and configured; no body
-    Output = 3,      // body: the analyzer's CP932 output for piece `id`
+    Ready = 2, // the library is loaded and configured; no body
+    // body: the analyzer's CP932 output for piece `id`, then the output's
+    // base-form stream (base_forms.h), its last baseFormsLength bytes
+    Output = 3,
     NoOutput = 4,    // the analyzer gave no text for piece `id`
     Alive = 5,       // still working on a long piece; no body
     OutOfMemory = 6, // piece `id` needed more memory than the worker had
@@ -24,7 +26,9 @@ enum class WorkerMessage : std::uint32_t {
 
 struct WorkerHeader {
     std::uint32_t type = 0; // a WorkerMessage
-    std::uint32_t reserved = 0;
+    // Of an Output's body, the bytes at its end that are the base-form
+    // stream; 0 for every other message.
+    std::uint32_t baseFormsLength = 0;
     std::uint64_t id = 0;     // the piece's number, counted by the program
     std::uint64_t length = 0; // of the body: 64 bits, as a piece can exceed 4 GiB
 };
@@ -52,17 +56,19 @@ private:
 };
 
 // Sends one message whole. A write to a program that has gone returns
-// false instead of raising SIGPIPE.
-bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body = {});
+// false instead of raising SIGPIPE. An Output's base forms follow its body.
+bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body = {},
+                  std::string_view baseForms = {});
 
 // Gathers messages and sends them together: the answers to a run of short
 // pieces go in one call.
 class SocketWriter {
 public:
     explicit SocketWriter(int fd) : fd_(fd) {}
-    // Queues the message; sends the queue once it is long. False when the
-    // program has gone.
-    bool add(WorkerMessage type, std::uint64_t id, std::string_view body = {});
+    // Queues the message (an Output with its base forms after its body);
+    // sends the queue once it is long. False when the program has gone.
+    bool add(WorkerMessage type, std::uint64_t id, std::string_view body = {},
+             std::string_view baseForms = {});
     // Sends what is queued. False when the program has gone.
     bool flush();
 

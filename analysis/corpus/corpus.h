@@ -1,6 +1,7 @@
 // The corpus: the file cut into pieces, each non-empty piece with the
-// analyzer's output for it, three frequency lists of the terms in that
-// output, and the byte count of every piece for the spectrum.
+// analyzer's output for it and its tokens' base forms, four frequency lists
+// of the terms in that output (the three of its fields and the base
+// forms), and the byte count of every piece for the spectrum.
 #pragma once
 
 #include "analysis/corpus/compact_numbers.h"
@@ -84,11 +85,19 @@ struct Corpus {
     // Of those, the sentences that the analyzer failed on twice: they are
     // kept with an empty analysis.
     std::int32_t unanalysedCount = 0;
+    // Of those, the sentences that hold text but whose analysis came back
+    // without a single token (ChaSen drops a run of 50 katakana or more):
+    // the term lists miss their words.
+    std::int32_t tokenlessCount = 0;
     // One record for every piece cut, empty pieces included, in cut order.
     PieceLengthList lengthList;
     TermList formList; // surface forms (形態)
     TermList posList;  // parts of speech and conjugation types (品詞)
     TermList conjList; // conjugation forms (活用)
+    // Base forms (原形): for every surface form counted to formList, its
+    // token's base form (the surface form where the analyzer gives none),
+    // counted and ordered by the same rules, so its total is formList's.
+    TermList baseList;
     // Set by the first build, also when it finds no sentence: a corpus is
     // built once per opening.
     bool built = false;
@@ -116,9 +125,11 @@ inline Sentence sentenceAt(const Corpus& corpus, std::int32_t n) {
 }
 
 // Adds a sentence given by hand (its text copied) at the end of a corpus
-// that was not built from an image, and counts it.
-inline void addSentence(Corpus& corpus, const Sentence& sentence) {
-    corpus.sentences.add(sentence.text, sentence.analysis);
+// that was not built from an image, with its output's base-form stream
+// (base_forms.h; empty: every base form is the surface form), and counts
+// it.
+inline void addSentence(Corpus& corpus, const Sentence& sentence, std::string_view baseForms = {}) {
+    corpus.sentences.add(sentence.text, sentence.analysis, baseForms);
     ++corpus.sentenceCount;
 }
 

@@ -1,6 +1,5 @@
 #include "analysis/corpus/corpus_builder.h"
 
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/corpus/output_reader.h"
 #include "analysis/corpus/sentence_split.h"
 #include "analysis/corpus/term_counter.h"
@@ -29,7 +28,7 @@ class SentenceRecorder {
 public:
     SentenceRecorder(Corpus& corpus, bool ownThread)
         : corpus_(corpus), form_(corpus.formList), pos_(corpus.posList), conj_(corpus.conjList),
-          firstLine_(corpus.sentences.lines().size()) {
+          base_(corpus.baseList), firstLine_(corpus.sentences.lines().size()) {
         if (ownThread) {
             try {
                 thread_ = std::thread([this] { run(); });
@@ -44,13 +43,13 @@ public:
     // Queues one piece. Pieces are handed over in batches, so that the two
     // threads meet once per batch, not once per piece; the calling thread
     // waits while too many batches wait.
-    void add(std::string_view text, std::string output) {
+    void add(std::string_view text, PieceResult&& result) {
         if (!thread_.joinable()) {
-            Job job{text, std::move(output)};
+            Job job{text, std::move(result)};
             record(job);
             return;
         }
-        batch_.push_back(Job{text, std::move(output)});
+        batch_.push_back(Job{text, std::move(result)});
         if (batch_.size() >= kBatchSize) {
             handOver();
         }
@@ -63,9 +62,11 @@ public:
         if (failure_) {
             std::rethrow_exception(failure_);
         }
+        countRepeats();
         form_.finish();
         pos_.finish();
         conj_.finish();
+        base_.finish();
     }
 
 private:
@@ -74,7 +75,7 @@ private:
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
-        std::string output;
+        PieceResult result;    // the output and its base-form stream
     };
 
     void handOver() {
@@ -138,47 +139,46 @@ private:
     }
 
     void record(Job& job) {
-        const std::string_view output = job.output;
+        const std::string_view output = job.result.output();
         if (!output.empty() && (output[0] == '\t' || output[0] == '\n')) {
             // A separator at position 0 is not one, so the first field
             // runs into the lines after it: read as a whole, and its new
             // lines are read again each time they come.
-            readOutputIntoTerms(output, TermCounters{form_, pos_, conj_}, scratch_);
-            corpus_.sentences.add(job.text, output, [&](std::string_view, std::uint32_t id) {
+            // Its base forms are counted as its surface forms: the lines
+            // that the stream's entries belong to are not the terms read.
+            readOutputIntoTerms(output, TermCounters{form_, pos_, conj_, &base_}, scratch_);
+            corpus_.sentences.add(job.text, output, {}, [&](std::string_view, std::uint32_t id) {
                 if (id - firstLine_ == lineTermsEnd_.size()) {
                     lineTermsEnd_.push_back(lineTerms_.size() | kReadEachTime);
+                    repeats_.push_back(0);
                 }
             });
         } else {
-            corpus_.sentences.add(job.text, output, [&](std::string_view line, std::uint32_t id) {
-                countLine(line, id);
-            });
+            corpus_.sentences.add(
+                job.text, output, job.result.baseForms(),
+                [&](std::string_view line, std::uint32_t id) { countLine(line, id); });
         }
         ++corpus_.sentenceCount;
-        job.output = std::string(); // its lines are in the corpus now
+        job.result = PieceResult(); // its lines are in the corpus now
     }
 
     // The output repeats the same lines over and over: a line's terms are
-    // read the first time it comes, and after that its entries are counted
-    // again from what that reading found. The entries are listed in the
-    // order of their first reading, as reading every line would list them.
+    // read the first time it comes, and after that only its repeats are
+    // counted; at the end its entries are counted again that many times
+    // (countRepeats). The entries are listed in the order of their first
+    // reading, as reading every line would list them.
     void countLine(std::string_view line, std::uint32_t id) {
         if (id >= firstLine_ && id - firstLine_ < lineTermsEnd_.size()) {
             const std::uint64_t n = id - firstLine_;
-            const std::uint64_t end = lineTermsEnd_[n];
-            if ((end & kReadEachTime) == 0) {
-                const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
-                for (std::uint64_t i = begin; i < end; ++i) {
-                    const std::uint32_t packed = lineTerms_[i];
-                    counter(static_cast<TermKind>(packed >> 30)).countAgain(packed & kIndexMask);
-                }
+            if ((lineTermsEnd_[n] & kReadEachTime) == 0) {
+                ++repeats_[n];
                 return;
             }
         }
         const bool isNew = id >= firstLine_ && id - firstLine_ == lineTermsEnd_.size();
         bool cached = isNew;
         const std::size_t before = lineTerms_.size();
-        forEachTerm(line, 0, scratch_, [&](TermKind kind, std::string_view term) {
+        auto countTerm = [&](TermKind kind, std::string_view term) {
             const std::uint32_t index = counter(kind).countEntry(term);
             if (index > kIndexMask) {
                 cached = false;
@@ -186,23 +186,60 @@ private:
             if (cached) {
                 lineTerms_.push_back(static_cast<std::uint32_t>(kind) << 30 | index);
             }
+        };
+        forEachTerm(line, 0, scratch_, [&](TermKind kind, std::string_view term) {
+            countTerm(kind, term);
+            if (kind == TermKind::Form) {
+                // The token's base form goes with its surface form.
+                const std::string_view entry = corpus_.sentences.lines().baseEntry(id);
+                countTerm(TermKind::Base, entry.empty() ? term : entry);
+            }
         });
         if (isNew) {
             if (!cached) {
                 lineTerms_.resize(before);
             }
             lineTermsEnd_.push_back(lineTerms_.size() | (cached ? 0 : kReadEachTime));
+            repeats_.push_back(0);
+        }
+    }
+
+    // Each line's entries counted once more for every time the line came
+    // again after its first reading.
+    void countRepeats() {
+        std::uint64_t begin = 0;
+        for (std::size_t n = 0; n < lineTermsEnd_.size(); ++n) {
+            const std::uint64_t end = lineTermsEnd_[n] & ~kReadEachTime;
+            if (repeats_[n] > 0) {
+                for (std::uint64_t i = begin; i < end; ++i) {
+                    const std::uint32_t packed = lineTerms_[i];
+                    counter(static_cast<TermKind>(packed >> 30))
+                        .countAgain(packed & kIndexMask, repeats_[n]);
+                }
+            }
+            begin = end;
         }
     }
 
     TermCounter& counter(TermKind kind) {
-        return kind == TermKind::Form ? form_ : kind == TermKind::Pos ? pos_ : conj_;
+        switch (kind) {
+        case TermKind::Form:
+            return form_;
+        case TermKind::Pos:
+            return pos_;
+        case TermKind::Conj:
+            return conj_;
+        case TermKind::Base:
+            break;
+        }
+        return base_;
     }
 
     Corpus& corpus_;
     TermCounter form_;
     TermCounter pos_;
     TermCounter conj_;
+    TermCounter base_;
     std::string scratch_;
     // The lines listed before this build are read each time they come.
     const std::uint64_t firstLine_;
@@ -213,6 +250,7 @@ private:
     static constexpr std::uint32_t kIndexMask = (1u << 30) - 1;
     std::vector<std::uint64_t> lineTermsEnd_;
     std::vector<std::uint32_t> lineTerms_; // kind << 30 | entry index
+    std::vector<std::int32_t> repeats_; // by line number from firstLine_: comings after the first
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> batch_; // being filled by the calling thread
@@ -281,6 +319,37 @@ private:
     int shown_ = -2;
 };
 
+// The caller's cancel check, asked at most every kCancelCheckPeriod; once
+// it has said true, true from then on. Without a check, never true.
+class CancelPoll {
+public:
+    explicit CancelPoll(const CancelCheck& check) : check_(check) {}
+
+    // Asks the check, when it is time to; whether the pass is cancelled.
+    bool ask() {
+        if (cancelled_ || !check_) {
+            return cancelled_;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (asked_ && now - lastAsked_ < kCancelCheckPeriod) {
+            return false;
+        }
+        asked_ = true;
+        lastAsked_ = now;
+        cancelled_ = check_();
+        return cancelled_;
+    }
+
+    bool given() const { return static_cast<bool>(check_); }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    const CancelCheck& check_;
+    bool asked_ = false;
+    std::chrono::steady_clock::time_point lastAsked_;
+    bool cancelled_ = false;
+};
+
 // Where the pieces are analysed: in this process by a function (tests), or
 // by the worker pool. Results come back through deliver(), in piece order.
 class PieceAnalyzer {
@@ -288,6 +357,8 @@ public:
     virtual ~PieceAnalyzer() = default;
     virtual bool submit(std::string_view piece) = 0;
     virtual bool finish() = 0;
+    // Ends the analysis at once: nothing more is delivered.
+    virtual void cancel() {}
 };
 
 class FunctionAnalyzer : public PieceAnalyzer {
@@ -296,8 +367,8 @@ public:
         : analyze_(analyze), deliver_(deliver) {}
     bool submit(std::string_view piece) override {
         std::optional<std::string> output = analyze_(piece);
-        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output)}
-                               : PieceResult{PieceStatus::NoOutput, {}});
+        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output), 0}
+                               : PieceResult{PieceStatus::NoOutput, {}, 0});
         return true;
     }
     bool finish() override { return true; }
@@ -312,6 +383,7 @@ public:
     explicit PoolAnalyzer(AnalyzerPool& pool) : pool_(pool) {}
     bool submit(std::string_view piece) override { return pool_.submit(piece); }
     bool finish() override { return pool_.finish(); }
+    void cancel() override { pool_.cancel(); }
 
 private:
     AnalyzerPool& pool_;
@@ -319,8 +391,8 @@ private:
 
 class CorpusSink : public PieceSink {
 public:
-    CorpusSink(Corpus& corpus, PacedProgress& progress, PieceAnalyzer* analyzer)
-        : corpus_(corpus), progress_(progress), analyzer_(analyzer) {}
+    CorpusSink(Corpus& corpus, PacedProgress& progress, PieceAnalyzer* analyzer, CancelPoll& cancel)
+        : corpus_(corpus), progress_(progress), analyzer_(analyzer), cancel_(cancel) {}
 
     void progress(int barLength) override { progress_.set(submitted_, barLength); }
 
@@ -332,6 +404,9 @@ public:
         }
         if (analyzer_ == nullptr) {
             return false; // no analyzer: the scan ends at the first piece to analyse
+        }
+        if (cancel_.ask()) {
+            return false;
         }
         ++submitted_;
         if (!analyzer_->submit(text)) {
@@ -347,6 +422,7 @@ private:
     Corpus& corpus_;
     PacedProgress& progress_;
     PieceAnalyzer* analyzer_;
+    CancelPoll& cancel_;
     std::uint64_t submitted_ = 0;
     bool stopped_ = false;
 };
@@ -355,22 +431,36 @@ private:
 constexpr std::size_t kOwnThreadFrom = 64 * 1024;
 
 // Where the pass takes its analyses from: a function in this process, or
-// the workers of the analyzer found at start-up; neither means no analyzer.
+// workers that run the installed library of this kind; neither means no
+// analyzer.
 struct AnalyzerSource {
     const AnalyzeFunction* function = nullptr;
     AnalyzerKind kind = AnalyzerKind::None;
     const AnalyzerPoolOptions* options = nullptr;
 };
 
+// Whether the analysis of a piece that holds text (a byte other than a
+// space, a tab or a line end, which ChaSen gives no token for) came back
+// without a single token line, only its EOS: the analyzer dropped the
+// piece's words.
+bool lostItsWords(std::string_view piece, std::string_view output) {
+    return piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos &&
+           output.substr(0, output.find('\n')) == "EOS";
+}
+
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
+    if (pool.cancelled()) {
+        outcome.status = BuildStatus::Cancelled;
+        return;
+    }
     outcome.status = pool.outOfMemory() ? BuildStatus::OutOfMemory
                      : started          ? BuildStatus::AnalyzerStopped
                                         : BuildStatus::AnalyzerFailed;
     outcome.analyzerError = pool.error();
 }
 
-BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
-                   const ProgressCallback& progress, const AnalyzerSource& source) {
+BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallback& progress,
+                   const AnalyzerSource& source, const CancelCheck& cancelCheck) {
     BuildOutcome outcome;
     if (corpus.built) {
         return outcome;
@@ -379,21 +469,27 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
         if (progress) {
             progress(BuildPhase::Analysing, 0.0);
         }
-        long long step = static_cast<long long>(static_cast<double>(statusSize) / 100.0);
+        // Paced by the size read: a file that grew after it was counted
+        // would otherwise be reported on at every byte.
+        const long long step = progressStep(image.size);
         PacedProgress paced(progress, step, image.size + 2);
+        CancelPoll cancel(cancelCheck);
         corpus.sentences.useImage(std::string_view(image.bytes.data(), image.bytes.size()));
         SentenceRecorder recorder(corpus, image.size >= kOwnThreadFrom);
         std::uint64_t delivered = 0;
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
-                recorder.add(piece, std::move(result.output));
+                if (lostItsWords(piece, result.output())) {
+                    ++corpus.tokenlessCount;
+                }
+                recorder.add(piece, std::move(result));
                 break;
             case PieceStatus::NoOutput:
                 break; // no text, no sentence
             case PieceStatus::Failed:
                 // The analyzer failed on it twice: the piece stays, without tokens.
-                recorder.add(piece, std::string());
+                recorder.add(piece, PieceResult{PieceStatus::Failed, {}, 0});
                 ++corpus.unanalysedCount;
                 break;
             case PieceStatus::OutOfMemory:
@@ -408,15 +504,21 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
             analyzer = std::make_unique<FunctionAnalyzer>(*source.function, deliver);
         } else if (source.function == nullptr && source.kind != AnalyzerKind::None) {
             pool = std::make_unique<AnalyzerPool>(source.kind, *source.options, deliver);
+            if (cancel.given()) {
+                pool->setCancelCheck([&cancel] { return cancel.ask(); });
+            }
             if (!pool->start(image.size)) {
                 takeFailure(*pool, false, outcome);
                 return outcome;
             }
             analyzer = std::make_unique<PoolAnalyzer>(*pool);
         }
-        CorpusSink sink(corpus, paced, analyzer.get());
+        CorpusSink sink(corpus, paced, analyzer.get(), cancel);
         scanPieces(image, step, sink);
-        if (analyzer && !analyzer->finish()) {
+        if (cancel.cancelled()) {
+            analyzer->cancel(); // the workers go at once, with what they hold
+            outcome.status = BuildStatus::Cancelled;
+        } else if (analyzer && !analyzer->finish()) {
             takeFailure(*pool, true, outcome);
         }
         recorder.finish();
@@ -439,6 +541,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, long long statusSize,
     sortTermList(corpus.formList.entries, kByCount);
     sortTermList(corpus.posList.entries, kByCount);
     sortTermList(corpus.conjList.entries, kByCount);
+    sortTermList(corpus.baseList.entries, kByCount);
     corpus.built = true;
     return outcome;
 }
@@ -454,28 +557,27 @@ AnalyzerPoolOptions analysisPoolOptions(std::optional<int> jobs) {
     return options;
 }
 
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                         const ProgressCallback& progress, const AnalyzeFunction& analyze) {
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long /*statusSize*/,
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze,
+                         const CancelCheck& cancelled) {
     AnalyzerSource source;
     source.function = &analyze;
-    return build(corpus, image, statusSize, progress, source);
-}
-
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                         const ProgressCallback& progress, const AnalyzerPoolOptions& options) {
-    AnalyzerSource source;
-    source.kind = analyzerKind();
-    source.options = &options;
-    return build(corpus, image, statusSize, progress, source);
+    return build(corpus, image, progress, source, cancelled);
 }
 
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzerBinding& analyzer,
-                         const AnalyzerPoolOptions& options) {
-    if (analyzer.isLibrary()) {
-        return buildCorpus(corpus, image, statusSize, progress, options);
+                         const AnalyzerPoolOptions& options, const CancelCheck& cancelled) {
+    if (!analyzer.isLibrary()) {
+        return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
+                           cancelled);
     }
-    return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction());
+    AnalyzerPoolOptions withDictionary = options;
+    withDictionary.dictionary = analyzer.dictionary();
+    AnalyzerSource source;
+    source.kind = analyzer.kind();
+    source.options = &withDictionary;
+    return build(corpus, image, progress, source, cancelled);
 }
 
 } // namespace qelvon

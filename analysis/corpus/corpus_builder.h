@@ -6,6 +6,7 @@
 #include "analysis/corpus/corpus.h"
 #include "analysis/corpus/file_image.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,17 +17,28 @@ namespace qelvon {
 // What the pass is doing when it reports its progress.
 enum class BuildPhase {
     Analysing, // cutting the image into pieces and analysing them
-    Sorting,   // sorting the three term lists by count
+    Sorting,   // sorting the four term lists by count
 };
 
 // The pass's progress: its phase and how far the phase has come, from 0 to
 // 1. Each phase is reported first with 0. While analysing, the fraction is
 // the positions of the image scanned so far over all size + 2 of them, in
-// steps of statusSize / 100 + 1 positions (every position for a statusSize
-// under 100), each step reported once the pieces cut before it have been
+// steps of size / 100 + 1 positions (every position for an image under 100
+// bytes), so about 100 reports, each once the pieces cut before it have been
 // analysed; sorting is reported only as it starts. What the user is shown
 // of it is the caller's affair.
 using ProgressCallback = std::function<void(BuildPhase phase, double fraction)>;
+
+// Whether the user wants the pass ended (Esc, say). It is asked while the
+// pieces are cut and analysed: before a piece goes to the analyzer and,
+// while the pass waits for the analyzer's workers, at least every
+// AnalyzerPool::kCancelPollPeriod; but never more often than every
+// kCancelCheckPeriod, as it may look at a window's input. Once it says
+// true the pass ends at once with BuildStatus::Cancelled: the workers are
+// killed and reaped and the corpus is left empty. The sorting at the end,
+// which is short, is not asked about.
+using CancelCheck = AnalyzerPool::CancelCheck;
+inline constexpr std::chrono::milliseconds kCancelCheckPeriod{20};
 
 // The workers' options when nothing else is asked: as many as QELVON_JOBS
 // says, or else as the cores the process may use (at most 16).
@@ -37,6 +49,7 @@ enum class BuildStatus {
     AnalyzerFailed,  // the analyzer could not start (its set-up fails, say)
     AnalyzerStopped, // it failed on piece after piece and was given up
     OutOfMemory,     // the corpus did not fit; it is left empty
+    Cancelled,       // the cancel check said to end it; the corpus is left empty
 };
 
 struct BuildOutcome {
@@ -52,11 +65,14 @@ struct BuildOutcome {
 // piece that is not empty up to its first NUL, keeps it with its output as
 // a Sentence (a piece for which the analyzer gives no text is none; one on
 // which it failed is kept with an empty output and counted in
-// unanalysedCount), reads the output into the three term lists and sorts
-// them by count. statusSize is the file size of the last counting run,
-// which paces the progress reports; they follow the pieces analysed (the
-// fraction of the image whose pieces are analysed). A corpus that is
-// already built is left as it is.
+// unanalysedCount; one with text whose analysis holds no token is counted in
+// tokenlessCount), reads the output into the four term lists and sorts
+// them by count. The progress reports follow the pieces analysed (the
+// fraction of the image whose pieces are analysed) and are paced by the
+// image, what was actually read: statusSize, the file size of the last
+// counting run, may be far from it for a file that changed since it was
+// counted, and does not pace them. A corpus that is already built is left
+// as it is.
 //
 // The progress callback and the analyzer are called on the calling thread,
 // in the order above. For a large file the outputs are read into the corpus
@@ -64,23 +80,18 @@ struct BuildOutcome {
 // before the pass returns. When memory runs out the corpus is emptied and
 // the outcome says so.
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                         const ProgressCallback& progress, const AnalyzeFunction& analyze);
-
-// The same with the analyzer found at start-up (analyzer.h), run in worker
-// processes. When none was found the scan stops at the first piece to
-// analyse. An analyzer that cannot start leaves the corpus unbuilt, with
-// the reason in the outcome.
-BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
-                         const ProgressCallback& progress,
-                         const AnalyzerPoolOptions& options = analysisPoolOptions());
+                         const ProgressCallback& progress, const AnalyzeFunction& analyze,
+                         const CancelCheck& cancelled = {});
 
 // The same with the analyzer a binding stands for: a stand-in's function,
-// or the library in worker processes with the options given. The outcome
-// says when the analyzer could not start (with why, for the window to show)
-// or memory ran out; the corpus's unanalysedCount, how many sentences the
-// analyzer failed on.
+// or the installed library in worker processes with the options given.
+// Without an analyzer the scan stops at the first piece to analyse. The
+// outcome says when the analyzer could not start (with why, for the window
+// to show; the corpus is left unbuilt) or memory ran out; the corpus's
+// unanalysedCount, how many sentences the analyzer failed on.
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzerBinding& analyzer,
-                         const AnalyzerPoolOptions& options = analysisPoolOptions());
+                         const AnalyzerPoolOptions& options = analysisPoolOptions(),
+                         const CancelCheck& cancelled = {});
 
 } // namespace qelvon

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qelvon {
 
@@ -53,38 +56,61 @@ FileImage makeFileImage(std::string_view fileBytes, text::EncodingChoice choice)
 
 bool readFileImage(const std::string& path, FileImage& image, std::string& error,
                    text::EncodingChoice choice) {
+    // Only a regular file is read, and what is opened is what is checked:
+    // the open does not wait (a FIFO would wait for a writer that may
+    // never come), so that a path swapped for a FIFO cannot hold the
+    // reader either.
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        error = path + ": " + std::strerror(errno);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int openErrno = errno;
+        error = path + (openErrno == ENXIO && ::stat(path.c_str(), &status) == 0 &&
+                                S_ISSOCK(status.st_mode)
+                            ? ": is a socket, not a text file"
+                            : ": " + std::string(std::strerror(openErrno)));
         return false;
     }
-    if (S_ISDIR(status.st_mode)) {
-        error = path + ": is a directory, not a text file";
+    const char* refusal = nullptr;
+    if (::fstat(fd, &status) != 0) {
+        refusal = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        refusal = "is a directory, not a text file";
+    } else if (S_ISFIFO(status.st_mode)) {
+        refusal = "is a FIFO, not a text file";
+    } else if (S_ISSOCK(status.st_mode)) {
+        refusal = "is a socket, not a text file";
+    } else if (!S_ISREG(status.st_mode)) {
+        // A device such as /dev/zero never ends: reading it would never return.
+        refusal = "is a device, not a text file";
+    }
+    std::FILE* file = nullptr;
+    if (!refusal) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = ::fdopen(fd, "rb");
+        if (!file) {
+            refusal = std::strerror(errno);
+        }
+    }
+    if (!file) {
+        ::close(fd);
+        error = path + ": " + refusal;
         return false;
     }
-    // A device such as /dev/zero never ends: reading it would never return.
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
-        error = path + ": is a device, not a text file";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
+    // Closed on every way out, also when the image's block cannot be had
+    // (std::bad_alloc, which the callers turn into their memory message).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
     // Read to the end rather than trusting the size: a file that changes
-    // while it is read, or a pipe, still gives what was read. The bytes go
-    // straight into the block that becomes the image, which for CP932 text
-    // is the only copy of the file the program holds.
-    std::vector<char> bytes(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 8
-                                                    : std::size_t{1} << 16);
+    // while it is read still gives what was read. The bytes go straight
+    // into the block that becomes the image, which for CP932 text is the
+    // only copy of the file the program holds.
+    std::vector<char> bytes(static_cast<std::size_t>(status.st_size) + 8);
     std::size_t size = 0;
     bool failed = false;
     for (;;) {
         std::size_t n = std::fread(bytes.data() + size, 1, bytes.size() - 8 - size, file);
         if (n == 0 && size + 8 == bytes.size()) {
             // The block is full: a byte more means that the file is longer
-            // than it said (it grows, or it is a pipe).
+            // than it said (it grows).
             char more;
             if (std::fread(&more, 1, 1, file) == 1) {
                 bytes.resize(bytes.size() * 2);
@@ -99,7 +125,6 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
         }
     }
     int readErrno = errno;
-    std::fclose(file);
     if (failed) {
         error = path + ": " + std::strerror(readErrno);
         return false;
@@ -112,7 +137,7 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
     }
     terminate(bytes, size);
     if (bytes.capacity() > bytes.size() + bytes.size() / 4) {
-        bytes.shrink_to_fit(); // what a pipe gave, read in growing blocks
+        bytes.shrink_to_fit(); // a file that grew while it was read
     }
     image = FileImage{};
     image.bytes = std::move(bytes);

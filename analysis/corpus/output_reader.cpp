@@ -30,6 +30,9 @@ void readOutputIntoTerms(std::string_view output, TermCounters counters, std::st
         switch (kind) {
         case TermKind::Form:
             counters.form.count(term);
+            if (counters.base != nullptr) {
+                counters.base->count(term);
+            }
             break;
         case TermKind::Pos:
             counters.pos.count(term);
@@ -37,6 +40,8 @@ void readOutputIntoTerms(std::string_view output, TermCounters counters, std::st
         case TermKind::Conj:
             counters.conj.count(term);
             break;
+        case TermKind::Base:
+            break; // never given by forEachTerm
         }
     });
 }

@@ -12,11 +12,14 @@ namespace qelvon {
 
 class TermCounter;
 
-// The three term lists that one output is read into.
+// The term lists that one output is read into: the three of its fields,
+// and, when given, the base forms, which it counts as the surface forms
+// (the output alone holds no base form).
 struct TermCounters {
     TermCounter& form;
     TermCounter& pos;
     TermCounter& conj;
+    TermCounter* base = nullptr;
 };
 
 // Reads one piece's output into the term lists, field by field: the first
@@ -28,8 +31,9 @@ struct TermCounters {
 // over; the byte at position 0 is never a separator.
 void readOutputIntoTerms(std::string_view output, TermCounters counters, std::string& scratch);
 
-// Which list a field of the output is counted to.
-enum class TermKind : std::uint8_t { Form, Pos, Conj };
+// Which list a field of the output is counted to (Base: the base form of
+// the token whose surface form is counted to Form).
+enum class TermKind : std::uint8_t { Form, Pos, Conj, Base };
 
 // Each byte pair `first second` in text replaced by '/', scanning from the
 // start and going on after a replaced pair; bytes are not taken as

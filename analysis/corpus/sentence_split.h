@@ -40,8 +40,14 @@ public:
     virtual bool piece(std::string_view bytes, std::int64_t recordedLength) = 0;
 };
 
-// Scans positions 1 ... size + 2 of the image. step is the counter's
-// recorded file size divided by 100, truncated.
+// The step of the scan's progress for an image of size bytes: size / 100,
+// so that the bar is set about 100 times.
+constexpr long long progressStep(std::size_t size) {
+    return static_cast<long long>(size / 100);
+}
+
+// Scans positions 1 ... size + 2 of the image, setting the bar once every
+// step + 1 positions (progressStep(size) gives about 100 settings).
 void scanPieces(const FileImage& image, long long step, PieceSink& sink);
 
 // The same on an image's bytes: size bytes of text and the 8 bytes after

@@ -4,9 +4,12 @@
 // (line_table.h), written in 7-bit groups so that the frequent lines, which
 // come first and so have small numbers, take one byte. An output is rebuilt
 // from its lines when it is asked for; a reader that only looks at lines
-// can walk them without rebuilding.
+// can walk them without rebuilding. Each token line's entry in the table
+// holds its base form too, so a walk of the lines has the tokens' base
+// forms at hand (LineTable::baseForm).
 #pragma once
 
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/corpus/compact_numbers.h"
 #include "analysis/corpus/line_table.h"
 #include "analysis/corpus/mapped_array.h"
@@ -27,20 +30,26 @@ public:
     // Adds a sentence: its text (a range of the image, when there is one;
     // otherwise copied) and the analyzer's output for it, cut into lines
     // after each line feed (a last line without one is a line too).
-    void add(std::string_view text, std::string_view analysis) {
-        add(text, analysis, [](std::string_view, std::uint32_t) {});
+    void add(std::string_view text, std::string_view analysis, std::string_view baseForms = {}) {
+        add(text, analysis, baseForms, [](std::string_view, std::uint32_t) {});
     }
-    // The same, calling seen(line, id) for each line of the output in
-    // order with the line's number in lines().
-    template <class Seen> void add(std::string_view text, std::string_view analysis, Seen&& seen) {
+    // The same with the output's base-form stream (base_forms.h), calling
+    // seen(line, id) for each line of the output in order with the line's
+    // number in lines().
+    template <class Seen>
+    void add(std::string_view text, std::string_view analysis, std::string_view baseForms,
+             Seen&& seen) {
         // A failure (memory) leaves the store half added to: the build then
         // drops the whole corpus.
         const std::uint64_t start = addText(text);
+        BaseFormStreamReader bases(baseForms);
         for (std::size_t at = 0; at < analysis.size();) {
             const std::size_t feed = analysis.find('\n', at);
             const std::size_t end = feed == std::string_view::npos ? analysis.size() : feed + 1;
             const std::string_view line = analysis.substr(at, end - at);
-            const std::uint32_t id = lines_.add(line);
+            const std::string_view base =
+                baseForms.empty() || isClosingOutputLine(line) ? std::string_view() : bases.next();
+            const std::uint32_t id = lines_.add(line, base);
             seen(line, id);
             addLineNumber(id);
             at = end;

@@ -53,9 +53,8 @@ std::string formatTallyText(const std::string& path, const CharTally& tally,
     return out;
 }
 
-std::string formatTallyJson(const std::string& path, const CharTally& tally,
-                            const ManuscriptFigures& manuscript, text::Encoding encoding) {
-    const std::pair<const char*, std::int64_t> fields[] = {
+std::vector<CountFigure> countFigures(const CharTally& tally, const ManuscriptFigures& manuscript) {
+    return {
         {"kanaCount", tally.kanaCount},
         {"doubleByteCount", tally.doubleByteCount},
         {"asciiCount", tally.asciiCount},
@@ -72,8 +71,32 @@ std::string formatTallyJson(const std::string& path, const CharTally& tally,
         {"manuscriptSheets", manuscript.sheets()},
         {"readingMinutes", manuscript.readingMinutes()},
     };
+}
+
+std::vector<std::string> tallyTableHeader() {
+    std::vector<std::string> header{"path"};
+    for (const CountFigure& figure : countFigures(CharTally{}, ManuscriptFigures{})) {
+        header.emplace_back(figure.name);
+    }
+    header.emplace_back("encoding");
+    return header;
+}
+
+std::vector<std::string> tallyTableRow(const std::string& path, const CharTally& tally,
+                                       const ManuscriptFigures& manuscript,
+                                       text::Encoding encoding) {
+    std::vector<std::string> row{path};
+    for (const CountFigure& figure : countFigures(tally, manuscript)) {
+        row.push_back(std::to_string(figure.value));
+    }
+    row.emplace_back(text::encodingName(encoding));
+    return row;
+}
+
+std::string formatTallyJson(const std::string& path, const CharTally& tally,
+                            const ManuscriptFigures& manuscript, text::Encoding encoding) {
     std::string out = "{\"path\":" + jsonString(path);
-    for (const auto& [key, value] : fields) {
+    for (const auto& [key, value] : countFigures(tally, manuscript)) {
         out += ",\"";
         out += key;
         out += "\":";

@@ -5,7 +5,9 @@
 #include "counting/counting.h"
 #include "platform/text/encoding.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qelvon {
 
@@ -18,12 +20,30 @@ namespace qelvon {
 std::string formatTallyText(const std::string& path, const CharTally& tally,
                             const ManuscriptFigures& manuscript);
 
-// {"path":...,"kanaCount":...,...} and a line feed. The counters are the raw
-// ones (nonKanjiCount includes the kana), then unmappedCount, the
-// manuscript figures (bodyCount, bodyNoSpaceCount, manuscriptRows,
-// manuscriptSheets, readingMinutes) and the name of the encoding the file
-// was read in. A path that is not valid UTF-8 gets U+FFFD for each byte
-// that cannot be read, so the line stays JSON.
+// One figure of a file's count: its name, as JSON and the tables' header
+// give it, and its value.
+struct CountFigure {
+    const char* name;
+    std::int64_t value;
+};
+
+// Every figure of a count, in the order of the JSON object's fields and of
+// the tables' columns: the raw counters (nonKanjiCount includes the kana),
+// the total among them, unmappedCount, then the manuscript figures
+// (bodyCount, bodyNoSpaceCount, manuscriptRows, manuscriptSheets,
+// readingMinutes).
+std::vector<CountFigure> countFigures(const CharTally& tally, const ManuscriptFigures& manuscript);
+
+// The rows of count's TSV and CSV tables: the header, then one row a file
+// (its path, every figure, the encoding it was read in).
+std::vector<std::string> tallyTableHeader();
+std::vector<std::string> tallyTableRow(const std::string& path, const CharTally& tally,
+                                       const ManuscriptFigures& manuscript,
+                                       text::Encoding encoding);
+
+// {"path":...,"kanaCount":...,...} and a line feed: every figure of
+// countFigures, then the name of the encoding the file was read in. A path that is not valid UTF-8
+// gets U+FFFD for each byte that cannot be read, so the line stays JSON.
 std::string formatTallyJson(const std::string& path, const CharTally& tally,
                             const ManuscriptFigures& manuscript, text::Encoding encoding);
 

@@ -1,9 +1,10 @@
 #include "app/commands/engine_command_support.h"
 
-#include "analysis/analyzer/analyzer.h"
 #include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/build_progress.h"
+#include "app/commands/standard_input.h"
+#include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 
@@ -31,7 +32,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        // "-" alone is standard input, a positional argument like a path.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.push_back(arg);
             continue;
         }
@@ -45,7 +47,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
             }
             const std::string& value = args[++i];
             const std::vector<std::string>& allowed = option->second;
-            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+            if (!allowed.empty() &&
+                std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
                 return fail("unknown value '" + value + "' for " + arg);
             }
             parsed.values[arg] = value;
@@ -73,7 +76,14 @@ text::EncodingChoice encodingChoice(const ParsedArgs& parsed) {
 
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image) {
     std::string error;
-    if (!readFileImage(path, image, error, choice)) {
+    if (isStandardInput(path)) {
+        std::string bytes;
+        if (!readStandardInput(bytes, error)) {
+            std::fprintf(stderr, "qelvon: standard input: %s\n", error.c_str());
+            return false;
+        }
+        image = makeFileImage(bytes, choice);
+    } else if (!readFileImage(path, image, error, choice)) {
         // The message starts with the path; the terminal gets it escaped.
         if (error.starts_with(path)) {
             error = displayPath(path) + error.substr(path.size());
@@ -90,14 +100,45 @@ bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& i
     return true;
 }
 
-bool requireAnalyzer() {
-    if (loadAnalyzer()) {
+bool requireAnalyzer(const AnalyzerBinding& analyzer) {
+    if (analyzer.loaded()) {
         return true;
     }
-    std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
-               "dictionary: apt install chasen libchasen2 ipadic\n",
-               stderr);
+    switch (analyzer.choice()) {
+    case AnalyzerChoice::ChaSen:
+        std::fputs("qelvon: no ChaSen analyzer found (libchasen.so.2). Install ChaSen and its "
+                   "dictionary: apt install chasen libchasen2 ipadic\n",
+                   stderr);
+        break;
+    case AnalyzerChoice::MeCab:
+        std::fputs("qelvon: no MeCab analyzer found (libmecab.so.2). Install MeCab and its "
+                   "dictionary: apt install libmecab2 mecab-ipadic-utf8\n",
+                   stderr);
+        break;
+    case AnalyzerChoice::Any:
+        std::fputs("qelvon: no analyzer found (ChaSen's libchasen.so.2 or MeCab's "
+                   "libmecab.so.2). Install one with its dictionary: apt install chasen "
+                   "libchasen2 ipadic, or apt install libmecab2 mecab-ipadic-utf8\n",
+                   stderr);
+        break;
+    }
     return false;
+}
+
+bool requestParsedAnalyzer(Program& program, const ParsedArgs& parsed, const char* usage) {
+    AnalyzerOptions options;
+    if (auto found = parsed.values.find(kAnalyzerOption); found != parsed.values.end()) {
+        options.choice = parseAnalyzerChoice(found->second);
+    }
+    if (auto found = parsed.values.find(kDictionaryOption); found != parsed.values.end()) {
+        if (found->second.empty()) {
+            std::fprintf(stderr, "qelvon: %s needs a folder\nusage: %s\n", kDictionaryOption,
+                         usage);
+            return false;
+        }
+        options.dictionary = found->second;
+    }
+    return requestAnalyzer(program, options);
 }
 
 const std::vector<std::string>& jobsValues() {
@@ -129,13 +170,13 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
         return;
     }
     const std::string shown = displayPath(path);
-    std::fprintf(stderr,
-                 "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
-                 "analysed again (last: %s)\n",
-                 shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
-                 report.workerFailures == 1 ? "was" : "were",
-                 static_cast<long long>(report.retriedPieces),
-                 report.retriedPieces == 1 ? " was" : "s were", report.lastFailure.c_str());
+    std::fprintf(
+        stderr,
+        "qelvon: %s: %d analyzer process%s failed and %s replaced; %lld piece%s "
+        "analysed again (last: %s)\n",
+        shown.c_str(), report.workerFailures, report.workerFailures == 1 ? "" : "es",
+        report.workerFailures == 1 ? "was" : "were", static_cast<long long>(report.retriedPieces),
+        report.retriedPieces == 1 ? " was" : "s were", displayText(report.lastFailure).c_str());
     if (corpus.unanalysedCount == 1) {
         std::fprintf(stderr,
                      "qelvon: %s: the analyzer failed twice on 1 piece; it is kept as a sentence "
@@ -149,63 +190,108 @@ void reportWorkerFailures(const std::string& path, const Corpus& corpus,
     }
 }
 
+// The pieces with text whose analysis came back without a token, when there
+// are any: their words are missing from the lists.
+void reportTokenless(const std::string& path, const Corpus& corpus) {
+    if (corpus.tokenlessCount == 0) {
+        return;
+    }
+    const bool one = corpus.tokenlessCount == 1;
+    std::fprintf(stderr,
+                 "qelvon: %s: the analyzer gave no token for %d piece%s with text (ChaSen drops "
+                 "a run of 50 katakana or more); %s without tokens\n",
+                 displayPath(path).c_str(), corpus.tokenlessCount, one ? "" : "s",
+                 one ? "it is kept as a sentence" : "they are kept as sentences");
+}
+
 } // namespace
 
-int buildCorpusOfFile(const std::string& path, text::EncodingChoice choice, Corpus& corpus,
-                      FileImage& image, std::optional<int> jobs) {
+bool jobsSettingIsSound(std::optional<int> jobs) {
     if (!jobs && jobsFromEnvironment() == 0) {
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
+        return false;
+    }
+    return true;
+}
+
+ProgressCallback terminalProgressBar() {
+    if (!isatty(STDERR_FILENO)) {
+        return {};
+    }
+    return [](BuildPhase phase, double fraction) {
+        if (fraction == 0.0) {
+            const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
+            std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
+        } else {
+            int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
+            int filled = percent * 30 / 100;
+            std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
+                         "##############################", 30 - filled, "", percent);
+        }
+        std::fflush(stderr);
+    };
+}
+
+int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
+                       Corpus& corpus, std::optional<int> jobs, const ProgressCallback& progress) {
+    const AnalyzerBinding& analyzer = program.analyzer();
+    BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
+                                       analyzer, analysisPoolOptions(jobs));
+    if (progress) {
+        std::fputs("\r\033[K", stderr); // the bar's line cleared for what follows
+    }
+    if (outcome.status == BuildStatus::Built) {
+        reportWorkerFailures(path, corpus, outcome);
+        reportTokenless(path, corpus);
+        return 0;
+    }
+    return reportBuildFailure(path, outcome, analyzer);
+}
+
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
+    if (!jobsSettingIsSound(jobs)) {
         return kExitUsage;
     }
     if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
-    if (!requireAnalyzer()) {
+    if (!requireAnalyzer(program.analyzer())) {
         return kExitNoAnalyzer;
     }
-    ProgressCallback progress;
-    if (isatty(STDERR_FILENO)) {
-        progress = [](BuildPhase phase, double fraction) {
-            if (fraction == 0.0) {
-                const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
-                std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
-            } else {
-                int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
-                int filled = percent * 30 / 100;
-                std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
-                             "##############################", 30 - filled, "", percent);
-            }
-            std::fflush(stderr);
-        };
-    }
-    BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
-                                       analysisPoolOptions(jobs));
-    if (progress) {
-        std::fputs("\r\033[K", stderr);
-    }
-    if (outcome.status == BuildStatus::Built) {
-        reportWorkerFailures(path, corpus, outcome);
-        return 0;
-    }
-    return reportBuildFailure(path, outcome);
+    return buildCorpusOfImage(program, path, image, corpus, jobs, terminalProgressBar());
 }
 
-int reportBuildFailure(const std::string& path, const BuildOutcome& outcome) {
+int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,
+                       const AnalyzerBinding& analyzer) {
+    const std::string name(analyzer.name());
     switch (outcome.status) {
     case BuildStatus::Built:
         return 0;
     case BuildStatus::AnalyzerFailed:
-        std::fprintf(stderr, "qelvon: the ChaSen analyzer could not start: %s\n",
-                     outcome.analyzerError.c_str());
+        // The analyzer's own words, which may echo back any bytes of its
+        // set-up: escaped for the terminal.
+        std::fprintf(stderr, "qelvon: the %s analyzer could not start: %s\n", name.c_str(),
+                     displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
     case BuildStatus::AnalyzerStopped:
-        std::fprintf(stderr, "qelvon: %s: the ChaSen analyzer stopped working: %s\n",
-                     displayPath(path).c_str(), outcome.analyzerError.c_str());
+        std::fprintf(stderr, "qelvon: %s: the %s analyzer stopped working: %s\n",
+                     displayPath(path).c_str(), name.c_str(),
+                     displayText(outcome.analyzerError).c_str());
         return kExitNoAnalyzer;
+    case BuildStatus::Cancelled: // the commands give no cancel check
+        std::fprintf(stderr, "qelvon: %s: the analysis was cancelled\n", displayPath(path).c_str());
+        return kExitFileError;
     case BuildStatus::OutOfMemory:
         break;
     }
     return outOfMemory(path);
+}
+
+int cannotWrite(const std::string& out, int error) {
+    std::fprintf(stderr, "qelvon: cannot write %s: %s\n", displayPath(out).c_str(),
+                 std::strerror(error));
+    return kExitFileError;
 }
 
 int outOfMemory(const std::string& path) {
@@ -232,20 +318,34 @@ std::string toUtf8(std::string_view cp932) {
     return text::cp932ToUtf8(cp932, text::Invalid::Replace);
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        const text::Utf8Char decoded = text::decodeUtf8(p + i, text.size() - i);
+        if (decoded.length == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD
+            ++i;
+        } else {
+            out.append(text.substr(i, decoded.length));
+            i += decoded.length;
+        }
+    }
+    return out;
+}
+
 std::string jsonString(std::string_view utf8) {
     std::string out = "\"";
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = p[i];
+    const std::string valid = validUtf8(utf8);
+    for (const char byte : valid) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x80) {
-            text::Utf8Char decoded = text::decodeUtf8(p + i, utf8.size() - i);
-            if (decoded.length == 0) {
-                out += "\xEF\xBF\xBD"; // U+FFFD
-                ++i;
-            } else {
-                out.append(utf8.substr(i, decoded.length));
-                i += decoded.length;
-            }
+            out += byte;
             continue;
         }
         if (c == '"' || c == '\\') {
@@ -264,7 +364,6 @@ std::string jsonString(std::string_view utf8) {
         } else {
             out += static_cast<char>(c);
         }
-        ++i;
     }
     out += '"';
     return out;

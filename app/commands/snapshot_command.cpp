@@ -1,12 +1,18 @@
-// qelvon snapshot --demo OUT.png: draws a demonstration canvas without any
-// display and writes it as a PNG, so that a person can look at what the
-// canvas and the Theme produce. --window passes on to the window's own
+// qelvon snapshot [--scale N] --demo OUT.png: draws a demonstration canvas
+// without any display and writes it as a PNG, so that a person can look at
+// what the canvas and the Theme produce, at the display scale given (the
+// picture is N times its size). --window passes on to the window's own
 // snapshot.
 #include "analysis_window/control_painters.h"
 #include "app/commands.h"
+#include "app/commands/counter_snapshot.h"
+#include "app/commands/engine_command_support.h"
 #include "app/commands/spectrum_snapshot.h"
+#include "app/display_scale.h"
+#include "app/program.h"
 #include "theme/theme.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -77,31 +83,45 @@ void drawDemo(gfx::DeviceContext& dc, const Theme& theme) {
 
 } // namespace
 
-int runSnapshotCommand(const Args& args) {
+int runSnapshotCommand(Program& program, const Args& args) {
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "analysis") {
-        return runAnalysisSnapshot(Args(args.begin() + 2, args.end()));
+        return runAnalysisSnapshot(program, Args(args.begin() + 2, args.end()));
     }
     if (args.size() >= 2 && args[0] == "--window" && args[1] == "spectrum") {
-        return runSpectrumSnapshot(Args(args.begin() + 2, args.end()));
+        return runSpectrumSnapshot(program, Args(args.begin() + 2, args.end()));
     }
-    if (args.size() != 2 || args[0] != "--demo" || args[1].empty()) {
-        std::fputs("usage: qelvon snapshot --demo OUT.png\n"
+    if (args.size() >= 2 && args[0] == "--window" && args[1] == "counter") {
+        return runCounterSnapshot(program, Args(args.begin() + 2, args.end()));
+    }
+    Args demo = args;
+    int scale = 1;
+    if (demo.size() >= 2 && demo[0] == "--scale") {
+        const std::optional<int> given = parseScaleOption(demo[1]);
+        if (!given) {
+            return 2;
+        }
+        scale = *given;
+        demo.erase(demo.begin(), demo.begin() + 2);
+    }
+    if (demo.size() != 2 || demo[0] != "--demo" || demo[1].empty()) {
+        std::fputs("usage: qelvon snapshot [--scale N] --demo OUT.png\n"
+                   "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE "
+                   "OUT.png\n"
                    "       qelvon snapshot --window analysis [options] FILE OUT.png\n"
-                   "       qelvon snapshot --window spectrum [--encoding E] FILE OUT.png "
-                   "[--pointer-x X]\n",
+                   "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE "
+                   "OUT.png [--pointer-x X]\n",
                    stderr);
         return 2;
     }
-    const std::string& path = args[1];
-    Theme theme;
-    gfx::Bitmap canvas(kWidth, kHeight);
+    const std::string& path = demo[1];
+    gfx::Bitmap canvas(kWidth * scale, kHeight * scale);
     {
         gfx::DeviceContext dc(canvas);
-        drawDemo(dc, theme);
+        dc.setDeviceScale(scale);
+        drawDemo(dc, program.theme());
     }
     if (!gfx::writePng(canvas, path)) {
-        std::fprintf(stderr, "qelvon: cannot write '%s'\n", path.c_str());
-        return 1;
+        return cannotWrite(path, errno);
     }
     return 0;
 }

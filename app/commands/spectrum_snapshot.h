@@ -8,6 +8,6 @@
 namespace qelvon {
 
 // args are those after "--window spectrum".
-int runSpectrumSnapshot(const Args& args);
+int runSpectrumSnapshot(Program& program, const Args& args);
 
 } // namespace qelvon

@@ -69,7 +69,7 @@ double median(std::vector<double> v) {
 // What the program lends the window, with the real analyzer.
 struct Lent {
     Theme theme;
-    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
     bool eggShown = false;
     AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
 };
@@ -147,7 +147,8 @@ int openBench(const std::string& path, int rounds) {
             // No display: the first idle moment follows the first paint.
             ui::headless::whenIdle([&] { state.pictureShown(); });
         }
-        window.open(state.window, path, size);
+        window.load(path, size);
+        window.run(state.window);
         state.watched = nullptr;
         windows.push_back(state.firstPicture);
         windowsCpu.push_back(state.firstPictureCpu);
@@ -188,7 +189,8 @@ int memoryBench(const std::string& path, int openings) {
                 open = residentKb();
                 ui::postMessage(window.window(), ui::WM_CLOSE, 0, 0);
             });
-            window.open(ui::kNoWindow, path, fileSize(path));
+            window.load(path, fileSize(path));
+            window.run(ui::kNoWindow);
             afterClose[i] = residentKb();
             std::printf("opening %d: %ld MB open, %ld MB after the close\n", i + 1, open / 1024,
                         afterClose[i] / 1024);

@@ -1,10 +1,13 @@
-// The analysis window's paints over a large corpus, at 766 x 382: the full
+// The analysis window's paints over a large corpus, at 894 x 414: the full
 // repaint, the left pane's repaint after a hover onto another list tab, the
-// standard view's after a wheel step, and re-sorting all three lists by
-// term. The corpus is built once from the file named by
-// QELVON_BENCH_CORPUS (bench/data/corpus.cp932.txt by default).
+// standard view's after a wheel step, re-sorting all three lists by term,
+// and the search view's KWIC rows (K) of the particle の, some 90,000 keys:
+// their full repaint and a wheel step through them. The corpus is built
+// once from the file named by QELVON_BENCH_CORPUS
+// (bench/data/corpus.cp932.txt by default).
 #include "analysis//analyzer/analyzer_binding.h"
 #include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/kwic.h"
 #include "analysis/corpus/term_sort.h"
 #include "analysis_window/analysis_renderer.h"
 
@@ -18,7 +21,7 @@ namespace {
 
 using namespace qelvon;
 
-constexpr gfx::Size kClient{766, 382};
+constexpr gfx::Size kClient{894, 414};
 
 struct Fixture {
     Theme theme;
@@ -38,7 +41,7 @@ struct Fixture {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
         if (!analyzer->loaded()) {
             std::fputs("no analyzer\n", stderr);
             std::exit(3);
@@ -46,7 +49,7 @@ struct Fixture {
         buildCorpus(corpus, image, static_cast<long long>(image.size), {}, *analyzer);
         // A sentence in the middle of the file.
         state.currentSentence = corpus.sentenceCount / 2;
-        state.paintScope = kPaintEverything;
+        state.pendingPaint = kRequestEverything;
         paintStaged(dc, theme, state, corpus, search, kClient);
     }
 };
@@ -59,7 +62,7 @@ Fixture& fixture() {
 void FullRepaint(benchmark::State& bench) {
     Fixture& f = fixture();
     for (auto _ : bench) {
-        f.state.paintScope = kPaintEverything;
+        f.state.pendingPaint = kRequestEverything;
         paintStaged(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
     }
 }
@@ -67,15 +70,15 @@ BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
 
 void HoverRepaintOfTheLeftPane(benchmark::State& bench) {
     Fixture& f = fixture();
-    std::uint8_t tab = 0;
+    int tab = 0;
     for (auto _ : bench) {
         // The pointer onto the next list tab: the strip and the list.
-        tab = static_cast<std::uint8_t>((tab + 1) % 3);
-        f.state.listTab = tab;
+        tab = (tab + 1) % 3;
+        f.state.listTab = static_cast<ListTab>(tab);
         f.state.paintScope = kPaintLeftPane;
         paintAnalysisWindow(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
     }
-    f.state.listTab = 0;
+    f.state.listTab = kFormListTab;
 }
 BENCHMARK(HoverRepaintOfTheLeftPane)->Unit(benchmark::kMillisecond);
 
@@ -105,6 +108,50 @@ void ResortAllThreeListsByTerm(benchmark::State& bench) {
     }
 }
 BENCHMARK(ResortAllThreeListsByTerm)->Unit(benchmark::kMillisecond);
+
+// The search view showing the keys of の in context, from the middle of
+// them, as K shows them.
+void showKwicRows(Fixture& f) {
+    if (!f.search.keyHitsFound) {
+        f.state.searchText = "\x82\xcc"; // の
+        runSearch(f.search, f.corpus, f.state.searchText);
+        findKeyHits(f.search, f.corpus);
+    }
+    f.state.viewMode = kSearchView;
+    f.state.showKwic = true;
+    f.state.hitScroll = static_cast<std::int32_t>(f.search.keyHits.size() / 2);
+}
+
+void FullRepaintOfKwicRows(benchmark::State& bench) {
+    Fixture& f = fixture();
+    showKwicRows(f);
+    for (auto _ : bench) {
+        f.state.pendingPaint = kRequestEverything;
+        paintStaged(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
+    }
+    // (A label, not a counter: the CSV report wants every counter in every run.)
+    bench.SetLabel(std::to_string(f.search.keyHits.size()) + " keys");
+    f.state.viewMode = kStandardView;
+    f.state.showKwic = false;
+}
+BENCHMARK(FullRepaintOfKwicRows)->Unit(benchmark::kMillisecond);
+
+void WheelStepInKwicRows(benchmark::State& bench) {
+    Fixture& f = fixture();
+    showKwicRows(f);
+    f.state.pendingPaint = kRequestEverything;
+    paintStaged(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
+    std::int32_t step = 3;
+    for (auto _ : bench) {
+        f.state.hitScroll += step;
+        step = -step;
+        f.state.paintScope = kPaintRightPane;
+        paintAnalysisWindow(f.dc, f.theme, f.state, f.corpus, f.search, kClient);
+    }
+    f.state.viewMode = kStandardView;
+    f.state.showKwic = false;
+}
+BENCHMARK(WheelStepInKwicRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+    std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
     if (!analyzer->loaded()) {
         std::fputs("no analyzer\n", stderr);
         return 3;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     gfx::Bitmap canvas(kClient.cx, kClient.cy, gfx::kFaceColor);
     gfx::DeviceContext dc(canvas);
     AnalysisViewState state = initialViewState(kClient.cy);
-    state.viewMode = 1;
+    state.viewMode = kSearchView;
     state.searchText = term;
     std::vector<double> searches;
     std::int32_t hits = 0;

@@ -8,6 +8,22 @@
 
 namespace gfx {
 
+namespace {
+
+ColorRef combine(ColorRef d, ColorRef s, RasterOp rop) {
+    switch (rop) {
+    case RasterOp::Copy:
+        return s;
+    case RasterOp::And:
+        return d & s;
+    case RasterOp::Or:
+        return d | s;
+    }
+    return s;
+}
+
+} // namespace
+
 void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceContext& source,
                            int sourceX, int sourceY, RasterOp rop) {
     if (recorder_) {
@@ -20,14 +36,22 @@ void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
     if (width <= 0 || height <= 0) {
         return;
     }
+    if (source.scale_ != scale_) {
+        blitResampled(x, y, width, height, source, sourceX, sourceY, rop);
+        return;
+    }
+    // Both at one scale: the block in target pixels.
+    const int n = scale_;
+    width = deviceCoordinate(width, n);
+    height = deviceCoordinate(height, n);
     const Bitmap& src = source.target_;
     // Both corners in pixels of their bitmaps; the block is clipped to the
     // destination's clip and to the source bitmap, both origins moving
     // together.
-    x += origin_.x;
-    y += origin_.y;
-    sourceX += source.origin_.x;
-    sourceY += source.origin_.y;
+    x = deviceCoordinate(static_cast<long long>(x) + origin_.x, n);
+    y = deviceCoordinate(static_cast<long long>(y) + origin_.y, n);
+    sourceX = deviceCoordinate(static_cast<long long>(sourceX) + source.origin_.x, n);
+    sourceY = deviceCoordinate(static_cast<long long>(sourceY) + source.origin_.y, n);
     const Rect clip = deviceClip();
     long left = std::max({0L, long(clip.left) - x, -long(sourceX)});
     long top = std::max({0L, long(clip.top) - y, -long(sourceY)});
@@ -65,6 +89,34 @@ void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
                 d[i] |= s[i];
             }
             break;
+        }
+    }
+}
+
+void DeviceContext::blitResampled(int x, int y, int width, int height, const DeviceContext& source,
+                                  int sourceX, int sourceY, RasterOp rop) {
+    // Each target pixel of the block takes the source pixel under it: the
+    // logical position it stands for, at the source's scale.
+    const Bitmap& src = source.target_;
+    const Rect block = toDevice(Rect{x, y, x + width, y + height});
+    const Rect visible = block.intersected(deviceClip());
+    const long long sourceLeft =
+        (static_cast<long long>(sourceX) + source.origin_.x) * source.scale_;
+    const long long sourceTop =
+        (static_cast<long long>(sourceY) + source.origin_.y) * source.scale_;
+    auto sourceOffset = [&](int i) { return static_cast<long long>(i) * source.scale_ / scale_; };
+    for (int ty = visible.top; ty < visible.bottom; ++ty) {
+        const long long sy = sourceTop + sourceOffset(ty - block.top);
+        if (sy < 0 || sy >= src.height()) {
+            continue;
+        }
+        const ColorRef* from = src.row(static_cast<int>(sy));
+        ColorRef* to = target_.row(ty);
+        for (int tx = visible.left; tx < visible.right; ++tx) {
+            const long long sx = sourceLeft + sourceOffset(tx - block.left);
+            if (sx >= 0 && sx < src.width()) {
+                to[tx] = combine(to[tx], from[sx], rop);
+            }
         }
     }
 }

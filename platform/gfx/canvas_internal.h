@@ -14,6 +14,20 @@ inline Rect boundsOf(const Bitmap& bitmap) {
     return {0, 0, bitmap.width(), bitmap.height()};
 }
 
+// A logical coordinate (the viewport origin added) in target pixels at a
+// device scale, kept within a range that later sums cannot overflow; no
+// target is that large.
+inline int deviceCoordinate(long long logical, int scale) {
+    constexpr long long kLimit = 1LL << 29;
+    const long long d = logical * scale;
+    return static_cast<int>(d < -kLimit ? -kLimit : d > kLimit ? kLimit : d);
+}
+
+inline Rect scaledRect(const Rect& r, int scale) {
+    return {deviceCoordinate(r.left, scale), deviceCoordinate(r.top, scale),
+            deviceCoordinate(r.right, scale), deviceCoordinate(r.bottom, scale)};
+}
+
 // Fills the part of rect that lies in clip.
 void fillClipped(Bitmap& target, const Rect& rect, const Rect& clip, ColorRef color);
 

@@ -29,7 +29,13 @@ DeviceContext::~DeviceContext() {
     flush();
 }
 
+void DeviceContext::setDeviceScale(int scale) {
+    scale_ = scale < 1 ? 1 : scale;
+    deviceFace_.reset();
+}
+
 Font DeviceContext::selectFont(Font font) {
+    deviceFace_.reset();
     return std::exchange(font_, std::move(font));
 }
 Pen DeviceContext::selectPen(Pen pen) {
@@ -59,6 +65,16 @@ Point DeviceContext::setViewportOrigin(int x, int y) {
     return std::exchange(origin_, Point{x, y});
 }
 
+Rect DeviceContext::toDevice(const Rect& r) const {
+    return scaledRect(
+        {r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y}, scale_);
+}
+
+Point DeviceContext::toDevice(Point p) const {
+    return {deviceCoordinate(static_cast<long long>(p.x) + origin_.x, scale_),
+            deviceCoordinate(static_cast<long long>(p.y) + origin_.y, scale_)};
+}
+
 Rect DeviceContext::deviceClip() const {
     return clipped_ ? clip_.intersected(boundsOf(target_)) : boundsOf(target_);
 }
@@ -74,7 +90,10 @@ Rect DeviceContext::clipBox() const {
     if (r.empty()) {
         return {};
     }
-    return {r.left - origin_.x, r.top - origin_.y, r.right - origin_.x, r.bottom - origin_.y};
+    // Every logical pixel that is at least partly inside.
+    const int left = r.left / scale_, top = r.top / scale_;
+    const int right = (r.right + scale_ - 1) / scale_, bottom = (r.bottom + scale_ - 1) / scale_;
+    return {left - origin_.x, top - origin_.y, right - origin_.x, bottom - origin_.y};
 }
 
 int DeviceContext::saveDC() {
@@ -93,6 +112,7 @@ bool DeviceContext::restoreDC(int level) {
     }
     SavedState& s = saved_[static_cast<std::size_t>(level - 1)];
     font_ = std::move(s.font);
+    deviceFace_.reset();
     pen_ = s.pen;
     brush_ = s.brush;
     textColor_ = s.textColor;
@@ -108,12 +128,11 @@ bool DeviceContext::restoreDC(int level) {
 }
 
 ColorRef DeviceContext::getPixel(int x, int y) const {
-    const int dx = x + origin_.x;
-    const int dy = y + origin_.y;
-    if (!deviceClip().contains(dx, dy)) {
+    const Point d = toDevice(Point{x, y});
+    if (!deviceClip().contains(d.x, d.y)) {
         return 0xFFFFFFFF;
     }
-    return target_.at(dx, dy);
+    return target_.at(d.x, d.y);
 }
 
 void DeviceContext::setPixel(int x, int y, ColorRef color) {
@@ -123,11 +142,7 @@ void DeviceContext::setPixel(int x, int y, ColorRef color) {
         call.color = color & 0x00FFFFFF;
         record(std::move(call));
     }
-    const int dx = x + origin_.x;
-    const int dy = y + origin_.y;
-    if (deviceClip().contains(dx, dy)) {
-        target_.row(dy)[dx] = color & 0x00FFFFFF;
-    }
+    fillClipped(target_, toDevice(Rect{x, y, x + 1, y + 1}), deviceClip(), color & 0x00FFFFFF);
 }
 
 void DeviceContext::flush() {
@@ -141,6 +156,16 @@ FontFace& DeviceContext::activeFace() const {
         return *font_.face;
     }
     return *systemFont().face;
+}
+
+FontFace& DeviceContext::deviceFace() const {
+    if (scale_ == 1) {
+        return activeFace();
+    }
+    if (!deviceFace_) {
+        deviceFace_ = activeFace().atScale(scale_);
+    }
+    return *deviceFace_;
 }
 
 void DeviceContext::record(DrawCall call) const {

@@ -13,6 +13,20 @@
 // (x, y) + the viewport origin. A painter that draws one part of a window
 // can thus be given its own origin and clip, and the state it changes can be
 // saved and restored around it.
+//
+// A context may draw at a device scale N (a screen of high density): the
+// logical point (x, y) + origin is then the top-left of an N x N block of
+// target pixels, and everything is drawn N times as large at N times its
+// coordinates, rendered at that size rather than enlarged: rectangles and
+// their frames, lines and pens N times as wide, round rectangles traced at
+// the target's resolution, and texts in their font made at N times its
+// pixel size. Text is laid out and aligned in target pixels, so that it
+// stays crisp: a right-aligned text ends exactly at N x its reference
+// point. What a context measures it gives back in logical units: a text's
+// width is its width in target pixels divided by N, rounded up (so a
+// layout made from extents always holds the text), its height the cell of
+// the font at its logical size. At a scale of 1 nothing of this changes a
+// pixel.
 #pragma once
 
 #include "platform/gfx/bitmap.h"
@@ -97,8 +111,13 @@ public:
     DeviceContext& operator=(const DeviceContext&) = delete;
 
     Bitmap& target() { return target_; }
-    int width() const { return target_.width(); }
-    int height() const { return target_.height(); }
+    // The target's size in logical units: its pixels divided by the scale.
+    int width() const { return target_.width() / scale_; }
+    int height() const { return target_.height() / scale_; }
+
+    // The device scale, 1 or more (see above); the drawing state is kept.
+    void setDeviceScale(int scale);
+    int deviceScale() const { return scale_; }
 
     // State. Each select returns the object it replaces.
     Font selectFont(Font font);
@@ -137,9 +156,13 @@ public:
     // drawn and rect is set to the extent the text needs.
     int drawText(Rect& rect, std::string_view text, unsigned flags);
 
-    // Pixels.
+    // Pixels, logical ones: at a scale N setPixel fills the N x N block,
+    // and getPixel reads the block's top-left target pixel.
     ColorRef getPixel(int x, int y) const; // 0xFFFFFFFF outside the target
     void setPixel(int x, int y, ColorRef color);
+    // A source of another scale (a memory bitmap of scale 1 shown in a
+    // window of scale 2) is enlarged or reduced on the way, each target
+    // pixel taking the source pixel under it.
     void bitBlt(int x, int y, int width, int height, const DeviceContext& source, int sourceX,
                 int sourceY, RasterOp rop);
 
@@ -174,19 +197,30 @@ private:
     struct SavedState;
 
     class FontFace& activeFace() const; // the selected font's face, or the system font's
+    // The face that draws: the active one made at the device scale.
+    class FontFace& deviceFace() const;
     // Where drawing may change pixels: the clip rectangle on the target, in
     // target pixels.
     Rect deviceClip() const;
-    Rect toDevice(const Rect& r) const {
-        return {r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y};
-    }
+    // A logical rectangle, or point, in target pixels.
+    Rect toDevice(const Rect& r) const;
+    Point toDevice(Point p) const;
+    // A width in target pixels as logical units, rounded up.
+    int toLogicalWidth(int devicePixels) const { return (devicePixels + scale_ - 1) / scale_; }
+    // bitBlt from a source of another scale.
+    void blitResampled(int x, int y, int width, int height, const DeviceContext& source,
+                       int sourceX, int sourceY, RasterOp rop);
     void record(DrawCall call) const;
     DrawCall stamped(DrawCall::Op op) const;
     void recordBrushCall(DrawCall::Op op, const Rect& rect, const Brush& brush) const;
 
     Bitmap& target_;
     std::function<void()> onFlush_;
+    int scale_ = 1;
     Font font_;
+    // The selected font's face at the device scale, made when first drawn
+    // with; none at scale 1.
+    mutable std::shared_ptr<FontFace> deviceFace_;
     Pen pen_;
     Brush brush_;
     ColorRef textColor_ = 0;
@@ -202,8 +236,8 @@ private:
     std::vector<DrawCall>* recorder_ = nullptr;
 };
 
-// Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then no
-// file is left behind.
+// Writes a bitmap to an 8-bit RGB PNG file; false on failure, and then
+// nothing the path named is removed or replaced (see OutputFile).
 bool writePng(const Bitmap& bitmap, const std::string& path);
 // The same as 8-bit RGBA, opaque where mask is black and clear elsewhere (the
 // mask of a masked copy), as icons are kept on disk.

@@ -75,12 +75,14 @@ int DeviceContext::drawText(Rect& rect, std::string_view text, unsigned flags) {
         call.flags = flags;
         record(std::move(call));
     }
-    FontFace& face = activeFace();
+    // Laid out in target pixels, in the face of the device scale; lines
+    // are the logical line height apart, scaled.
+    FontFace& face = deviceFace();
     std::vector<TextChar> chars;
     layoutText(face, text, chars);
     const bool singleLine = flags & kDrawTextSingleLine;
     const bool wordBreak = (flags & kDrawTextWordBreak) && !singleLine;
-    const int width = std::max(0, rect.width());
+    const int width = std::max(0, rect.width()) * scale_;
 
     // Paragraphs at line feeds (CR LF, LF or CR), each wrapped when asked.
     std::vector<Line> lines;
@@ -124,7 +126,7 @@ int DeviceContext::drawText(Rect& rect, std::string_view text, unsigned flags) {
         return out;
     };
 
-    const FontMetrics& m = face.metrics();
+    const FontMetrics& m = activeFace().metrics();
     const int lineHeight = m.height + ((flags & kDrawTextExternalLeading) ? m.externalLeading : 0);
     const int total = lineHeight * static_cast<int>(lines.size());
 
@@ -148,9 +150,9 @@ int DeviceContext::drawText(Rect& rect, std::string_view text, unsigned flags) {
 
     if (flags & kDrawTextCalcRect) {
         if (wordBreak && lines.size() > 1) {
-            rect.right = std::max(rect.right, rect.left + widest);
+            rect.right = std::max(rect.right, rect.left + toLogicalWidth(widest));
         } else {
-            rect.right = rect.left + widest;
+            rect.right = rect.left + toLogicalWidth(widest);
         }
         rect.bottom = rect.top + total;
         return total;
@@ -169,10 +171,10 @@ int DeviceContext::drawText(Rect& rect, std::string_view text, unsigned flags) {
             x = box.left + (width - w) / 2;
         }
         if (backgroundMode_ == BackgroundMode::Opaque) {
-            fillClipped(target_, {x, y, x + w, y + m.height}, clip, backgroundColor_);
+            fillClipped(target_, {x, y, x + w, y + m.height * scale_}, clip, backgroundColor_);
         }
-        drawGlyphs(target_, clip, x, y + m.ascent, cs, 0, cs.size(), textColor_);
-        y += lineHeight;
+        drawGlyphs(target_, clip, x, y + face.metrics().ascent, cs, 0, cs.size(), textColor_);
+        y += lineHeight * scale_;
     }
     return total;
 }

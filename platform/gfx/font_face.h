@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct FT_FaceRec_; // FreeType's face record
@@ -48,6 +49,11 @@ public:
     const FaceKey& key() const { return key_; }
     bool hasOutlines() const { return face_ != nullptr; }
 
+    // This face made at scale times its size, for a device context that
+    // draws at that scale: made once, kept as long as this face, shared as
+    // every face is. For scales of 2 and more.
+    std::shared_ptr<FontFace> atScale(int scale);
+
     // The glyph of a code point, rendered once and kept. The cache is not
     // locked: faces are drawn with from the one user-interface thread. U+FFFD, and any
     // code point the face lacks, give a box of the font's size.
@@ -65,6 +71,8 @@ private:
     static constexpr char32_t kDirectCount = 0x100;
     std::unique_ptr<Glyph> direct_[kDirectCount];
     std::unordered_map<char32_t, Glyph> others_;
+    // The scaled faces made from this one, by scale.
+    std::vector<std::pair<int, std::shared_ptr<FontFace>>> scaled_;
 };
 
 // Pixel em size that gives a logical height: negative heights are the

@@ -56,6 +56,26 @@ std::shared_ptr<FontFace> sharedFace(const FaceKey& key) {
 
 } // namespace
 
+std::shared_ptr<FontFace> FontFace::atScale(int scale) {
+    for (const auto& [n, face] : scaled_) {
+        if (n == scale) {
+            return face;
+        }
+    }
+    FaceKey key = key_;
+    if (key_.cellHeight > 0) {
+        // A cell height asked for is asked for again N times as tall: the
+        // em follows from the file as it does at the logical size.
+        key.cellHeight = key_.cellHeight * scale;
+        key.pixelSize = emSizeFor({key_.file, key_.index}, key.cellHeight);
+    } else {
+        key.pixelSize = key_.pixelSize * scale;
+    }
+    std::shared_ptr<FontFace> face = sharedFace(key);
+    scaled_.emplace_back(scale, face);
+    return face;
+}
+
 Font createFont(const FontSpec& params) {
     std::string family = text::cp932ToUtf8(params.faceName);
     FontFile file = resolveFontFile(family, params.weight, params.italic);

@@ -9,22 +9,42 @@ namespace gfx {
 
 namespace {
 
-void plot(Bitmap& target, const Rect& clip, int x, int y, ColorRef color) {
-    if (clip.contains(x, y)) {
-        target.row(y)[x] = color;
+// Where a line's pixels land: each logical pixel is a block of scale x
+// scale target pixels, clipped to clip (which lies within the target).
+struct Blocks {
+    Bitmap& target;
+    Rect clip;
+    int scale;
+
+    void fill(const Rect& r, ColorRef color) const {
+        fillClipped(target, scaledRect(r, scale), clip, color);
     }
-}
+    void plot(int x, int y, ColorRef color) const {
+        if (scale != 1) {
+            fill({x, y, x + 1, y + 1}, color);
+        } else if (clip.contains(x, y)) {
+            target.row(y)[x] = color;
+        }
+    }
+    // The logical pixels the clip touches.
+    Rect logicalClip() const {
+        return {clip.left / scale, clip.top / scale, (clip.right + scale - 1) / scale,
+                (clip.bottom + scale - 1) / scale};
+    }
+};
 
 // Bresenham's line from (x0, y0) towards (x1, y1), the end point left out,
 // so that a polyline draws each shared corner once and horizontal and
 // vertical lines cover exactly [start, end). A 2-pixel pen doubles each
 // pixel across the line's main direction (below a flat line, to the right
-// of a steep one). Only pixels inside clip (which lies within the target)
-// change.
-void drawLine(Bitmap& target, const Rect& clip, Point from, Point to, const Pen& pen) {
+// of a steep one). The points are logical, on the target; at a device
+// scale each pixel of the line is a block, so the line keeps its shape and
+// its pen is the scale times as wide.
+void drawLine(const Blocks& blocks, Point from, Point to, const Pen& pen) {
     if (pen.style == Pen::Style::Null) {
         return;
     }
+    const Rect clip = blocks.logicalClip();
     // A line wholly beside the clip draws nothing; this also keeps a far
     // off-screen line from being walked pixel by pixel. (A 2-pixel pen
     // reaches one pixel further.)
@@ -52,13 +72,13 @@ void drawLine(Bitmap& target, const Rect& clip, Point from, Point to, const Pen&
         if (pen.width >= 2) {
             (dy == 0 ? span.bottom : span.right) += 1;
         }
-        fillClipped(target, span, clip, pen.color);
+        blocks.fill(span, pen.color);
         return;
     }
     while (x != to.x || y != to.y) {
-        plot(target, clip, x, y, pen.color);
+        blocks.plot(x, y, pen.color);
         if (pen.width >= 2) {
-            plot(target, clip, flat ? x : x + 1, flat ? y + 1 : y, pen.color);
+            blocks.plot(flat ? x : x + 1, flat ? y + 1 : y, pen.color);
         }
         long e2 = 2 * err;
         if (e2 >= dy) {
@@ -83,7 +103,7 @@ void DeviceContext::lineTo(int x, int y) {
         call.color = pen_.color;
         record(std::move(call));
     }
-    drawLine(target_, deviceClip(), {position_.x + origin_.x, position_.y + origin_.y},
+    drawLine({target_, deviceClip(), scale_}, {position_.x + origin_.x, position_.y + origin_.y},
              {to.x + origin_.x, to.y + origin_.y}, pen_);
     position_ = to;
 }

@@ -1,5 +1,6 @@
 // Writes a bitmap as an 8-bit RGB (or RGBA) PNG through libpng.
 #include "platform/gfx/device_context.h"
+#include "platform/gfx/output_file.h"
 
 #include <png.h>
 
@@ -61,19 +62,16 @@ bool write(const Bitmap& bitmap, const Bitmap* mask, const std::string& path) {
             }
         }
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    // A failed write removes or replaces nothing that was there.
+    OutputFile file;
+    if (!file.open(path)) {
         return false;
     }
-    bool written =
-        writeRows(file, bitmap, rows, mask ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
-    if (std::fclose(file) != 0) {
-        written = false;
+    if (!writeRows(file.stream(), bitmap, rows,
+                   mask ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB)) {
+        return false;
     }
-    if (!written) {
-        std::remove(path.c_str());
-    }
-    return written;
+    return file.commit();
 }
 
 } // namespace

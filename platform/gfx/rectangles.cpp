@@ -39,12 +39,14 @@ void DeviceContext::frameRect(const Rect& rect, const Brush& brush) {
     if (brush.style == Brush::Style::Hollow || rect.empty()) {
         return;
     }
+    // One logical pixel wide: the scale's number of target pixels.
     const Rect all = deviceClip();
     const Rect r = toDevice(rect);
-    fillClipped(target_, {r.left, r.top, r.right, r.top + 1}, all, brush.color);
-    fillClipped(target_, {r.left, r.bottom - 1, r.right, r.bottom}, all, brush.color);
-    fillClipped(target_, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, all, brush.color);
-    fillClipped(target_, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, all, brush.color);
+    const int t = scale_;
+    fillClipped(target_, {r.left, r.top, r.right, r.top + t}, all, brush.color);
+    fillClipped(target_, {r.left, r.bottom - t, r.right, r.bottom}, all, brush.color);
+    fillClipped(target_, {r.left, r.top + t, r.left + t, r.bottom - t}, all, brush.color);
+    fillClipped(target_, {r.right - t, r.top + t, r.right, r.bottom - t}, all, brush.color);
 }
 
 } // namespace gfx

@@ -43,15 +43,27 @@ public:
         int inset = inset_[static_cast<std::size_t>(y - rect_.top)];
         return x >= rect_.left + inset && x < rect_.right - inset;
     }
-    // Inside the shape with a 4-neighbour outside it: the outermost ring.
-    bool onEdge(int x, int y) const {
-        return contains(x, y) && (!contains(x - 1, y) || !contains(x + 1, y) ||
-                                  !contains(x, y - 1) || !contains(x, y + 1));
-    }
-    // Inside, not on the edge, with a 4-neighbour on it: the ring just inside.
-    bool onInnerRing(int x, int y) const {
-        return contains(x, y) && !onEdge(x, y) &&
-               (onEdge(x - 1, y) || onEdge(x + 1, y) || onEdge(x, y - 1) || onEdge(x, y + 1));
+    // Inside the shape and at most `ring` steps (left, right, up, down) from
+    // a pixel outside it: the outermost ring for 1, that and the ring just
+    // inside it for 2, and so on.
+    bool inRing(int x, int y, int ring) const {
+        if (!contains(x, y)) {
+            return false;
+        }
+        for (int dy = -ring; dy <= ring; ++dy) {
+            const int row = y + dy;
+            const int steps = dy < 0 ? -dy : dy;
+            if (row < rect_.top || row >= rect_.bottom) {
+                return true; // that row is outside, steps away
+            }
+            // The nearer outside pixel of that row, across.
+            const int across =
+                std::min(x - (rect_.left + inset(row)) + 1, rect_.right - inset(row) - x);
+            if (steps + std::max(across, 0) <= ring) {
+                return true;
+            }
+        }
+        return false;
     }
     int inset(int y) const { return inset_[static_cast<std::size_t>(y - rect_.top)]; }
 
@@ -73,30 +85,33 @@ void DeviceContext::roundRect(const Rect& logicalRect, int cornerWidth, int corn
     if (logicalRect.empty()) {
         return;
     }
-    // The shape is worked out on the target, where it lands.
+    // The shape is worked out on the target, where it lands: at a device
+    // scale with its corners and its pen the scale times as large, traced
+    // at the target's resolution.
     const Rect rect = toDevice(logicalRect);
     const Rect visible = rect.intersected(deviceClip());
     if (visible.empty()) {
         return;
     }
-    RoundShape shape(rect, cornerWidth, cornerHeight);
+    RoundShape shape(rect, cornerWidth * scale_, cornerHeight * scale_);
     const bool outline = pen_.style != Pen::Style::Null;
-    const bool wide = outline && pen_.width >= 2;
+    const int ring = outline ? (pen_.width >= 2 ? 2 : 1) * scale_ : 0;
     const bool fill = brush_.style != Brush::Style::Hollow;
     for (int y = visible.top; y < visible.bottom; ++y) {
         ColorRef* row = target_.row(y);
         int from = std::max(visible.left, rect.left + shape.inset(y));
         int to = std::min(visible.right, rect.right - shape.inset(y));
-        // Pixels two or more away from every edge are plain inside; the
-        // rest are tested one by one.
+        // Pixels more than the ring (and at least two) away from every edge
+        // are plain inside; the rest are tested one by one.
+        const int margin = std::max(ring, 2);
         int safeFrom = to, safeTo = to;
-        if (y - 2 >= rect.top && y + 2 < rect.bottom) {
+        if (y - margin >= rect.top && y + margin < rect.bottom) {
             int widest = 0;
-            for (int k = y - 2; k <= y + 2; ++k) {
+            for (int k = y - margin; k <= y + margin; ++k) {
                 widest = std::max(widest, shape.inset(k));
             }
-            safeFrom = std::max(from, rect.left + widest + 2);
-            safeTo = std::max(safeFrom, std::min(to, rect.right - widest - 2));
+            safeFrom = std::max(from, rect.left + widest + margin);
+            safeTo = std::max(safeFrom, std::min(to, rect.right - widest - margin));
         }
         if (fill && safeFrom < safeTo) {
             std::fill(row + safeFrom, row + safeTo, brush_.color);
@@ -106,7 +121,7 @@ void DeviceContext::roundRect(const Rect& logicalRect, int cornerWidth, int corn
                 x = safeTo - 1;
                 continue;
             }
-            bool pen = outline && (shape.onEdge(x, y) || (wide && shape.onInnerRing(x, y)));
+            bool pen = outline && shape.inRing(x, y, ring);
             if (pen) {
                 row[x] = pen_.color;
             } else if (fill) {

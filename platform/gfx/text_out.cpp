@@ -12,30 +12,32 @@ void DeviceContext::textOut(int x, int y, std::string_view text) {
         call.text = std::string(text);
         record(std::move(call));
     }
-    FontFace& face = activeFace();
+    // Laid out and aligned in target pixels, in the face of the device
+    // scale; the opaque background is the logical cell, scaled.
+    FontFace& face = deviceFace();
     static thread_local std::vector<TextChar> chars;
     layoutText(face, text, chars);
     const int width = advanceOf(chars, 0, chars.size());
-    int left = x + origin_.x;
+    const Point at = toDevice(Point{x, y});
+    int left = at.x;
     if (textAlign_ == HorizontalAlign::Right) {
         left -= width;
     } else if (textAlign_ == HorizontalAlign::Center) {
         left -= width / 2;
     }
-    y += origin_.y;
     const Rect all = deviceClip();
     if (backgroundMode_ == BackgroundMode::Opaque) {
-        fillClipped(target_, {left, y, left + width, y + face.metrics().height}, all,
-                    backgroundColor_);
+        const int cellHeight = activeFace().metrics().height * scale_;
+        fillClipped(target_, {left, at.y, left + width, at.y + cellHeight}, all, backgroundColor_);
     }
-    drawGlyphs(target_, all, left, y + face.metrics().ascent, chars, 0, chars.size(), textColor_);
+    drawGlyphs(target_, all, left, at.y + face.metrics().ascent, chars, 0, chars.size(),
+               textColor_);
 }
 
 Size DeviceContext::textExtent(std::string_view text) const {
-    FontFace& face = activeFace();
     static thread_local std::vector<TextChar> chars;
-    layoutText(face, untilNul(text), chars);
-    return {advanceOf(chars, 0, chars.size()), face.metrics().height};
+    layoutText(deviceFace(), untilNul(text), chars);
+    return {toLogicalWidth(advanceOf(chars, 0, chars.size())), activeFace().metrics().height};
 }
 
 } // namespace gfx

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
+#include <new>
 #include <vector>
 
 namespace text {
@@ -34,6 +35,11 @@ struct Tables {
 
     Tables() : pairs(60 * 189, kNone), encode(0x10000, kNoCode) {
         iconv_t cd = iconv_open("UTF-32LE", "CP932");
+        // Without memory for the converter every text would decode as
+        // replacement characters for the rest of the run.
+        if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) {
+            throw std::bad_alloc();
+        }
         auto convert = [&](const unsigned char* bytes, std::size_t n) -> char32_t {
             if (cd == reinterpret_cast<iconv_t>(-1)) {
                 return kNone;
@@ -93,6 +99,9 @@ struct Tables {
     void preferEncodersChoice() {
         iconv_t back = iconv_open("CP932", "UTF-32LE");
         if (back == reinterpret_cast<iconv_t>(-1)) {
+            if (errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
             return;
         }
         for (char32_t cp = 0; cp < encode.size(); ++cp) {
@@ -127,6 +136,10 @@ const Tables& tables() {
 }
 
 } // namespace
+
+void prepareCp932() {
+    tables();
+}
 
 Cp932Char decodeCp932(const unsigned char* p, std::size_t available) {
     const Tables& t = tables();
@@ -208,6 +221,11 @@ Utf8Char decodeUtf8(const unsigned char* p, std::size_t available) {
 std::string cp932ToUtf8(std::string_view cp932, Invalid invalid) {
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
+    appendCp932AsUtf8(out, cp932, invalid);
+    return out;
+}
+
+void appendCp932AsUtf8(std::string& out, std::string_view cp932, Invalid invalid) {
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     std::size_t n = cp932.size();
     for (std::size_t i = 0; i < n;) {
@@ -227,7 +245,6 @@ std::string cp932ToUtf8(std::string_view cp932, Invalid invalid) {
         }
         i += c.length;
     }
-    return out;
 }
 
 std::string utf8ToCp932(std::string_view utf8, Invalid invalid) {

@@ -18,6 +18,14 @@ struct Cp932Char {
     bool valid;         // false for a byte or pair that CP932 does not map
 };
 
+// Builds the tables every conversion below reads (iconv's whole CP932
+// mapping), once, if they are not built yet. Throws std::bad_alloc when
+// memory (or iconv's converter, which needs memory to load) cannot be had:
+// the tables are then not kept, and are tried again at the next use. A
+// program calls it at its start, where it can still say so and end, so that
+// no later conversion can fail; without it the first conversion builds them.
+void prepareCp932();
+
 // Decodes the character at p, reading at most `available` bytes (at least 1).
 // A lead byte without a mapped trail byte is one invalid byte: decoding goes
 // on with the byte after it, so no text is ever lost or ended early.
@@ -39,6 +47,9 @@ enum class Invalid {
 };
 
 std::string cp932ToUtf8(std::string_view cp932, Invalid invalid = Invalid::Replace);
+// The same appended to out, for a long text built piece by piece.
+void appendCp932AsUtf8(std::string& out, std::string_view cp932,
+                       Invalid invalid = Invalid::Replace);
 std::string utf8ToCp932(std::string_view utf8, Invalid invalid = Invalid::Replace);
 
 // Appends the UTF-8 form of one code point.

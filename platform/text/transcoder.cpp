@@ -5,8 +5,10 @@
 #include "platform/text/vocabulary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <new>
 #include <vector>
 
 namespace text {
@@ -75,6 +77,10 @@ struct Tables {
     void fillSupplementaryPlane() {
         iconv_t cd = iconv_open("UTF-32LE", "EUC-JP");
         if (cd == reinterpret_cast<iconv_t>(-1)) {
+            // Short of memory, the plane is not left out in silence.
+            if (errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
             return;
         }
         for (unsigned row = 0; row < 94; ++row) {

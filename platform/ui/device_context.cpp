@@ -22,6 +22,7 @@ WindowDC getDC(Window window) {
     // end still draws somewhere harmless.
     std::shared_ptr<gfx::Bitmap> buffer = record->backBuffer;
     auto* dc = new gfx::DeviceContext(*buffer, [top, buffer] { detail::presentIfDue(top); });
+    dc->setDeviceScale(record->scale);
     dc->setRecorder(record->recorder);
     record->liveContexts.insert(dc);
     record->dirty = true;

@@ -97,8 +97,10 @@ Window createDialogWindow(std::string_view titleCp932, std::uint32_t style, std:
     record->requestedY = centred ? kUseDefault : client.top;
     record->centred = centred;
     record->dialogFont = font;
-    record->backBuffer = std::make_shared<gfx::Bitmap>(
-        std::max(client.width(), 1), std::max(client.height(), 1), gfx::kFaceColor);
+    record->scale = state().scale;
+    record->backBuffer = std::make_shared<gfx::Bitmap>(std::max(client.width(), 1) * record->scale,
+                                                       std::max(client.height(), 1) * record->scale,
+                                                       gfx::kFaceColor);
     Window handle = record->handle;
     WindowRecord& window = *record;
     state().windows[static_cast<std::uint32_t>(handle)] = std::move(record);

@@ -9,11 +9,12 @@
 //
 // After the dialog procedure answers FALSE (0) the dialog's default handling
 // runs: WM_PAINT validates; WM_CLOSE (title-bar close) gives WM_COMMAND
-// IDCANCEL. A key press reaches the dialog procedure as WM_GETDLGCODE with
-// the key code in wParam, once per press, auto-repeats included; then Esc
-// gives WM_COMMAND IDCANCEL and Enter WM_COMMAND IDOK. F1 also sends
-// WM_HELP. A click on a push button sends WM_COMMAND (id | BN_CLICKED << 16,
-// lParam the button's handle).
+// IDCANCEL. A dialog without a system menu has no close box of its own,
+// but a window manager's frame gives it one: its close request gives
+// WM_COMMAND IDCANCEL at once, as Esc does. A key press reaches the dialog procedure as
+// WM_GETDLGCODE with the key code in wParam, once per press, auto-repeats included; then Esc gives
+// WM_COMMAND IDCANCEL and Enter WM_COMMAND IDOK. F1 also sends WM_HELP. A click on a push button
+// sends WM_COMMAND (id | BN_CLICKED << 16, lParam the button's handle).
 #pragma once
 
 #include "platform/gfx/geometry.h"

@@ -23,8 +23,9 @@ namespace ui::headless {
 // The clock starts at kClockStart ticks and moves only when a test says so.
 constexpr std::uint32_t kClockStart = 1000000;
 
-// Mouse, in client pixels of the window (may be outside it while the left
-// button is held, as a drag gives).
+// Mouse, in screen pixels of the window's client area (may be outside it
+// while the left button is held, as a drag gives): at a display scale N
+// (scale.h) the window gets them divided by N.
 void moveMouse(Window window, int x, int y);
 void pressMouse(Window window, int x, int y);   // left button down
 void releaseMouse(Window window, int x, int y); // left button up
@@ -43,14 +44,19 @@ void dropFiles(Window window, const std::vector<std::string>& paths);
 void composeText(Window window, const std::string& utf8);
 void commitText(Window window, const std::string& utf8);
 // What the input method is told: nothing while text input is off, else the
-// area of the composition (client pixels of the active window).
+// area of the composition (screen pixels of the active window's client
+// area).
 std::optional<gfx::Rect> textInputArea();
 // The desktop's clipboard, holding this text (UTF-8) from now on.
 void setClipboardText(const std::string& utf8);
+// What the clipboard holds (UTF-8): the text last set, by the program or a test.
+std::string clipboardText();
 
-// The window manager: a new client size (WM_SIZE, WM_PAINT), the same when
-// the window is maximized (WM_SIZE with SIZE_MAXIMIZED), the close box
-// (WM_CLOSE), this program becoming active or inactive (WM_ACTIVATEAPP).
+// The window manager, in screen pixels: a new client size (WM_SIZE with
+// the logical size, WM_PAINT), the same when the window is maximized
+// (WM_SIZE with SIZE_MAXIMIZED), the close box (WM_CLOSE; for a dialog
+// without a system menu WM_COMMAND IDCANCEL, as Esc gives), this program
+// becoming active or inactive (WM_ACTIVATEAPP).
 void resize(Window window, int width, int height);
 void maximize(Window window, int width, int height);
 void closeBox(Window window);
@@ -72,7 +78,7 @@ void advanceClock(unsigned ms);
 void whenIdle(std::function<void()> step);
 std::size_t pendingSteps();
 
-// Reading back.
+// Reading back. The pixels are the screen's: N times the logical size.
 const gfx::Bitmap& pixels(Window window);
 // Every device context obtained for the window (also one already held)
 // appends its drawing calls to calls; nullptr stops.

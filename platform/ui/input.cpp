@@ -6,6 +6,8 @@
 #include "platform/ui/internal/native_backend.h"
 #include "platform/ui/keyboard.h"
 
+#include <cstdlib>
+
 namespace ui::detail {
 
 namespace {
@@ -25,13 +27,21 @@ void queue(Window window, unsigned message, WParam wParam, LParam lParam) {
     queueMessage({{window, message, wParam, lParam}, {}});
 }
 
+// A screen coordinate as the window's logical one: the logical pixel whose
+// block holds it (rounded down, also left of and above the window).
+int toLogical(int screen, int scale) {
+    return screen >= 0 ? screen / scale : -((-screen + scale - 1) / scale);
+}
+
 } // namespace
 
-void mouseInput(Window window, MouseAction action, int x, int y) {
+void mouseInput(Window window, MouseAction action, int screenX, int screenY) {
     WindowRecord* top = findWindow(window);
     if (!top) {
         return;
     }
+    const int x = toLogical(screenX, top->scale);
+    const int y = toLogical(screenY, top->scale);
     State& s = state();
     Window target = window;
     int tx = x, ty = y;
@@ -56,22 +66,38 @@ void mouseInput(Window window, MouseAction action, int x, int y) {
         return;
     }
     unsigned message = WM_MOUSEMOVE;
+    bool doubleClick = false;
     if (action == MouseAction::Press) {
         message = WM_LBUTTONDOWN;
         s.leftButtonDown = true;
         s.capture = target;
+        const std::uint64_t now = nowMs();
+        doubleClick = s.lastPressWindow == target && now - s.lastPressMs <= kDoubleClickMs &&
+                      std::abs(tx - s.lastPressX) <= kDoubleClickDistance &&
+                      std::abs(ty - s.lastPressY) <= kDoubleClickDistance;
+        // The press after a double click begins a new one.
+        s.lastPressWindow = doubleClick ? kNoWindow : target;
+        s.lastPressX = tx;
+        s.lastPressY = ty;
+        s.lastPressMs = now;
     } else if (action == MouseAction::Release) {
         message = WM_LBUTTONUP;
         s.leftButtonDown = false;
         s.capture = kNoWindow;
     }
     queue(target, message, s.leftButtonDown ? MK_LBUTTON : 0, makeLParam(tx, ty));
+    if (doubleClick) {
+        queue(target, WM_LBUTTONDBLCLK, MK_LBUTTON, makeLParam(tx, ty));
+    }
 }
 
-void wheelInput(Window window, int delta, int x, int y) {
-    if (!inputTarget(window)) {
+void wheelInput(Window window, int delta, int screenX, int screenY) {
+    WindowRecord* record = inputTarget(window);
+    if (!record) {
         return;
     }
+    const int x = toLogical(screenX, record->scale);
+    const int y = toLogical(screenY, record->scale);
     WParam buttons = state().leftButtonDown ? MK_LBUTTON : 0;
     queue(window, WM_MOUSEWHEEL,
           makeWParam(static_cast<unsigned>(buttons), static_cast<unsigned>(delta)),
@@ -143,8 +169,16 @@ void commitInput(Window window, const std::string& utf8, bool typedByPlainKey) {
 
 void closeInput(Window window) {
     WindowRecord* record = inputTarget(window);
-    // Only a window with a system menu has a close box.
-    if (!record || (record->style & kStyleSysMenu) == 0) {
+    if (!record) {
+        return;
+    }
+    // A window manager gives every frame a close box, whether the window
+    // has a system menu or not, and users press it: the window then goes
+    // its own way out. A window with a system menu gets WM_CLOSE, as from
+    // its title bar (a dialog's default handling turns it into IDCANCEL);
+    // a dialog without one gets IDCANCEL itself, as the Esc key gives it.
+    if (record->kind == WindowKind::Dialog && (record->style & kStyleSysMenu) == 0) {
+        queue(window, WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED), 0);
         return;
     }
     queue(window, WM_CLOSE, 0, 0);

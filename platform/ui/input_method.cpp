@@ -17,8 +17,10 @@ std::optional<gfx::Rect> textInputArea() {
     }
     // One pixel wide, as high as a line of the composition font: the input
     // method shows the composition there (or its candidates just below).
-    const gfx::Point p = record->compositionPoint;
-    const int height = std::max(-record->compositionFont.height, 12);
+    // The input method works in screen pixels.
+    const int n = record->scale;
+    const gfx::Point p{record->compositionPoint.x * n, record->compositionPoint.y * n};
+    const int height = std::max(-record->compositionFont.height, 12) * n;
     return gfx::Rect{p.x, p.y, p.x + 1, p.y + height};
 }
 

@@ -44,8 +44,10 @@ struct BoxLayout {
 BoxLayout layOut(std::string_view text, const gfx::FontSpec& params) {
     BoxLayout layout;
     layout.lines = splitLines(text);
+    // Measured at the scale the box is drawn at, so that its lines fit.
     gfx::Bitmap scratch(1, 1);
     gfx::DeviceContext dc(scratch);
+    dc.setDeviceScale(detail::state().scale);
     gfx::Font font = gfx::createFont(params);
     dc.selectFont(font);
     DialogBaseUnits units = dialogBaseUnits(9, kSystemFace);

@@ -88,17 +88,21 @@ void clientSizeChanged(Window window, int width, int height, bool maximized) {
         return;
     }
     // Keep what still fits, so a live resize does not flash; the window
-    // repaints on WM_SIZE or WM_PAINT anyway.
-    gfx::Bitmap old = buffer;
+    // repaints on WM_SIZE or WM_PAINT anyway. At a scale above 1 the screen
+    // pixels past the last whole logical pixel belong to no logical one:
+    // they keep the face colour.
+    const int n = record->scale;
+    gfx::Bitmap previous = buffer;
     buffer.resize(width, height, gfx::kFaceColor);
-    for (int y = 0; y < std::min(height, old.height()); ++y) {
-        std::copy(old.row(y), old.row(y) + std::min(width, old.width()), buffer.row(y));
+    const int keptWidth = std::min(width / n * n, previous.width());
+    for (int y = 0; y < std::min(height / n * n, previous.height()); ++y) {
+        std::copy(previous.row(y), previous.row(y) + keptWidth, buffer.row(y));
     }
     record->needsPaint = true;
     record->dirty = true;
-    queueMessage(
-        {{window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, makeLParam(width, height)},
-         {}});
+    queueMessage({{window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                   makeLParam(width / n, height / n)},
+                  {}});
 }
 
 Taken takeMessage(Message& msg, bool consumeQuit) {

@@ -10,6 +10,8 @@
 #include "platform/ui/drop.h"
 #include "platform/ui/input_method.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/message_input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scale.h"
 #include "platform/ui/window.h"

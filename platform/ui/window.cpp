@@ -50,8 +50,10 @@ Window createWindow(const CreateWindowParams& params, WindowProc procedure) {
     record->titleUtf8 = text::cp932ToUtf8(params.title);
     record->requestedX = params.x;
     record->requestedY = params.y;
+    record->scale = state().scale;
     record->backBuffer = std::make_shared<gfx::Bitmap>(
-        std::max(params.clientWidth, 0), std::max(params.clientHeight, 0), gfx::kFaceColor);
+        std::max(params.clientWidth, 0) * record->scale,
+        std::max(params.clientHeight, 0) * record->scale, gfx::kFaceColor);
     Window handle = record->handle;
     detail::WindowRecord& window = *record;
     state().windows[static_cast<std::uint32_t>(handle)] = std::move(record);
@@ -165,7 +167,8 @@ gfx::Rect getClientRect(Window window) {
     if (record->kind == detail::WindowKind::PushButton) {
         return {0, 0, record->rect.width(), record->rect.height()};
     }
-    return {0, 0, record->backBuffer->width(), record->backBuffer->height()};
+    return {0, 0, record->backBuffer->width() / record->scale,
+            record->backBuffer->height() / record->scale};
 }
 
 gfx::Point clientOriginOnScreen(Window window) {
@@ -178,7 +181,8 @@ void setClientSize(Window window, int width, int height) {
     if (!record || record->kind == detail::WindowKind::PushButton) {
         return;
     }
-    detail::clientSizeChanged(window, width, height);
+    detail::clientSizeChanged(window, std::max(width, 0) * record->scale,
+                              std::max(height, 0) * record->scale);
     if ((record = findWindow(window)) != nullptr) {
         state().backend->setClientSize(*record);
     }
@@ -186,12 +190,38 @@ void setClientSize(Window window, int width, int height) {
 
 namespace {
 
-void applyTitle(Window window, std::string utf8) {
+// A title holds no control character: a file name may bring an escape
+// sequence or a bell, which a window manager or a terminal that shows the
+// title could act on. Each C0 control and DEL is shown as its control
+// picture (U+241B ␛ for ESC, U+2407 ␇ for BEL), one character as narrow as
+// any other, which no file name's own backslashes can be taken for; a C1
+// control, which has no picture, as U+FFFD.
+std::string withControlPictures(const std::string& utf8) {
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const text::Utf8Char c = text::decodeUtf8(p + i, utf8.size() - i);
+        const std::size_t length = c.length == 0 ? 1 : c.length;
+        if (c.codePoint < 0x20) {
+            text::appendUtf8(out, 0x2400 + c.codePoint);
+        } else if (c.codePoint == 0x7F) {
+            text::appendUtf8(out, 0x2421);
+        } else if (c.length == 0 || (c.codePoint >= 0x80 && c.codePoint <= 0x9F)) {
+            text::appendUtf8(out, 0xFFFD);
+        } else {
+            out.append(utf8, i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
+void applyTitle(Window window, const std::string& utf8) {
     detail::WindowRecord* record = findWindow(window);
     if (!record) {
         return;
     }
-    record->titleUtf8 = std::move(utf8);
+    record->titleUtf8 = withControlPictures(utf8);
     state().backend->setTitle(*record);
 }
 
@@ -218,7 +248,7 @@ void setWindowTextWithFileName(Window window, std::string_view nativeFileName,
         }
     }
     title += text::cp932ToUtf8(cp932Rest);
-    applyTitle(window, std::move(title));
+    applyTitle(window, title);
 }
 
 std::string windowTitleUtf8(Window window) {

@@ -85,7 +85,8 @@ gfx::Point clientOriginOnScreen(Window window);
 // Changes the client size (WM_SIZE and a WM_PAINT follow).
 void setClientSize(Window window, int width, int height);
 
-// Titles. The text is CP932; it is converted for the title bar.
+// Titles. The text is CP932; it is converted for the title bar, where each
+// control character shows as its control picture (ESC as ␛, BEL as ␇).
 void setWindowText(Window window, std::string_view cp932);
 // A title that starts with a native file name (bytes as the file system
 // gives them, UTF-8 on Linux) and goes on in CP932: "name - watching".

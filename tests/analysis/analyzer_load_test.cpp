@@ -1,11 +1,15 @@
 // Which library the program finds, and the library opened and configured
 // in this process as a worker opens it. Each suite runs in a process of its
 // own whose library search path puts the suite's fixture libraries first
-// (see CMakeLists.txt): OnlyNewer has none, OlderFirst a complete
-// chasen.so, OlderWithoutAnalyze a chasen.so without analyze, None a
-// libchasen.so.2 without chasen_sparse_tostr and no chasen.so.
+// (see CMakeLists.txt): OnlyNewer and BothInstalled have none (the real
+// ChaSen and MeCab are found), OlderFirst a complete chasen.so,
+// OlderWithoutAnalyze a chasen.so without analyze, None a libchasen.so.2
+// without chasen_sparse_tostr, a libmecab.so.2 without mecab_model_new and
+// no chasen.so; OnlyMeCab shadows ChaSen that way, OnlyChaSen MeCab, and
+// MeCabStandIn puts MeCab's stand-in (fixtures/mecab_stand_in.c) first.
 #include "analysis/analyzer/analyzer.h"
 #include "analysis/analyzer/analyzer_arguments.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/analyzer/analyzer_library.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +29,16 @@ bool analysedByTheRealLibrary() {
 }
 
 TEST(OnlyNewer, NewerLibraryIsFoundAndNotKept) {
-    ASSERT_TRUE(loadAnalyzer());
-    EXPECT_TRUE(analyzerLoaded());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
-    EXPECT_EQ(analyzerLabel(), kNewerLabel);
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::Newer);
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    EXPECT_TRUE(binding->loaded());
+    EXPECT_TRUE(binding->isLibrary());
+    EXPECT_EQ(binding->kind(), AnalyzerKind::Newer);
+    EXPECT_EQ(binding->label(), kNewerLabel);
     EXPECT_EQ(dlopen("libchasen.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr)
         << "the program only looks for the library";
-    unloadAnalyzer();
-    EXPECT_FALSE(analyzerLoaded());
-    EXPECT_EQ(analyzerLabel(), "");
     EXPECT_EQ(analyzerLabelOf(AnalyzerKind::Newer), kNewerLabel);
+    EXPECT_EQ(analyzerLabelOf(AnalyzerKind::None), "");
 }
 
 TEST(OnlyNewer, OpenedLibraryAnalyses) {
@@ -52,10 +56,10 @@ TEST(OnlyNewer, OpenedLibraryAnalyses) {
 }
 
 TEST(OlderFirst, OlderLibraryIsUsedWithTheArgumentVector) {
-    ASSERT_TRUE(loadAnalyzer());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Older);
-    EXPECT_EQ(analyzerLabel(), kOlderLabel);
-    ASSERT_TRUE(openAnalyzerLibrary(analyzerKind()));
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    ASSERT_EQ(binding->kind(), AnalyzerKind::Older);
+    EXPECT_EQ(binding->label(), kOlderLabel);
+    ASSERT_TRUE(openAnalyzerLibrary(binding->kind()));
     // The older generation takes the text as it is, in CP932.
     EXPECT_EQ(analyzeSentence("\x94\x4c"), "\x94\x4c\tFIXTURE\tolder\t\t \nEOS\n");
     EXPECT_EQ(analyzeSentence("silent"), std::nullopt);
@@ -76,27 +80,98 @@ TEST(OlderFirst, OlderLibraryIsUsedWithTheArgumentVector) {
     EXPECT_STREQ(argument(3), "");
     dlclose(fixture);
     closeAnalyzerLibrary();
-    unloadAnalyzer();
 }
 
 TEST(OlderWithoutAnalyze, IsReleasedAndTheNewerOneUsed) {
-    ASSERT_TRUE(loadAnalyzer());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::Newer);
     EXPECT_EQ(dlopen("chasen.so", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
     EXPECT_FALSE(openAnalyzerLibrary(AnalyzerKind::Older));
     EXPECT_EQ(dlopen("chasen.so", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
-    unloadAnalyzer();
 }
 
 TEST(None, NoAnalyzerWhenNoLibraryHasBothEntryPoints) {
-    EXPECT_FALSE(loadAnalyzer());
-    EXPECT_FALSE(analyzerLoaded());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::None);
-    EXPECT_EQ(analyzerLabel(), "");
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::None);
+    EXPECT_EQ(findInstalledAnalyzer(AnalyzerChoice::MeCab), AnalyzerKind::None);
+    EXPECT_FALSE(openAnalyzerLibrary(AnalyzerKind::MeCab));
+    EXPECT_EQ(dlopen("libmecab.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    EXPECT_FALSE(binding->loaded());
+    EXPECT_EQ(binding->kind(), AnalyzerKind::None);
+    EXPECT_EQ(binding->label(), "");
     EXPECT_FALSE(openAnalyzerLibrary(AnalyzerKind::Newer));
     EXPECT_EQ(analyzeSentence("x"), std::nullopt);
     EXPECT_EQ(dlopen("libchasen.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
-    unloadAnalyzer();
+}
+
+constexpr char kIpaDic[] = "/var/lib/mecab/dic/ipadic-utf8";
+
+// "MeCab " and the version the library says, as the label has it.
+std::string mecabLabel() {
+    void* library = dlopen("libmecab.so.2", RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << "install libmecab2";
+    if (library == nullptr) {
+        return {};
+    }
+    auto version = reinterpret_cast<const char* (*)()>(dlsym(library, "mecab_version"));
+    std::string label = std::string("MeCab ") + version();
+    dlclose(library);
+    return label;
+}
+
+TEST(BothInstalled, ChaSenComesFirstAndEitherCanBeAskedFor) {
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::Newer);
+    EXPECT_EQ(findInstalledAnalyzer(AnalyzerChoice::ChaSen), AnalyzerKind::Newer);
+    EXPECT_EQ(findInstalledAnalyzer(AnalyzerChoice::MeCab), AnalyzerKind::MeCab);
+    const std::unique_ptr<AnalyzerBinding> mecab =
+        AnalyzerBinding::findInstalled({AnalyzerChoice::MeCab, "relative/dic"});
+    EXPECT_EQ(mecab->kind(), AnalyzerKind::MeCab);
+    EXPECT_TRUE(mecab->isLibrary());
+    EXPECT_EQ(mecab->label(), mecabLabel());
+    EXPECT_EQ(mecab->label(), "MeCab 0.996") << "the version of Debian 12's libmecab2";
+    EXPECT_EQ(mecab->name(), "MeCab");
+    char directory[4096];
+    ASSERT_NE(getcwd(directory, sizeof directory), nullptr);
+    EXPECT_EQ(mecab->dictionary(), std::string(directory) + "/relative/dic")
+        << "the workers are given the folder whatever their own directory";
+    const std::unique_ptr<AnalyzerBinding> chasen =
+        AnalyzerBinding::findInstalled({AnalyzerChoice::ChaSen, "ignored"});
+    EXPECT_EQ(chasen->kind(), AnalyzerKind::Newer);
+    EXPECT_EQ(chasen->dictionary(), "") << "only MeCab takes a dictionary";
+}
+
+TEST(OnlyMeCab, MeCabIsTheDefaultAndChaSenIsNone) {
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::MeCab);
+    EXPECT_EQ(findInstalledAnalyzer(AnalyzerChoice::ChaSen), AnalyzerKind::None);
+    const std::unique_ptr<AnalyzerBinding> binding = AnalyzerBinding::findInstalled();
+    EXPECT_EQ(binding->kind(), AnalyzerKind::MeCab);
+    EXPECT_EQ(binding->label(), mecabLabel());
+    const std::unique_ptr<AnalyzerBinding> chasen =
+        AnalyzerBinding::findInstalled({AnalyzerChoice::ChaSen, ""});
+    EXPECT_FALSE(chasen->loaded());
+    EXPECT_EQ(chasen->choice(), AnalyzerChoice::ChaSen) << "the commands say what to install by it";
+}
+
+TEST(OnlyMeCab, OpenedLibraryAnalyses) {
+    std::string why;
+    ASSERT_TRUE(openAnalyzerLibrary(AnalyzerKind::MeCab, BaseFormRequest::Asked, kIpaDic, &why))
+        << why;
+    EXPECT_EQ(openAnalyzerKind(), AnalyzerKind::MeCab);
+    EXPECT_EQ(analyzeSentence("\x94\x4c"), "\x94\x4c\t\x83\x6c\x83\x52\t\x96\xbc\x8e\x8c/"
+                                           "\x88\xea\x94\xca\t\t \nEOS\n"); // 猫 ネコ 名詞/一般
+    closeAnalyzerLibrary();
+    EXPECT_EQ(analyzeSentence("x"), std::nullopt);
+    EXPECT_FALSE(openAnalyzerLibrary(AnalyzerKind::Newer)) << "ChaSen is shadowed here";
+}
+
+TEST(OnlyChaSen, ChaSenIsTheDefaultAndMeCabIsNone) {
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::Newer);
+    EXPECT_EQ(findInstalledAnalyzer(AnalyzerChoice::MeCab), AnalyzerKind::None);
+    EXPECT_EQ(dlopen("libmecab.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "the fixture was kept";
+}
+
+TEST(MeCabStandIn, LabelHoldsTheLibrarysVersion) {
+    EXPECT_EQ(findInstalledAnalyzer(), AnalyzerKind::MeCab);
+    EXPECT_EQ(AnalyzerBinding::findInstalled()->label(), "MeCab 0.0-fixture");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "analysis/analyzer/analyzer_output.h"
 #include "analysis/analyzer/cp932_round_trip.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

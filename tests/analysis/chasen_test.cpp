@@ -4,7 +4,7 @@
 #include "analysis/analyzer/analyzer_library.h"
 #include "sjis.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

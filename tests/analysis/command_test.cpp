@@ -1,6 +1,8 @@
 // The analyze, search and spectrum commands, run as the built program.
 #include "platform/text/cp932.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,62 @@ TEST(SearchCommand, HitsThenTheirCount) {
                        "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
     Outcome none = run(words({"search -- '-x'", nekoFile()}));
     EXPECT_EQ(none.out, "検索結果: 0\n");
+    // The input method's comma, a full-width comma and a list of one term
+    // per line separate the terms as ',' does.
+    for (const char* terms : {"'猫、犬'", "'猫，犬'", "'猫\n犬\n'", "'\r\n猫\r\n\r\n犬'"}) {
+        Outcome listed = run(words({"search", terms, nekoFile()}));
+        EXPECT_EQ(listed.out, r.out) << terms;
+    }
+}
+
+// Terms and sentences are text of the file: a control character in them
+// reaches the terminal escaped (JSON escapes it its own way).
+TEST(EngineCommands, ControlCharactersOfTheFileReachTheTerminalEscaped) {
+    const std::filesystem::path file = scratchDir() / "bell.txt";
+    std::ofstream(file, std::ios::binary) << "a\x07"
+                                             "b\x1b[31m\n\x07\n";
+    Outcome r = run(words({"analyze", quoted(file)}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("\\007\t2\n")) << r.out;
+    Outcome json = run(words({"analyze --json", quoted(file)}));
+    EXPECT_NE(json.out.find("[\"\\u0007\", 2]"), std::string::npos) << json.out;
+    Outcome search = run(words({"search a", quoted(file)}));
+    EXPECT_EQ(search.out, "1\ta\\007b\\033[31m\n検索結果: 1\n");
+    for (const Outcome* o : {&r, &json, &search}) {
+        EXPECT_EQ(o->out.find_first_of("\x07\x1b"), std::string::npos) << o->out;
+    }
+}
+
+// ChaSen gives no token for a run of 50 katakana or more: such a piece is
+// counted and said, as a failed one is, since the lists miss its words. A
+// line of spaces, which holds no word, is not.
+TEST(AnalyzeCommand, PiecesWithTextTheAnalyzerGaveNoTokenForAreCountedAndSaid) {
+    if (QELVON_SANITIZED) {
+        // There ChaSen's own read past its buffers on such a run crashes
+        // the worker, and the piece is reported as failed twice instead
+        // (tested elsewhere).
+        GTEST_SKIP() << "the sanitizers catch ChaSen reading out of bounds on a katakana run";
+    }
+    std::string katakana;
+    for (int i = 0; i < 60; ++i) {
+        katakana += "ア";
+    }
+    const std::string file = writeCp932("katakana.txt", katakana + "\n猫が走った。\n   \n");
+    Outcome json = run(words({"analyze --json", file}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"unanalysed\": 0, \"tokenless\": 1,"), std::string::npos) << json.out;
+    const std::string said = ": the analyzer gave no token for 1 piece with text (ChaSen drops a "
+                             "run of 50 katakana or more); it is kept as a sentence without "
+                             "tokens\n";
+    EXPECT_NE(json.err.find(said), std::string::npos) << json.err;
+    for (const char* command : {"analyze", "search 猫"}) {
+        Outcome text = run(words({command, file}));
+        EXPECT_EQ(text.status, 0) << command << ": " << text.err;
+        EXPECT_NE(text.err.find(said), std::string::npos) << command << ": " << text.err;
+    }
+    Outcome plain = run(words({"analyze --json", nekoFile()}));
+    EXPECT_NE(plain.out.find("\"tokenless\": 0,"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.err, "");
 }
 
 TEST(SpectrumCommand, FiveHundredTwelveBins) {
@@ -157,8 +215,31 @@ TEST(SpectrumCommand, NeedsNoAnalyzer) {
         << r.out.substr(0, 80);
 }
 
+TEST(EngineCommands, OnlyTheCommandsThatAnalyseLookForTheAnalyzer) {
+    // The dynamic loader names every library it is asked for.
+    struct Case {
+        std::string arguments;
+        bool looks;
+    };
+    const Case cases[] = {
+        {words({"count", nekoFile()}), false},
+        {words({"count --json", nekoFile()}), false},
+        {words({"spectrum", nekoFile()}), false},
+        {words({"analyze", nekoFile()}), true},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments + " 2>&1 >/dev/null", "LD_DEBUG=files");
+        EXPECT_EQ(r.status, 0) << c.arguments;
+        for (const char* library : {"file=chasen.so ", "file=libchasen.so.2 "}) {
+            EXPECT_EQ(r.out.find(library) != std::string::npos, c.looks)
+                << c.arguments << ": " << library;
+        }
+    }
+}
+
 TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
-    for (const char* command : {"analyze", "search a"}) {
+    for (const std::string& command : {std::string("analyze"), std::string("search a"),
+                                       std::string("kwic a"), "compare " + nekoFile()}) {
         Outcome r =
             run(words({command, nekoFile()}), "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
         EXPECT_EQ(r.status, 3) << command;
@@ -168,7 +249,9 @@ TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
 }
 
 TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
-    for (const char* command : {"analyze", "search a", "spectrum"}) {
+    for (const std::string& command :
+         {std::string("analyze"), std::string("search a"), std::string("kwic a"),
+          std::string("spectrum"), "compare " + nekoFile()}) {
         Outcome missing = run(words({command, "/nonexistent/file.txt"}));
         EXPECT_EQ(missing.status, 1) << command;
         EXPECT_NE(missing.err.find("/nonexistent/file.txt: No such file"), std::string::npos);
@@ -176,6 +259,48 @@ TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
         EXPECT_EQ(directory.status, 1) << command;
         EXPECT_NE(directory.err.find("is a directory"), std::string::npos);
     }
+}
+
+// A FIFO waits for a writer that may never come, and a socket cannot be
+// read as a file: every command that reads the file refuses both at once.
+TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
+    const std::filesystem::path fifo = scratchDir() / "fifo";
+    const std::filesystem::path socketPath = scratchDir() / "socket";
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(socketPath);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int listener = test_support::bindUnixSocket(socketPath.string());
+    ASSERT_GE(listener, 0);
+    const std::string out = (scratchDir() / "never.png").string();
+    // No writer ever opens the FIFO: a program that waits for one is
+    // stopped at the deadline and fails. (The leak checker of the sanitizer
+    // build would list the suppressions the snapshots' fonts used after the
+    // message.)
+    auto expectRefused = [](const std::string& command, const std::string& said) {
+        const test_support::RunResult r = test_support::runShell(
+            "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" '" QELVON_PROGRAM "' " + command,
+            std::chrono::seconds(10));
+        EXPECT_FALSE(r.timedOut) << command;
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_EQ(r.err, said) << command;
+    };
+    for (const auto& [path, why] : {std::pair{fifo, ": is a FIFO, not a text file\n"},
+                                    std::pair{socketPath, ": is a socket, not a text file\n"}}) {
+        for (const std::string& command :
+             {words({"analyze", quoted(path)}), words({"analyze --json", quoted(path)}),
+              words({"search a", quoted(path)}), words({"spectrum", quoted(path)}),
+              words({"kwic a", quoted(path)}), words({"compare", nekoFile(), quoted(path)}),
+              words({"snapshot --window analysis", quoted(path), out}),
+              words({"snapshot --window spectrum", quoted(path), out})}) {
+            expectRefused(command, "qelvon: " + path.string() + why);
+        }
+        // The counter window's picture opens the file as the count does,
+        // and says so in the count's words.
+        expectRefused(words({"snapshot --window counter", quoted(path), out}),
+                      "qelvon: " + path.string() + ": Is a FIFO or a socket, not a file\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ::close(listener);
 }
 
 TEST(EngineCommands, OutputThatCannotBeWrittenIsStatusOneWithAMessage) {
@@ -192,11 +317,99 @@ TEST(EngineCommands, UsageErrorsAreStatusTwo) {
     for (const char* arguments :
          {"analyze", "analyze --list words x", "analyze --order", "analyze --bogus x", "search x",
           "search --field all a x", "spectrum a b", "analyze --jobs 0 x", "analyze --jobs 17 x",
-          "analyze --jobs two x", "search --jobs -1 a x"}) {
+          "analyze --jobs two x", "search --jobs -1 a x", "kwic x", "kwic --width x a x",
+          "kwic --sort up a x", "kwic --field conj a x", "compare x", "compare --list pos a b"}) {
         Outcome r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("usage: qelvon"), std::string::npos) << arguments;
     }
+}
+
+// "-" as FILE is standard input: the same output as the file itself (the
+// path aside), also for bytes that are no text, and for a terminal-less
+// pipe.
+TEST(EngineCommands, DashReadsStandardInputAsTheFileOfTheSameBytes) {
+    const std::string binary = quoted([] {
+        std::filesystem::path path = scratchDir() / "binary.bin";
+        std::string bytes;
+        for (int i = 0; i < 4096; ++i) {
+            bytes += static_cast<char>((i * 37) & 0xFF);
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }());
+    for (const std::string& file : {nekoFile(), binary}) {
+        for (const char* command :
+             {"analyze", "analyze --list base --format csv", "search 猫", "search --format tsv の",
+              "spectrum", "spectrum --json", "kwic --format tsv の"}) {
+            Outcome fromFile = run(words({command, file}));
+            Outcome fromInput = run(words({command, "- <", file}));
+            EXPECT_EQ(fromInput.status, fromFile.status) << command << " " << file;
+            EXPECT_EQ(fromInput.out, fromFile.out) << command << " " << file;
+        }
+        Outcome cat = run(words({"count --json - <", file}));
+        Outcome counted = run(words({"count --json", file}));
+        ASSERT_EQ(cat.status, 0) << cat.err;
+        EXPECT_EQ(cat.out.substr(cat.out.find(',')), counted.out.substr(counted.out.find(',')));
+        EXPECT_TRUE(cat.out.starts_with("{\"path\":\"-\",")) << cat.out;
+    }
+    Outcome piped = run(words({"cat", nekoFile(), "| '" QELVON_PROGRAM "' analyze --json -"}));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.out.starts_with("{\"path\": \"-\", \"encoding\": \"CP932\"")) << piped.out;
+    Outcome both = run(words({"analyze --stop - - <", nekoFile()}));
+    EXPECT_EQ(both.status, 2) << both.err;
+}
+
+// COMMAND --help and -h print that command's usage on stdout with status
+// 0, wherever they stand before "--"; an unknown option stays status 2.
+TEST(EngineCommands, CommandHelpIsStatusZero) {
+    struct Case {
+        const char* arguments;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {"count --help", "usage: qelvon count [--encoding E] [--format text|tsv|csv|json]"},
+        {"analyze -h", "usage: qelvon analyze [--list form|base|pos|conj]"},
+        {"analyze x.txt --json --help", "usage: qelvon analyze"},
+        {"search --help", "usage: qelvon search [--field form|base|pos|conj] [--all]"},
+        {"kwic -h", "usage: qelvon kwic [--field form|base|pos] [--width N]"},
+        {"compare --help", "usage: qelvon compare [--list form|base] [--pos P[,P...]]"},
+        {"spectrum -h", "usage: qelvon spectrum [--encoding E] [--analyzer K]"},
+        {"snapshot --help", "usage: qelvon snapshot [--scale N] --demo OUT.png"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, 0) << c.arguments << ": " << r.err;
+        EXPECT_TRUE(r.out.starts_with(c.usage)) << c.arguments << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.arguments;
+    }
+    EXPECT_NE(run("analyze --help").out.find("--pos P[,P...]"), std::string::npos);
+    // After "--", -h is a file name.
+    EXPECT_EQ(run("spectrum -- -h").status, 1);
+    for (const char* arguments : {"analyze -x a", "search -q a b", "spectrum --helpful a",
+                                  "analyze --format xml a", "analyze --json --format csv a"}) {
+        Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.out, "") << arguments;
+    }
+}
+
+// The tables: a header row, then a row a term, bin or hit; CSV with its
+// byte-order mark and CR LF, TSV without either.
+TEST(EngineCommands, TablesStartWithAHeaderRow) {
+    Outcome csv = run(words({"analyze --format csv", nekoFile()}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBFterm,count,percent\r\n。,3,18.7500\r\n"))
+        << csv.out;
+    Outcome tsv = run(words({"analyze --list base --format tsv", nekoFile()}));
+    EXPECT_TRUE(tsv.out.starts_with("term\tcount\tpercent\n。\t3\t18.7500\n")) << tsv.out;
+    Outcome hits = run(words({"search --format csv '猫,犬'", nekoFile()}));
+    EXPECT_EQ(hits.out, "\xEF\xBB\xBFsentence,text\r\n1,吾輩は猫である。\r\n3,猫が走った。\r\n");
+    Outcome bins = run(words({"spectrum --format tsv", nekoFile()}));
+    EXPECT_TRUE(bins.out.starts_with("k\tmagnitude\tlogMagnitude\tphase\n0\t4\t")) << bins.out;
+    EXPECT_EQ(std::count(bins.out.begin(), bins.out.end(), '\n'), 513);
+    Outcome json = run(words({"spectrum --format json", nekoFile()}));
+    EXPECT_EQ(json.out, run(words({"spectrum --json", nekoFile()})).out);
 }
 
 TEST(EngineCommands, JobsFromTheEnvironment) {
@@ -263,8 +476,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenSetUp{"HomeChasenrcNamesAMissingGrammar",
                                 "env -u CHASENRC HOME='" + homeWithMissingGrammar() + "'",
                                 "chasen: /nonexistent/grammar/grammar.cha: No such file or "
-                                "directory"}),
-    [](const testing::TestParamInfo<BrokenSetUp>& param) { return std::string(param.param.name); });
+                                "directory"},
+                    // The library echoes the path back: its escape sequence
+                    // and bell reach the terminal escaped.
+                    BrokenSetUp{
+                        "ChasenrcWithControlCharacters",
+                        "CHASENRC=\"$(printf '/nonexistent/\\033]0;PWNED\\007\\033[31mred')\"",
+                        "chasen: /nonexistent/\\033]0;PWNED\\007\\033[31mred: No such "
+                        "file or directory"}),
+    CaseName());
 
 // A text with everything the workers must give back unchanged: prose, a
 // line far longer than one call of the library, bytes that are not CP932,
@@ -436,6 +656,35 @@ TEST(EngineCommands, OutOfMemoryIsAMessageAndStatusOne) {
     std::filesystem::remove(file);
 }
 
+TEST(EngineCommands, MemoryRunningOutAsTheWorkersStartIsStatusOne) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    }
+    // From the least address space in which the program loads at all to
+    // more than enough: between them the analyzer's set-up cannot map its
+    // dictionary (the library says so and ends the worker), a worker or a
+    // thread cannot start, or the corpus does not fit. Whichever it is,
+    // the command says that memory ran out, with status 1.
+    int shortOfMemory = 0;
+    for (int limit = 20000; limit <= 150000; limit += 5000) {
+        for (const char* command : {"analyze", "search a"}) {
+            const std::string ulimit = "ulimit -v " + std::to_string(limit) + ";";
+            Outcome r = run(words({command, nekoFile()}), ulimit);
+            if (r.status == 127 &&
+                r.err.starts_with(QELVON_PROGRAM ": error while loading shared libraries")) {
+                continue; // the program itself did not load: none of its own code ran
+            }
+            if (r.status == 0) {
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << ulimit << " " << command << ": " << r.err;
+            EXPECT_TRUE(r.err.starts_with("qelvon: not enough memory for ")) << ulimit << r.err;
+            shortOfMemory += r.status == 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shortOfMemory, 0) << "no limit was tight enough";
+}
+
 enum class Ending { Normal, Interrupt, Terminate };
 struct EndingCase {
     const char* name;
@@ -503,9 +752,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EngineCommandsEnding,
                          testing::Values(EndingCase{"NormalEnd", Ending::Normal},
                                          EndingCase{"CtrlC", Ending::Interrupt},
                                          EndingCase{"Sigterm", Ending::Terminate}),
-                         [](const testing::TestParamInfo<EndingCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 TEST(SearchCommand, RefusesEmptyTermsAndSaysWhatItIgnores) {
     Outcome empty = run(words({"search ''", nekoFile()}));
@@ -561,6 +808,21 @@ TEST(AnalyzeCommand, CharactersCp932LacksAreAnalysedAsGetaAndCounted) {
         << r.err;
     Outcome hits = run(words({"search '〓'", file}));
     EXPECT_EQ(hits.out, "1\t猫〓が走った。\n検索結果: 1\n") << hits.err;
+}
+
+// A term with a character CP932 has no code for is searched as the file's
+// such characters were analysed, as 〓, and stderr names the term and the
+// character; the other terms are searched as they are.
+TEST(SearchCommand, ATermWithACharacterCp932LacksIsNamedAndSearchedAsGeta) {
+    const std::string file = writeBytes("emoji-search.txt", "猫😀が走った。\n犬が来た。\n");
+    Outcome r = run(words({"search '犬,😀'", file}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t猫〓が走った。\n2\t犬が来た。\n検索結果: 2\n");
+    EXPECT_NE(r.err.find("qelvon search: the term '😀' holds characters CP932 has no code for "
+                         "(U+1F600); they are searched as 〓, as the file's were analysed\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("'犬'"), std::string::npos) << r.err;
 }
 
 } // namespace

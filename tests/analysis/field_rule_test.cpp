@@ -1,7 +1,7 @@
 #include "analysis/corpus/field_rule.h"
 #include "sjis.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

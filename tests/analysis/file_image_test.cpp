@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qelvon {
 namespace {
@@ -46,6 +49,53 @@ TEST(FileImage, ADeviceIsRefusedInsteadOfReadForever) {
     std::string error;
     EXPECT_FALSE(readFileImage("/dev/zero", image, error));
     EXPECT_NE(error.find("/dev/zero: is a device"), std::string::npos) << error;
+}
+
+// A FIFO is refused by what was opened, not by a look at the path before
+// it: the open does not wait for a writer (none ever comes here).
+TEST(FileImage, AFifoIsRefusedWithoutWaitingForAWriter) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "qelvon_image_fifo_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FileImage image;
+    std::string error;
+    EXPECT_FALSE(readFileImage(fifo, image, error));
+    EXPECT_EQ(error, fifo + ": is a FIFO, not a text file");
+    std::filesystem::remove_all(folder);
+}
+
+// A file whose image cannot be held (a sparse file of 8 TiB): the
+// allocation's failure reaches the caller, which says that memory ran out,
+// and the file is closed all the same: every Space over such a file left
+// one open before.
+TEST(FileImage, AFileTooLargeToHoldIsClosedWhenTheImageCannotBeHad) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports an allocation that size instead of failing it";
+#endif
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "qelvon_image_large_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/large.txt";
+    ASSERT_EQ(::truncate((std::ofstream(path), path.c_str()), 8LL << 40), 0)
+        << "no sparse file of 8 TiB here";
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    FileImage image;
+    std::string error;
+    bool threw = false;
+    try {
+        readFileImage(path, image, error);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    EXPECT_TRUE(threw) << "an image of 8 TiB was had";
+    EXPECT_EQ(openFiles(), before) << "the file was left open";
+    std::filesystem::remove_all(folder);
 }
 
 // 吾輩は猫である。名前はまだ無い。 and a second line with 〜, ①, ｱ, in the

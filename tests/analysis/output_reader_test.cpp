@@ -2,7 +2,7 @@
 #include "analysis/corpus/term_counter.h"
 #include "sjis.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

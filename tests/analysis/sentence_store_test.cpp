@@ -2,7 +2,7 @@
 #include "analysis/corpus/corpus.h"
 #include "analysis/corpus/sentence_store.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

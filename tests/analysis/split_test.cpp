@@ -2,7 +2,7 @@
 #include "analysis/corpus/sentence_split.h"
 #include "sjis.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -262,20 +262,32 @@ TEST(Split, ProgressIsSetEveryStepPlusOnePositions) {
 }
 
 TEST(Split, ProgressUnderOneHundredBytesIsSetAtEveryPosition) {
-    // The recorded size of the counting run paces the bar, not the image.
-    std::vector<ProgressCall> calls = progressOf(std::string(300, 'x'), 99);
-    ASSERT_EQ(calls.size(), 1u + 302u + 1u);
-    EXPECT_EQ(calls[1], (ProgressCall{BuildPhase::Analysing, 1.0 / 302.0}));
-    EXPECT_EQ(calls[302], (ProgressCall{BuildPhase::Analysing, 1.0}));
+    std::vector<ProgressCall> calls = progressOf(std::string(99, 'x'), 99);
+    ASSERT_EQ(calls.size(), 1u + 101u + 1u);
+    EXPECT_EQ(calls[1], (ProgressCall{BuildPhase::Analysing, 1.0 / 101.0}));
+    EXPECT_EQ(calls[101], (ProgressCall{BuildPhase::Analysing, 1.0}));
 }
 
-TEST(Split, ProgressOfAFileThatShrankSinceItWasCountedStaysBelowTheEnd) {
-    // Counted at 10000 bytes, now 50: one tick every 101 positions, none.
-    std::vector<ProgressCall> calls = progressOf(std::string(50, 'x'), 10000);
-    ASSERT_EQ(calls.size(), 2u);
-    // Counted at 100 bytes, now 500: the fractions never pass 1.
-    for (const ProgressCall& c : progressOf(std::string(500, 'x'), 100)) {
-        EXPECT_LE(c.fraction, 1.0);
+TEST(Split, ProgressOfAFileThatChangedSinceItWasCountedFollowsWhatWasRead) {
+    struct Case {
+        std::size_t size;    // what the build reads
+        long long counted;   // what the counting run found
+        std::size_t reports; // progress calls while analysing, 0 included
+        double last;         // the last fraction reported while analysing
+    };
+    for (const Case& c : {
+             // Counted at 14 bytes, 2 MB when read: step 20000, 99 ticks,
+             // not one a byte.
+             Case{2'000'000, 14, 1 + 99, 99.0 * 20001.0 / 2'000'002.0},
+             // Counted at 99, now 300: step 3, 75 ticks.
+             Case{300, 99, 1 + 75, 300.0 / 302.0},
+             // Counted at 10000 bytes, now 50: every position, to the end.
+             Case{50, 10000, 1 + 52, 1.0},
+         }) {
+        const std::vector<ProgressCall> calls = progressOf(std::string(c.size, 'x'), c.counted);
+        ASSERT_EQ(calls.size(), c.reports + 1) << c.size;
+        EXPECT_EQ(calls[c.reports - 1], (ProgressCall{BuildPhase::Analysing, c.last})) << c.size;
+        EXPECT_EQ(calls.back(), (ProgressCall{BuildPhase::Sorting, 0.0})) << c.size;
     }
 }
 

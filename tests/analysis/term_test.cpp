@@ -3,7 +3,7 @@
 #include "analysis/corpus/term_counter.h"
 #include "analysis/corpus/term_sort.h"
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ struct SortCase {
     const char* name;
     friend void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
     Entries before;
-    unsigned char byTerm;
+    SortOrder byTerm;
     Entries after;
 };
 
@@ -49,37 +49,40 @@ TEST_P(SortTest, Order) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortTest,
-    testing::Values(
-        SortCase{"ByCountDescendingAndStable",
-                 {{"b", 1}, {"a", 3}, {"ab", 2}, {"c", 3}},
-                 kByCount,
-                 {{"a", 3}, {"c", 3}, {"ab", 2}, {"b", 1}}},
-        SortCase{"ByTerm",
-                 {{"b", 1}, {"a", 3}, {"ab", 2}, {"c", 3}},
-                 kByTerm,
-                 {{"a", 3}, {"ab", 2}, {"b", 1}, {"c", 3}}},
-        // A term comes before every longer term it begins, and the order is
-        // a true order whatever the starting order.
-        SortCase{"PrefixFirst",
-                 {{"ab", 1}, {"b", 1}, {"a", 1}},
-                 kByTerm,
-                 {{"a", 1}, {"ab", 1}, {"b", 1}}},
-        SortCase{"NotJustTheShorterLength",
-                 {{"ab", 1}, {"aa", 1}, {"a", 1}},
-                 kByTerm,
-                 {{"a", 1}, {"aa", 1}, {"ab", 1}}},
-        // Unsigned bytes: ASCII, lead bytes 0x81-0x9F, half-width katakana,
-        // lead bytes 0xE0-0xFC.
-        SortCase{"UnsignedBytes",
-                 {{"\xe0\x40", 1}, {"\xb1", 1}, {"\x81\x40", 1}, {"a", 1}, {"\x7f", 1}},
-                 kByTerm,
-                 {{"a", 1}, {"\x7f", 1}, {"\x81\x40", 1}, {"\xb1", 1}, {"\xe0\x40", 1}}},
-        SortCase{"HighestCountThirdBecomesFirst",
-                 {{"x", 1}, {"y", 2}, {"z", 9}},
-                 kByCount,
-                 {{"z", 9}, {"y", 2}, {"x", 1}}},
-        SortCase{"OtherValueLeavesTheList", {{"b", 1}, {"a", 3}}, 2, {{"b", 1}, {"a", 3}}},
-        SortCase{"Empty", {}, kByTerm, {}}),
+    testing::Values(SortCase{"ByCountDescendingAndStable",
+                             {{"b", 1}, {"a", 3}, {"ab", 2}, {"c", 3}},
+                             kByCount,
+                             {{"a", 3}, {"c", 3}, {"ab", 2}, {"b", 1}}},
+                    SortCase{"ByTerm",
+                             {{"b", 1}, {"a", 3}, {"ab", 2}, {"c", 3}},
+                             kByTerm,
+                             {{"a", 3}, {"ab", 2}, {"b", 1}, {"c", 3}}},
+                    // A term comes before every longer term it begins, and the order is
+                    // a true order whatever the starting order.
+                    SortCase{"PrefixFirst",
+                             {{"ab", 1}, {"b", 1}, {"a", 1}},
+                             kByTerm,
+                             {{"a", 1}, {"ab", 1}, {"b", 1}}},
+                    SortCase{"NotJustTheShorterLength",
+                             {{"ab", 1}, {"aa", 1}, {"a", 1}},
+                             kByTerm,
+                             {{"a", 1}, {"aa", 1}, {"ab", 1}}},
+                    // Unsigned bytes: ASCII, lead bytes 0x81-0x9F, half-width katakana,
+                    // lead bytes 0xE0-0xFC.
+                    SortCase{
+                        "UnsignedBytes",
+                        {{"\xe0\x40", 1}, {"\xb1", 1}, {"\x81\x40", 1}, {"a", 1}, {"\x7f", 1}},
+                        kByTerm,
+                        {{"a", 1}, {"\x7f", 1}, {"\x81\x40", 1}, {"\xb1", 1}, {"\xe0\x40", 1}}},
+                    SortCase{"HighestCountThirdBecomesFirst",
+                             {{"x", 1}, {"y", 2}, {"z", 9}},
+                             kByCount,
+                             {{"z", 9}, {"y", 2}, {"x", 1}}},
+                    SortCase{"OtherValueLeavesTheList",
+                             {{"b", 1}, {"a", 3}},
+                             static_cast<SortOrder>(2),
+                             {{"b", 1}, {"a", 3}}},
+                    SortCase{"Empty", {}, kByTerm, {}}),
     CaseName());
 
 TEST(Sort, EqualCountsKeepTheOrderTheTermOrderLeft) {

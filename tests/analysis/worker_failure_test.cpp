@@ -3,7 +3,7 @@
 // each failure costs its own pieces only, nothing waits without a deadline
 // and no worker outlives the pool.
 #include "analysis/analyzer/analyzer_pool.h"
-#include "case_name.h"
+#include "tests/support/case_name.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ PoolRun runPool(const std::vector<std::string>& pieces, AnalyzerPoolOptions o,
                 AnalyzerKind kind = AnalyzerKind::Newer) {
     PoolRun run;
     AnalyzerPool pool(kind, o, [&](std::string_view piece, PieceResult&& result) {
-        run.delivered.push_back({std::string(piece), result.status, std::move(result.output)});
+        run.delivered.push_back({std::string(piece), result.status, std::string(result.output())});
         if (run.delivered.size() % 100 == 1) { // reading /proc takes a while
             run.mostWorkers = std::max(run.mostWorkers, analyzerWorkersOf(getpid()).size());
         }

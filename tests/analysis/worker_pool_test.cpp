@@ -1,9 +1,11 @@
 // The corpus built in analyzer workers on Debian's real ChaSen: the same,
 // piece by piece, as the analysis in this one process, with one worker or
 // several, on text with long pieces, invalid bytes and NUL bytes.
-#include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/analyzer/analyzer_library.h"
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/corpus/corpus_builder.h"
+#include "same_corpus.h"
 #include "sjis.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +26,18 @@ AnalyzerPoolOptions workers(int jobs) {
 
 class WorkerPool : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(loadAnalyzer()) << "install chasen and ipadic";
-        ASSERT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    void SetUp() override {
+        ASSERT_TRUE(chasen_->loaded()) << "install chasen and ipadic";
+        ASSERT_EQ(chasen_->kind(), AnalyzerKind::Newer);
     }
+
+    // The corpus built by the installed library in workers.
+    BuildOutcome buildInWorkers(Corpus& corpus, const FileImage& image, long long size,
+                                const ProgressCallback& progress, int jobs) {
+        return buildCorpus(corpus, image, size, progress, *chasen_, workers(jobs));
+    }
+
+    std::unique_ptr<AnalyzerBinding> chasen_ = AnalyzerBinding::findInstalled();
 };
 
 // Text that takes every path of the binding: lines of prose, a line far
@@ -61,31 +71,6 @@ std::string mixedText() {
     return text;
 }
 
-void expectSameCorpus(const Corpus& got, const Corpus& want) {
-    ASSERT_EQ(got.sentenceCount, want.sentenceCount);
-    ASSERT_EQ(got.sentences.size(), want.sentences.size());
-    for (std::int32_t n = 1; n <= want.sentenceCount; ++n) {
-        EXPECT_EQ(sentenceText(got, n), sentenceText(want, n)) << "sentence " << n;
-        EXPECT_EQ(sentenceAnalysis(got, n), sentenceAnalysis(want, n)) << "sentence " << n;
-    }
-    ASSERT_EQ(got.lengthList.size(), want.lengthList.size());
-    for (std::size_t i = 0; i < want.lengthList.size(); ++i) {
-        EXPECT_EQ(got.lengthList[i].length, want.lengthList[i].length);
-    }
-    for (auto list : {&Corpus::formList, &Corpus::posList, &Corpus::conjList}) {
-        const TermList& a = got.*list;
-        const TermList& b = want.*list;
-        EXPECT_EQ(a.distinct, b.distinct);
-        EXPECT_EQ(a.total, b.total);
-        ASSERT_EQ(a.entries.size(), b.entries.size());
-        for (std::size_t i = 0; i < b.entries.size(); ++i) {
-            EXPECT_EQ(a.entries[i].term, b.entries[i].term);
-            EXPECT_EQ(a.entries[i].count, b.entries[i].count);
-        }
-    }
-    EXPECT_EQ(got.unanalysedCount, 0);
-}
-
 TEST_F(WorkerPool, CorpusIsTheOneOfASingleProcessWithOneWorkerOrSeveral) {
     FileImage image = makeFileImage(mixedText());
     const auto size = static_cast<long long>(image.size);
@@ -99,7 +84,7 @@ TEST_F(WorkerPool, CorpusIsTheOneOfASingleProcessWithOneWorkerOrSeveral) {
     for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
         Corpus corpus;
-        BuildOutcome outcome = buildCorpus(corpus, image, size, nullptr, workers(jobs));
+        BuildOutcome outcome = buildInWorkers(corpus, image, size, nullptr, jobs);
         ASSERT_EQ(outcome.status, BuildStatus::Built) << outcome.analyzerError;
         EXPECT_EQ(outcome.report.workerFailures, 0);
         EXPECT_TRUE(corpus.built);
@@ -107,10 +92,74 @@ TEST_F(WorkerPool, CorpusIsTheOneOfASingleProcessWithOneWorkerOrSeveral) {
     }
 }
 
+// The base forms come from the workers beside the output, which stays as
+// it was without them; every token has the base form that the library in
+// this process gives it (on the long line too, cut into chunks), and a
+// build without base forms lists the surface forms as its base forms.
+TEST_F(WorkerPool, BaseFormsComeBesideAnUnchangedOutput) {
+    FileImage image = makeFileImage(mixedText());
+    const auto size = static_cast<long long>(image.size);
+    Corpus with;
+    ASSERT_EQ(buildInWorkers(with, image, size, nullptr, 4).status, BuildStatus::Built);
+    AnalyzerPoolOptions plain = workers(4);
+    plain.baseForms = false;
+    Corpus without;
+    ASSERT_EQ(buildCorpus(without, image, size, nullptr, *chasen_, plain).status,
+              BuildStatus::Built);
+    expectSameCorpus(with, without);
+    EXPECT_EQ(without.baseList.total, without.formList.total);
+    ASSERT_EQ(without.baseList.entries.size(), without.formList.entries.size());
+
+    // Each token's base form, as the library gives it in this process.
+    ASSERT_TRUE(openAnalyzerLibrary(AnalyzerKind::Newer));
+    Corpus reference;
+    std::int64_t differing = 0;
+    for (std::int32_t n = 1; n <= with.sentenceCount; ++n) {
+        const std::string_view text = sentenceText(with, n);
+        std::optional<PieceAnalysis> analysis = analyzePiece(text);
+        ASSERT_TRUE(analysis.has_value()) << n;
+        ASSERT_EQ(analysis->output, sentenceAnalysis(with, n)) << n;
+        std::vector<std::string> expected;
+        BaseFormStreamReader stream(analysis->baseForms);
+        for (std::size_t at = 0; at < analysis->output.size();) {
+            const std::size_t end = analysis->output.find('\n', at) + 1;
+            const std::string_view line = std::string_view(analysis->output).substr(at, end - at);
+            if (!isClosingOutputLine(line)) {
+                const std::string_view base = stream.next();
+                expected.emplace_back(base.empty() ? surfaceOfLine(line) : base);
+                differing += base.empty() ? 0 : 1;
+            }
+            at = end;
+        }
+        std::vector<std::string> got;
+        with.sentences.anyLine(static_cast<std::size_t>(n - 1), [&](std::uint32_t id) {
+            if (!isClosingOutputLine(with.sentences.lines().line(id))) {
+                got.emplace_back(with.sentences.lines().baseForm(id));
+            }
+            return false;
+        });
+        EXPECT_EQ(got, expected) << "sentence " << n;
+    }
+    closeAnalyzerLibrary();
+    EXPECT_GT(differing, 1000) << "the text has conjugated words, the long line many";
+    EXPECT_EQ(with.baseList.total, with.formList.total);
+    auto countOf = [](const TermList& list, const std::string& term) {
+        for (const TermEntry& e : list.entries) {
+            if (e.term == term) {
+                return e.count;
+            }
+        }
+        return 0;
+    };
+    EXPECT_GT(countOf(with.formList, sj("走っ")), 1000);
+    EXPECT_EQ(countOf(with.baseList, sj("走る")), countOf(with.formList, sj("走っ")));
+    EXPECT_EQ(countOf(with.baseList, sj("走っ")), 0);
+}
+
 TEST_F(WorkerPool, CorpusOfARealText) {
     FileImage image = makeFileImage(sj("吾輩は猫である。名前はまだ無い。\n猫は走った。\n"));
     Corpus corpus;
-    buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, workers(2));
+    buildInWorkers(corpus, image, static_cast<long long>(image.size), nullptr, 2);
     ASSERT_EQ(corpus.sentenceCount, 3);
     EXPECT_EQ(sentenceText(corpus, 1), sj("吾輩は猫である。"));
     EXPECT_EQ(sentenceText(corpus, 3), sj("猫は走った。\n"));
@@ -148,7 +197,7 @@ TEST_F(WorkerPool, ProgressTakesTheSameStepsAsInOneProcess) {
     buildCorpus(a, image, size, record(inProcess),
                 [](std::string_view) { return std::optional<std::string>("EOS\n"); });
     Corpus b;
-    buildCorpus(b, image, size, record(inWorkers), workers(4));
+    buildInWorkers(b, image, size, record(inWorkers), 4);
     ASSERT_GT(inProcess.size(), 100u);
     EXPECT_EQ(inWorkers, inProcess);
 }
@@ -159,7 +208,7 @@ TEST_F(WorkerPool, SetUpThatTheLibraryCannotReadIsReportedInItsOwnWords) {
     FileImage image = makeFileImage(sj("猫。\n"));
     setenv("CHASENRC", "/nonexistent/chasenrc", 1);
     Corpus corpus;
-    BuildOutcome outcome = buildCorpus(corpus, image, 5, nullptr, workers(4));
+    BuildOutcome outcome = buildInWorkers(corpus, image, 5, nullptr, 4);
     unsetenv("CHASENRC");
     EXPECT_EQ(outcome.status, BuildStatus::AnalyzerFailed);
     EXPECT_EQ(outcome.analyzerError, "chasen: /nonexistent/chasenrc: No such file or directory");
@@ -167,7 +216,7 @@ TEST_F(WorkerPool, SetUpThatTheLibraryCannotReadIsReportedInItsOwnWords) {
     EXPECT_EQ(corpus.sentenceCount, 0);
 
     // The same process builds once the set-up is right again.
-    outcome = buildCorpus(corpus, image, 5, nullptr, workers(4));
+    outcome = buildInWorkers(corpus, image, 5, nullptr, 4);
     EXPECT_EQ(outcome.status, BuildStatus::Built);
     EXPECT_EQ(corpus.sentenceCount, 1);
 }

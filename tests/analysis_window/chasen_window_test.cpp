@@ -4,6 +4,7 @@
 #include "analysis/analyzer/analyzer_binding.h"
 #include "analysis_window/analysis_window.h"
 #include "app/commands.h"
+#include "app/program.h"
 #include "platform/gfx/device_context.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/ui.h"
@@ -36,7 +37,7 @@ TEST(AnalysisWindowWithChasen, OpensAndClosesThreeTimesReleasingEverything) {
            "\x96\xbc\x91\x4f\x82\xcd\x82\xdc\x82\xbe\x96\xb3\x82\xa2\x81\x42\n";
     {
         Theme theme;
-        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::loadLibrary();
+        std::unique_ptr<AnalyzerBinding> analyzer = AnalyzerBinding::findInstalled();
         ASSERT_TRUE(analyzer->loaded()) << "install chasen and ipadic";
         bool eggShown = false;
         AnalysisWindowSetting setting{theme, *analyzer, eggShown, {}};
@@ -47,7 +48,8 @@ TEST(AnalysisWindowWithChasen, OpensAndClosesThreeTimesReleasingEverything) {
                 sentences = window.corpus().sentenceCount;
                 ui::headless::pressKey(window.window(), 27); // Esc
             });
-            EXPECT_EQ(window.open(ui::kNoWindow, text, 33), 0);
+            window.load(text, 33);
+            EXPECT_EQ(window.run(ui::kNoWindow), 0);
             EXPECT_EQ(sentences, 2) << opening;
             EXPECT_TRUE(window.corpus().sentences.empty());
             EXPECT_TRUE(window.fileImage().bytes.empty());
@@ -58,14 +60,15 @@ TEST(AnalysisWindowWithChasen, OpensAndClosesThreeTimesReleasingEverything) {
 }
 
 TEST(AnalysisSnapshotCommand, DrawsTheWindowOfAFileAtTheSizeAskedFor) {
+    Program program;
     const std::string text = scratch("neko.txt");
     // 吾輩は猫である。名前はまだ無い。
     std::ofstream(text, std::ios::binary)
         << "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42"
            "\x96\xbc\x91\x4f\x82\xcd\x82\xdc\x82\xbe\x96\xb3\x82\xa2\x81\x42\n";
     const std::string png = scratch("out.png");
-    ASSERT_EQ(runSnapshotCommand(
-                  {"--window", "analysis", "--size", "600x300", "--sentence", "2", text, png}),
+    ASSERT_EQ(runSnapshotCommand(program, {"--window", "analysis", "--size", "600x300",
+                                           "--sentence", "2", text, png}),
               0);
     gfx::Bitmap picture;
     ASSERT_TRUE(gfx::readPng(png, picture));
@@ -78,7 +81,8 @@ TEST(AnalysisSnapshotCommand, DrawsTheWindowOfAFileAtTheSizeAskedFor) {
     EXPECT_NE(picture.at(300, 70), gfx::kFaceColor);
     std::remove(png.c_str());
 
-    EXPECT_EQ(runSnapshotCommand({"--window", "analysis", scratch("missing.txt"), png}), 1);
+    EXPECT_EQ(runSnapshotCommand(program, {"--window", "analysis", scratch("missing.txt"), png}),
+              1);
     EXPECT_FALSE(fs::exists(png));
     std::remove(text.c_str());
 }

@@ -71,7 +71,14 @@ TEST_F(Painters, TheSearchButtonPressedPaintsOnlyItsInsideAndComesBackNormal) {
 TEST_F(Painters, AToggleOnAndOff) {
     drawToggle(dc_, theme_, kToggle, kForm, true);
     const gfx::Brush hollow = gfx::hollowBrush();
-    EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{kToggle, gfx::kFaceColor}}));
+    // The toggle's inside, and the label's place with a margin of 2.
+    gfx::Bitmap scratch(1, 1);
+    gfx::DeviceContext measure(scratch);
+    measure.selectFont(theme_.smallFont);
+    const gfx::Size label = measure.textExtent(kForm);
+    EXPECT_EQ(fillsOf(calls_),
+              (std::vector<Fill>{{kToggle, gfx::kFaceColor},
+                                 {{263, 31, 267 + label.cx, 35 + label.cy}, gfx::kFaceColor}}));
     EXPECT_EQ(roundedOf(calls_),
               (std::vector<Rounded>{
                   {{254, 32, 262, 40}, light(), hollow},
@@ -110,16 +117,24 @@ TEST_F(Painters, TheEditBoxWithAndWithoutText) {
     }
 }
 
-TEST_F(Painters, ATextWiderThanTheEditBoxRunsOnPastIt) {
+TEST_F(Painters, ATextWiderThanTheEditBoxIsClippedToItsWhiteInside) {
+    drawEditBox(dc_, theme_, kEditBox, "", true);
+    const gfx::Bitmap empty = canvas_;
     const std::string wide(80, 'W');
-    drawEditBox(dc_, theme_, kEditBox, wide, true);
-    int inkRightOfTheBox = 0;
-    for (int y = 10; y < 22; ++y) {
-        for (int x = 514; x < canvas_.width(); ++x) {
-            inkRightOfTheBox += canvas_.at(x, y) != gfx::kFaceColor;
+    for (int origin : {3, -200}) { // from the start, and scrolled
+        drawEditBox(dc_, theme_, kEditBox, wide, true, {origin, 3});
+        int ink = 0;
+        for (int y = 0; y < canvas_.height(); ++y) {
+            for (int x = 0; x < canvas_.width(); ++x) {
+                const bool inside = x >= 257 && x < 510 && y >= 9 && y < 24;
+                if (!inside) {
+                    ASSERT_EQ(canvas_.at(x, y), empty.at(x, y)) << x << "," << y;
+                }
+                ink += inside && canvas_.at(x, y) != empty.at(x, y);
+            }
         }
+        EXPECT_GT(ink, 500) << "origin " << origin;
     }
-    EXPECT_GT(inkRightOfTheBox, 0);
 }
 
 TEST_F(Painters, PaintersLeaveTheContextAsTheyFoundIt) {
@@ -191,7 +206,7 @@ protected:
 };
 
 TEST_F(Overlay, ModeZeroClearsAndDrawsTheEmptyBarTheTextAndTheScale) {
-    showProgress(dc_, theme_, {766, 382}, progress_, 0, 0, "abc");
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressEmptyBar, 0, "abc");
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 766, 382}, gfx::kFaceColor},
                                                   {{283, 191, 483, 199}, 0x00FFFFFF}}));
     const auto frames = only(calls_, Op::FrameRect);
@@ -208,11 +223,11 @@ TEST_F(Overlay, ModeZeroClearsAndDrawsTheEmptyBarTheTextAndTheScale) {
 }
 
 TEST_F(Overlay, ModeOneFillsTheBarFromItsLeftEdge) {
-    showProgress(dc_, theme_, {766, 382}, progress_, 0, 0, "x");
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressEmptyBar, 0, "x");
     calls_.clear();
-    showProgress(dc_, theme_, {766, 382}, progress_, 1, 0, {});
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressFill, 0, {});
     EXPECT_TRUE(calls_.empty()) << "nothing for 0";
-    showProgress(dc_, theme_, {766, 382}, progress_, 1, 198, {});
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressFill, 198, {});
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{284, 192, 482, 198}, 0x00808080}}));
     // Exactly the inside of the frame is grey.
     for (int x = 283; x < 483; ++x) {
@@ -228,11 +243,11 @@ TEST_F(Overlay, ModeOneFillsTheBarFromItsLeftEdge) {
 }
 
 TEST_F(Overlay, ModeTwoClearsAndCentresTheText) {
-    showProgress(dc_, theme_, {766, 382}, progress_, 2, 0, "sorting");
+    showProgress(dc_, theme_, {766, 382}, progress_, kProgressMessage, 0, "sorting");
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 766, 382}, gfx::kFaceColor}}));
     EXPECT_EQ(textsOf(calls_),
               (std::vector<Text>{{383, 170, "sorting", gfx::HorizontalAlign::Center, -12, 0}}));
-    showProgress(dc_, theme_, {766, 382}, progress_, 3, 0, "x");
+    showProgress(dc_, theme_, {766, 382}, progress_, static_cast<ProgressMode>(3), 0, "x");
     EXPECT_EQ(calls_.size(), 2u) << "mode 3 draws nothing";
 }
 

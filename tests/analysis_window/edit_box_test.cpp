@@ -4,6 +4,7 @@
 #include "analysis_window/edit_box.h"
 
 #include "common/text_buffer.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "a",
                                1, 0},
                       BackCase{"HalfWidthKatakana", "\xb6\xb6", 2, 1}),
-    [](const ::testing::TestParamInfo<BackCase>& p) { return std::string(p.param.name); });
+    CaseName());
 
 TEST(EditText, LeftAndBackspaceGoByWholeCharacters) {
     AnalysisViewState s = withText(kKanjiA, 3);
@@ -178,6 +179,57 @@ TEST(EditText, TheInputMethodComposesWhereTheNextCharacterGoes) {
     AnalysisViewState s = withText("ab", 2);
     s.caretPixel = 14;
     EXPECT_EQ(caretPoint(s), (gfx::Point{255 + 3 + 14, 7 + 3}));
+}
+
+// The box (255, 7, 511, 25): the caret's x stays within 258 ... 509, so the
+// text before the caret shows 251 pixels of it.
+TEST(EditText, TheTextScrollsSoThatTheCaretStaysInTheBox) {
+    const std::string text(100, 'x'); // 600 pixels
+    struct Step {
+        const char* what;
+        int caret;
+        int origin; // textOrigin.x after the step
+    };
+    AnalysisViewState s = withText(text, 0);
+    for (const Step& step :
+         {Step{"at the start nothing scrolls", 0, 3}, Step{"within the box nothing scrolls", 41, 3},
+          Step{"past the box's edge the caret stands at it", 42, 3 - 1},
+          Step{"at the end", 100, 3 - (600 - 251)},
+          Step{"back within the shown part nothing moves", 70, 3 - 349},
+          Step{"left of the shown part it shows at the left", 20, 3 - 120},
+          Step{"and at the start again", 0, 3}}) {
+        s.caretIndex = step.caret;
+        measureCaret(s, sixPixelsEach);
+        EXPECT_EQ(s.caretPixel, 6 * step.caret) << step.what;
+        EXPECT_EQ(s.textOrigin.x, step.origin) << step.what;
+        const int x = caretPoint(s).x;
+        EXPECT_TRUE(x >= 258 && x <= 509) << step.what << ": the caret at x " << x;
+    }
+}
+
+TEST(EditText, AShortenedTextScrollsBackAsFarAsItsEnd) {
+    AnalysisViewState s = withText(std::string(100, 'x'), 100);
+    measureCaret(s, sixPixelsEach);
+    ASSERT_EQ(s.textOrigin.x, 3 - 349);
+    s.searchText.resize(60); // 360 pixels, the caret at the end
+    s.caretIndex = 60;
+    measureCaret(s, sixPixelsEach);
+    EXPECT_EQ(s.textOrigin.x, 3 - (360 - 251)) << "the text's end at the box's right";
+    s.searchText.resize(10);
+    s.caretIndex = 5;
+    measureCaret(s, sixPixelsEach);
+    EXPECT_EQ(s.textOrigin.x, 3) << "a text that fits is not scrolled";
+}
+
+TEST(EditText, AClickInAScrolledTextGoesToTheCharacterUnderThePointer) {
+    AnalysisViewState s = withText(std::string(100, 'x'), 100);
+    measureCaret(s, sixPixelsEach); // 349 pixels scrolled off
+    placeCaretAt(s, 3 + 20, sixPixelsEach);
+    // The click is where one at dx 23 + 349 = 372 is in the text unscrolled:
+    // after the 62nd character.
+    EXPECT_EQ(s.caretIndex, 62);
+    EXPECT_EQ(s.textOrigin.x, 3 - 349) << "the caret is in sight: nothing scrolls";
+    EXPECT_EQ(caretPoint(s).x, 255 + 3 - 349 + 372);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // text and the clipboard at the caret, the editing keys with what they
 // redraw, clicks, the caret's blink on the window's timer, and where the
 // input method is told to compose.
+#include "analysis_window/edit_box.h"
 #include "tests/analysis_window/painter_calls.h"
 #include "tests/analysis_window/window_fixture.h"
 
@@ -162,6 +163,7 @@ TEST_F(EditBoxInWindow, ALetterAfterKatakanaMeIsOneCharacterToLeftAndBackspace) 
                             "A"; // メA: 0x81 0x41 would pass for a pair
     run(pressing(
         [&] {
+            toSearchView();
             commit("\xe3\x83\xa1"
                    "A");
         },
@@ -206,19 +208,35 @@ TEST_F(EditBoxInWindow, ACommitMidTextLeavesTheCaretAfterIt) {
          }});
 }
 
-TEST_F(EditBoxInWindow, ACommitInTheStandardViewShowsWhenTheSearchViewIsShown) {
+// The standard view has no edit box: text input is off there, so that S,
+// N and 5 are commands, not the start of a composition.
+TEST_F(EditBoxInWindow, TextInputIsOnExactlyWhileTheSearchViewShowsTheBox) {
     run({[&] {
-             record();
+             EXPECT_FALSE(ui::headless::textInputArea()) << "off as the window opens";
+             commit(kCatUtf8); // what an input method might still commit
+         },
+         [&] {
+             EXPECT_EQ(state().searchText, "") << "nothing goes into the hidden box";
+             toSearchView();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::textInputArea(), (gfx::Rect{258, 10, 259, 22}))
+                 << "on, composing at the caret";
              commit(kCatUtf8);
          },
          [&] {
              EXPECT_EQ(state().searchText, kCat);
-             EXPECT_TRUE(boxTexts().empty()) << "nothing drawn in the standard view";
-             toSearchView();
+             key(ui::VK_TAB);
          },
          [&] {
-             EXPECT_EQ(boxTexts(),
-                       (std::vector<Text>{{258, 10, kCat, gfx::HorizontalAlign::Left, -12}}));
+             EXPECT_EQ(state().viewMode, kStandardView);
+             EXPECT_FALSE(ui::headless::textInputArea()) << "off again in the standard view";
+             key(ui::VK_TAB);
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::textInputArea(),
+                       (gfx::Rect{258 + state().caretPixel, 10, 259 + state().caretPixel, 22}))
+                 << "on again, at the caret after the text";
          }});
 }
 
@@ -354,6 +372,48 @@ TEST_F(EditBoxInWindow, CtrlVPastesTheClipboardAtTheCaretAndVAloneDoesNothing) {
          [&] { EXPECT_EQ(state().searchText, std::string("a") + kCat + "b"); }});
 }
 
+// Anthy writes 、 for a typed comma; a list copied from a file has a term
+// per line. Both separate terms as ',' does, and the box shows the lines'
+// breaks as commas.
+TEST_F(EditBoxInWindow, TheInputMethodsCommaAndALineBreakSeparateTerms) {
+    auto hits = [&] {
+        std::vector<std::int32_t> numbers;
+        for (const SearchHit& hit : window_->search().hitList) {
+            numbers.push_back(hit.sentenceNumber);
+        }
+        return numbers;
+    };
+    runSteps("a b\nb\nc\n", {[&] { toSearchView(); },
+                             [&] {
+                                 commit("a\xe3\x80\x81"
+                                        "c");
+                             }, // a、c
+                             [&] {
+                                 ASSERT_EQ(state().searchText, "a\x81\x41"
+                                                               "c");
+                                 key(ui::VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(hits(), (std::vector<std::int32_t>{1, 3}));
+                                 state().searchText.clear();
+                                 state().caretIndex = 0;
+                                 ui::headless::setClipboardText("\r\na\r\n\r\nc\r\n");
+                                 ui::headless::advanceClock(200);
+                                 ui::headless::pressKey(dialog(), ui::VK_CONTROL);
+                                 ui::headless::pressKey(dialog(), 'V');
+                                 ui::headless::releaseKey(dialog(), 'V');
+                                 ui::headless::releaseKey(dialog(), ui::VK_CONTROL);
+                             },
+                             [&] {
+                                 EXPECT_EQ(state().searchText, "a,c")
+                                     << "a comma for the blank line too, none at the ends";
+                                 key(ui::VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(hits(), (std::vector<std::int32_t>{1, 3}));
+                             }});
+}
+
 TEST_F(EditBoxInWindow, EnterListsTheHitsOfTheTypedText) {
     constexpr char kFooter[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca:    2 "; // 検索結果:    2
     run({[&] { toSearchView(); }, [&] { commit("b"); },
@@ -369,6 +429,65 @@ TEST_F(EditBoxInWindow, EnterListsTheHitsOfTheTypedText) {
              }
              EXPECT_TRUE(footer) << "two rows, the count 28 pixels below the last";
          }});
+}
+
+// A sentence far wider than the box pasted, a click at the box's start,
+// Delete: nothing of the text is drawn outside the box (it was drawn again,
+// shifted, over the button and on to the window's edge), the caret stays
+// in the box, and the input method composes at the caret.
+TEST_F(EditBoxInWindow, ALongPastedTextStaysInTheBoxWithTheCaretAndTheInputMethod) {
+    // 吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。, twice
+    const std::string sentence =
+        "\xe5\x90\xbe\xe8\xbc\xa9\xe3\x81\xaf\xe7\x8c\xab\xe3\x81\xa7\xe3\x81\x82\xe3\x82\x8b"
+        "\xe3\x80\x82\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xaf\xe3\x81\xbe\xe3\x81\xa0\xe7\x84\xa1"
+        "\xe3\x81\x84\xe3\x80\x82\xe3\x81\xa9\xe3\x81\x93\xe3\x81\xa7\xe7\x94\x9f\xe3\x82\x8c"
+        "\xe3\x81\x9f\xe3\x81\x8b\xe3\x81\xa8\xe3\x82\x93\xe3\x81\xa8\xe8\xa6\x8b\xe5\xbd\x93"
+        "\xe3\x81\x8c\xe3\x81\xa4\xe3\x81\x8b\xe3\x81\xac\xe3\x80\x82";
+    gfx::Bitmap empty;
+    // Everything right of the box's outlines and above the toggles.
+    auto expectNothingRightOfTheBox = [&](const char* when) {
+        const gfx::Bitmap& now = ui::headless::pixels(dialog());
+        for (int y = 0; y < 31; ++y) {
+            for (int x = 514; x < now.width(); ++x) {
+                ASSERT_EQ(now.at(x, y), empty.at(x, y)) << when << " at " << x << "," << y;
+            }
+        }
+    };
+    auto expectCaretInTheBox = [&](const char* when) {
+        const gfx::Point caret = caretPoint(state());
+        EXPECT_TRUE(caret.x >= 258 && caret.x <= 509) << when << ": the caret at x " << caret.x;
+        EXPECT_EQ(ui::compositionPoint(dialog()), caret) << when;
+    };
+    run({[&] { toSearchView(); },
+         [&] {
+             ui::headless::runFor(1000);
+             empty = ui::headless::pixels(dialog());
+             commit(sentence + sentence);
+         },
+         [&] {
+             ASSERT_GT(width(state().searchText), 600);
+             expectNothingRightOfTheBox("after the paste");
+             expectCaretInTheBox("after the paste");
+             EXPECT_LT(state().textOrigin.x, 0) << "scrolled to the caret at the end";
+             ui::headless::click(dialog(), 259, 16);
+         },
+         [&] {
+             expectCaretInTheBox("after the click");
+             key(ui::VK_DELETE);
+         },
+         [&] {
+             ui::headless::runFor(1000); // blinks too
+             expectNothingRightOfTheBox("after Delete");
+             expectCaretInTheBox("after Delete");
+             for (int i = 0; i < 60; ++i) {
+                 key(ui::VK_LEFT);
+             }
+         },
+         [&] {
+             expectCaretInTheBox("after 60 steps left");
+             key(ui::VK_BACK);
+         },
+         [&] { expectNothingRightOfTheBox("after Backspace"); }});
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 // window opens the analysis window on the watched file, the counter window
 // keeps watching meanwhile, and Esc in each closes it.
 #include "app/program.h"
+#include "platform/text/cp932.h"
 #include "tests/analysis_window/window_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace qelvon::testing {
 namespace {
@@ -93,6 +98,66 @@ TEST_F(ProgramTest, AFileGoneSinceItWasCountedGivesTheCounterWindowAMessage) {
     EXPECT_EQ(analyzed_, 0);
     EXPECT_EQ(program_->counterWindow().state().tally.asciiCount, 1) << "nothing else changed";
     EXPECT_EQ(program_->counterWindow().state().watchedPath, path);
+}
+
+// The address space this process uses now, in bytes.
+rlim_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Space over a file larger than the memory the program may use: no
+// analysis window opens, a box owned by the counter window says that
+// memory ran out, and the counter window goes on. The limit is put on the
+// address space of a child process (as ulimit -v does), which runs the
+// program and exits with the number of checks that failed.
+TEST_F(ProgramTest, AFileLargerThanTheMemoryLeftGivesTheMemoryMessage) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    }
+    const std::string path = write("novel.txt", "a\n");
+    ASSERT_TRUE(program_->start(path));
+    ui::headless::runUntilIdle();
+    // Grown into a sparse file of 1 GiB since it was counted: its image
+    // cannot be had within 256 MB more than the process holds.
+    fs::resize_file(path, std::uintmax_t{1} << 30);
+    auto spaceUnderTheLimit = [&] {
+        const rlim_t limit = addressSpaceInUse() + (rlim_t{256} << 20);
+        const rlimit space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &space) != 0) {
+            std::fprintf(stderr, "setrlimit failed\n");
+            std::_Exit(100);
+        }
+        then([&] { ui::headless::pressKey(counter(), ui::VK_SPACE); });
+        then([&] { ui::headless::pressKey(counter(), ui::VK_ESCAPE); });
+        int failed = 0;
+        auto check = [&](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "%s\n", what);
+                ++failed;
+            }
+        };
+        check(program_->run() == 0, "Esc in the counter window did not end the program");
+        const auto& boxes = ui::headless::messageBoxes();
+        check(boxes.size() == 1, "not one box");
+        if (!boxes.empty()) {
+            check(boxes[0].owner == counter(), "the box is not the counter window's");
+            // "メモリが足りないため、解析を続けられません。"
+            check(boxes[0].text == text::utf8ToCp932("メモリが足りないため、解析を続けられ"
+                                                     "ません。"),
+                  "the box does not say that memory ran out");
+        }
+        check(analyzed_ == 0, "something was analysed");
+        check(!program_->counterWindow().state().analysisOpen, "the window is marked open");
+        std::_Exit(failed);
+    };
+    EXPECT_EXIT(spaceUnderTheLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramTest, SOpensTheSpectrumWindowOverTheAnalysisWindow) {

@@ -4,8 +4,13 @@
 # logo, the tabs, the term list and the token grid; the pointer onto 品詞
 # changes the list; the wheel over the right pane changes the sentence; a
 # new size repaints at that size; text appended to the file meanwhile is
-# counted by the counter window 3 s later; Esc closes it, and Esc in the
-# counter window ends the program with status 0.
+# counted by the counter window 3 s later; F1 shows the help picture text
+# in a message box, and Enter dismisses it, the logo then with its name
+# plate; Esc closes it, and Esc in the counter window ends the program with
+# status 0. Under a window manager (QELVON_WINDOW_MANAGER, see
+# real_window.bash) the analysis window and the box are typed as modal
+# dialogs over their owners, and the close boxes pressed through the
+# manager dismiss the box and close both windows instead of the keys.
 #   real_window_test.sh QELVON FIXTURE [SCREENSHOT.png]
 # Exits 77 (skipped) when no X server can be started here. Every wait is
 # bounded; every process started is ended (TERM, then KILL after 2 s) and
@@ -102,10 +107,12 @@ bounded 5 xdotool key space
 analysis="$(wait_window 'MorphologicalAnalysis')"
 title="$(bounded 5 xdotool getwindowname "$analysis")"
 [[ "$title" == "茶筌v2.3 - MorphologicalAnalysis - "* ]] || fail "title is '$title'"
-# Wait for the corpus: the grid's light strip at (140, 70).
+check_window_manager_hints "$analysis" dialog "$counter" sizable
+# Wait for the corpus: the grid's light strip at (129, 70), left of the
+# first cell.
 for _ in $(seq 40); do
     shoot "$analysis" "$work/opened.png"
-    [[ "$(pixel "$work/opened.png" 140 70)" == "#E4E0D8" ]] && break
+    [[ "$(pixel "$work/opened.png" 129 70)" == "#E4E0D8" ]] && break
     sleep 0.25
 done
 [[ -n "$shot_copy" ]] && cp "$work/opened.png" "$shot_copy"
@@ -119,7 +126,7 @@ echo "analysis window client area: $size"
 [[ "$(pixel "$work/opened.png" 131 50)" == "#E4E0D8" ]] || fail "標準 is not the lit tab"
 [[ "$(ink "$work/opened.png" 4 81 106 10)" -gt 20 ]] || fail "no term in the first row"
 [[ "$(ink "$work/opened.png" 100 81 27 10)" -gt 5 ]] || fail "no count in the first row"
-[[ "$(pixel "$work/opened.png" 140 70)" == "#E4E0D8" ]] || fail "no light strip in the grid"
+[[ "$(pixel "$work/opened.png" 129 70)" == "#E4E0D8" ]] || fail "no light strip in the grid"
 [[ "$(pixel "$work/opened.png" 140 100)" == "#C4C0B8" ]] || fail "no dark cell in the grid"
 [[ "$(ink "$work/opened.png" 130 18 300 12)" -gt 50 ]] || fail "no current sentence line"
 [[ "$(pixel "$work/opened.png" 8 $((${size#*x} - 17)))" == "#C4C0B8" ]] || fail "no sort bar"
@@ -157,20 +164,59 @@ printf 'abcdefghij\n' >> "$file"
 wait_change "$counter" "$work/counter-before.png" "$work/counter-after.png" 64 32 58 12 ||
     fail "the counter window did not count the appended text"
 
-# Esc closes the analysis window; Esc in the counter window ends the
-# program with 0.
+# F1: the help picture text in a message box over the analysis window;
+# Enter (or its close box) dismisses it, and the logo shows its name plate.
+shoot "$analysis" "$work/before-help.png"
 bounded 5 xdotool windowfocus --sync "$analysis" 2> /dev/null || true
-bounded 5 xdotool key Escape
+bounded 5 xdotool key F1
+help_title=" 飯を盛る陶磁器 "
+box=""
+for _ in $(seq 60); do
+    box="$(window_of_process "$app_pid" "$help_title")"
+    [[ -n "$box" ]] && break
+    sleep 0.25
+done
+[[ -n "$box" ]] || fail "F1 showed no box titled '$help_title'"
+check_window_manager_hints "$box" dialog "$analysis" fixed
+if under_window_manager; then
+    press_close_box "$box"
+else
+    bounded 5 xdotool windowfocus --sync "$box" 2> /dev/null || true
+    bounded 5 xdotool key Return
+fi
+for _ in $(seq 40); do
+    [[ -z "$(window_of_process "$app_pid" "$help_title")" ]] && break
+    sleep 0.25
+done
+[[ -z "$(window_of_process "$app_pid" "$help_title")" ]] || fail "the help box did not go"
+wait_change "$analysis" "$work/before-help.png" "$work/name-plate.png" 0 20 64 11 ||
+    fail "the logo shows no name plate after the help box"
+
+# Esc (or its close box) closes the analysis window; Esc (or its close box)
+# in the counter window ends the program with 0.
+way=Esc
+under_window_manager && way="the close box"
+if under_window_manager; then
+    press_close_box "$analysis"
+else
+    bounded 5 xdotool windowfocus --sync "$analysis" 2> /dev/null || true
+    bounded 5 xdotool key Escape
+fi
 for _ in $(seq 40); do
     [[ -z "$(window_named 'MorphologicalAnalysis')" ]] && break
     sleep 0.25
 done
-[[ -z "$(window_named 'MorphologicalAnalysis')" ]] || fail "Esc did not close the analysis window"
+[[ -z "$(window_named 'MorphologicalAnalysis')" ]] || fail "$way did not close the analysis window"
 kill -0 "$app_pid" 2> /dev/null || fail "the program ended with the analysis window"
-bounded 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
-bounded 5 xdotool key Escape
-wait_for_exit 5 "$app_pid" || fail "Esc in the counter window did not end the program"
+if under_window_manager; then
+    press_close_box "$counter"
+else
+    bounded 5 xdotool windowfocus --sync "$counter" 2> /dev/null || true
+    bounded 5 xdotool key Escape
+fi
+wait_for_exit 5 "$app_pid" || fail "$way of the counter window did not end the program"
 status=$exit_status
 [[ "$status" == 0 ]] || fail "the program ended with status $status: $(cat "$work/out")"
-echo "PASSED: Space opened the analysis window ($size), hover, wheel and resize repainted it," \
-    "the counter counted the appended text, Esc closed both with status 0"
+echo "PASSED${window_manager:+ under $window_manager}: Space opened the analysis window ($size)," \
+    "hover, wheel and resize repainted it, the counter counted the appended text, F1's box" \
+    "was dismissed, $way closed both with status 0"

@@ -178,7 +178,7 @@ TEST_F(Results, RowsFollowEachOtherWithTheirNumbersOnDarkBlocks) {
                             {169, 106, "   3 ", gfx::HorizontalAlign::Right, kSmallFont, kText},
                         }));
     const std::vector<Fill> fills = fillsOf(calls_);
-    EXPECT_EQ(fills, (std::vector<Fill>{{{129, 78, kWidth, 92}, theme_.faceBrush.color},
+    EXPECT_EQ(fills, (std::vector<Fill>{{{129, 76, kWidth, 92}, theme_.faceBrush.color},
                                         {{129, 92, kWidth, kHeight}, theme_.faceBrush.color},
                                         {{138, 92, 168, 104}, theme_.darkBrush.color},
                                         {{138, 106, 168, 118}, theme_.darkBrush.color},
@@ -218,13 +218,24 @@ TEST_F(Results, AColouredTokenShowsInItsColour) {
     setCorpus({token(sj("猫"))});
     searchFor(sj("猫"));
     paint();
-    int red = 0;
+    // The strokes of 猫 as the font smooths them in full red: the same
+    // pixels as 猫 drawn alone in red at the row's first place.
+    gfx::Bitmap alone(kWidth, kHeight, gfx::kFaceColor);
+    {
+        gfx::DeviceContext dc(alone);
+        dc.selectFont(theme_.mainFont);
+        dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
+        dc.setTextColor(kRed);
+        dc.textOut(170, 92, sj("猫"));
+    }
+    int ink = 0;
     for (int y = 92; y < 106; ++y) {
         for (int x = 170; x < 170 + widthOf(sj("猫")); ++x) {
-            red += canvas_.at(x, y) == kRed;
+            ASSERT_EQ(canvas_.at(x, y), alone.at(x, y)) << x << "," << y;
+            ink += alone.at(x, y) != gfx::kFaceColor;
         }
     }
-    EXPECT_GT(red, 10) << "the strokes of 猫 in full red";
+    EXPECT_GT(ink, 10);
 }
 
 TEST_F(Results, WithNoHitsTheHeadingsTheRuleToRow92AndTheCountZero) {
@@ -241,7 +252,7 @@ TEST_F(Results, WithNoHitsTheHeadingsTheRuleToRow92AndTheCountZero) {
     EXPECT_EQ(lines[0].from, (gfx::Point{168, 78}));
     EXPECT_EQ(lines[0].to, (gfx::Point{168, 92}));
     EXPECT_EQ(fillsOf(calls_),
-              (std::vector<Fill>{{{129, 78, kWidth, 92}, theme_.faceBrush.color},
+              (std::vector<Fill>{{{129, 76, kWidth, 92}, theme_.faceBrush.color},
                                  {{129, 92, kWidth, kHeight}, theme_.faceBrush.color}}));
 }
 

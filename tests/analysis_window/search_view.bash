@@ -4,11 +4,11 @@
 # view, putting text on the clipboard, and closing both windows at the end.
 
 # The search view's colours: the face, the number blocks, and the tokens of
-# the first term (hue 0) and of the second of two (hue 180).
+# the first term (hue 0, red) and of the second of two (hue 180, cyan).
 face="#D4D0C8"
 dark="#C4C0B8"
-first_term="#FF3333"
-second_term="#33FFFF"
+first_term="red"
+second_term="cyan"
 
 # The pixels of a rectangle of a screenshot, one "x y #RRGGBB" line each.
 pixels() { # file x y width height
@@ -17,6 +17,19 @@ pixels() { # file x y width height
 }
 count_colour() { # file colour x y width height
     pixels "$1" "$3" "$4" "$5" "$6" | awk -v c="$2" '$3 == c { n++ } END { print n + 0 }'
+}
+# The pixels of a term's hue, red or cyan: the smoothed glyphs of a
+# coloured token blend #FF3333 or #33FFFF into the face, so that red stands
+# out of green and blue (or green and blue out of red) by 48 and more; the
+# face, the text colour and the blocks are grey within 12.
+count_hue() { # file red|cyan x y width height
+    pixels "$1" "$3" "$4" "$5" "$6" | awk -v hue="$2" '
+        function digit(h, i) { return index("0123456789ABCDEF", substr(h, i, 1)) - 1 }
+        function byte(h) { return digit(h, 1) * 16 + digit(h, 2) }
+        { r = byte(substr($3, 2, 2)); g = byte(substr($3, 4, 2)); b = byte(substr($3, 6, 2))
+          if (hue == "red" && r - (g > b ? g : b) >= 48) n++
+          if (hue == "cyan" && (g < b ? g : b) - r >= 48) n++ }
+        END { print n + 0 }'
 }
 pixel() { pixels "$1" "$2" "$3" 1 1 | awk '{ print $3 }'; }
 # The edit box's inside right of the caret's first place (x 257, 258) is
@@ -59,7 +72,8 @@ open_analysis_window() {
     space_over_counter 'MorphologicalAnalysis'
     analysis="$window_id"
     # The corpus is built and the standard view drawn: the grid's light strip.
-    _standard_view() { [[ "$(pixel "$1" 140 70)" == "#E4E0D8" ]]; }
+    # (Column 129, left of the first cell, is the strip's alone.)
+    _standard_view() { [[ "$(pixel "$1" 129 70)" == "#E4E0D8" ]]; }
     wait_for_picture 30 "$analysis" "$test_dir/standard.png" _standard_view ||
         fail "the analysis window showed no standard view within 30 s"
 }
@@ -93,15 +107,28 @@ serve_clipboard() {
 }
 
 # close_both: Esc closes the analysis window, Esc in the counter window ends
-# the program, which must exit with 0.
+# the program, which must exit with 0. Under a window manager its close
+# boxes do, after the windows' types and states are checked.
 close_both() {
-    focus_window "$analysis"
-    bounded "$TOOL_LIMIT" xdotool key Escape
+    local way=Esc
+    if under_window_manager; then
+        way="the close box"
+        check_window_manager_hints "$counter" normal - fixed
+        check_window_manager_hints "$analysis" dialog "$counter" sizable
+        press_close_box "$analysis"
+    else
+        focus_window "$analysis"
+        bounded "$TOOL_LIMIT" xdotool key Escape
+    fi
     _closed() { [[ -z "$(find_windows 'MorphologicalAnalysis')" ]]; }
-    wait_until 30 _closed || fail "Esc did not close the analysis window"
-    focus_window "$counter"
-    bounded "$TOOL_LIMIT" xdotool key Escape
-    wait_for_exit 30 "$app_pid" || fail "Esc in the counter window did not end the program"
+    wait_until 30 _closed || fail "$way did not close the analysis window"
+    if under_window_manager; then
+        press_close_box "$counter"
+    else
+        focus_window "$counter"
+        bounded "$TOOL_LIMIT" xdotool key Escape
+    fi
+    wait_for_exit 30 "$app_pid" || fail "$way of the counter window did not end the program"
     [[ "$exit_status" == 0 ]] ||
         fail "the program ended with status $exit_status: $(cat "$test_dir/out")"
 }

@@ -30,16 +30,16 @@ wait_for_picture 30 "$analysis" "$test_dir/pasted.png" box_has_text ||
 bounded "$TOOL_LIMIT" xdotool key Return
 listed() {
     [[ "$(pixel "$1" 140 96)" == "$dark" && "$(pixel "$1" 140 124)" == "$dark" &&
-        "$(count_colour "$1" "$first_term" 170 92 500 42)" -gt 20 &&
-        "$(count_colour "$1" "$second_term" 170 92 500 42)" -gt 20 ]]
+        "$(count_hue "$1" "$first_term" 170 92 500 42)" -gt 20 &&
+        "$(count_hue "$1" "$second_term" 170 92 500 42)" -gt 20 ]]
 }
 wait_for_picture 30 "$analysis" "$test_dir/hits.png" listed ||
-    fail "Enter listed no coloured hits (red: $(count_colour "$test_dir/hits.png" "$first_term" 170 92 500 42), cyan: $(count_colour "$test_dir/hits.png" "$second_term" 170 92 500 42))"
+    fail "Enter listed no coloured hits (red: $(count_hue "$test_dir/hits.png" "$first_term" 170 92 500 42), cyan: $(count_hue "$test_dir/hits.png" "$second_term" 170 92 500 42))"
 [[ -n "$shot_copy" ]] && cp "$test_dir/hits.png" "$shot_copy"
 # No fourth row: its block would be at y 134.
 [[ "$(pixel "$test_dir/hits.png" 140 138)" == "$face" ]] || fail "more than three rows"
 # The first row (吾輩は猫である。) holds the first term only.
-[[ "$(count_colour "$test_dir/hits.png" "$second_term" 170 92 500 13)" == 0 ]] ||
+[[ "$(count_hue "$test_dir/hits.png" "$second_term" 170 92 500 13)" == 0 ]] ||
     fail "the first row has a token of the second term"
 
 close_both

@@ -2,6 +2,7 @@
 // for the same selection, and the command around it.
 #include "analysis_window/analysis_snapshot.h"
 #include "app/commands.h"
+#include "app/program.h"
 #include "tests/analysis_window/window_fixture.h"
 
 namespace qelvon::testing {
@@ -24,8 +25,8 @@ bool samePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 TEST_F(AnalysisWindowTest, TheSnapshotIsWhatTheWindowShowsForTheSameSelection) {
     const std::string path = write("a.txt", "b a\nb c\nd\n");
     AnalysisSelection choice;
-    choice.listTab = 1;
-    choice.sortByTerm = 1;
+    choice.listTab = kPosListTab;
+    choice.sortByTerm = kByTerm;
     choice.showCounts = false;
     choice.currentSentence = 2;
     gfx::Bitmap snapshot;
@@ -44,7 +45,7 @@ TEST_F(AnalysisWindowTest, TheSnapshotIsWhatTheWindowShowsForTheSameSelection) {
     then([&] { ui::headless::moveMouse(dialog(), 400, 200); }); // the right pane
     then([&] { ui::headless::turnWheel(dialog(), -120); });     // sentence 2
     then([&] {
-        state().paintScope = kPaintEverything; // the snapshot paints whole
+        state().pendingPaint = kRequestEverything; // the snapshot paints whole
         ui::postMessage(dialog(), ui::WM_PAINT, 0, 0);
     });
     then([&] {
@@ -65,6 +66,7 @@ TEST_F(AnalysisWindowTest, TheSnapshotOfAFileThatCannotBeReadSaysWhy) {
 }
 
 TEST(AnalysisSnapshotCommand, UsageErrorsExitWithTwo) {
+    Program program;
     const Args cases[] = {
         {},
         {"a.txt"},
@@ -83,9 +85,9 @@ TEST(AnalysisSnapshotCommand, UsageErrorsExitWithTwo) {
         {"--encoding", "latin-1", "a.txt", "out.png"},
     };
     for (const Args& args : cases) {
-        EXPECT_EQ(runAnalysisSnapshot(args), 2) << args.size();
+        EXPECT_EQ(runAnalysisSnapshot(program, args), 2) << args.size();
     }
-    EXPECT_EQ(runSnapshotCommand({"--window", "analysis"}), 2);
+    EXPECT_EQ(runSnapshotCommand(program, {"--window", "analysis"}), 2);
 }
 
 } // namespace

@@ -20,6 +20,13 @@ constexpr char kLineBreak[] = "[\x89\xfc\x8d\x73]";     // [改行]
 
 class StandardView : public ::testing::Test {
 protected:
+    // The counter as drawn: in the view tab strip, 8 pixels right of the
+    // view tabs, its cell ending on the strip's outline at y 64.
+    Text counter(const std::string& text) const {
+        const int cell = gfx::metricsOf(theme_.mainFont).height;
+        return {200, 64 - cell, text, kLeft, kMain, kActiveColor};
+    }
+
     std::int32_t paint(const Corpus& corpus, std::int32_t current, int w = 500, int h = 300) {
         bitmap_.resize(w, h, 0x00336699);
         gfx::DeviceContext dc(bitmap_);
@@ -50,7 +57,7 @@ TEST_F(StandardView, TheFirstSentenceShowsTheStartMarkWhereThePreviousWouldBe) {
             (std::vector<Text>{{130, 6, "[SOT]", kLeft, kSmall, kActiveColor},
                                {130, 32, "two" + std::string(kLineBreak), kLeft, kMain, kText},
                                {130, 18, "one" + std::string(kLineBreak), kLeft, kMain, kText},
-                               {128, 18, "   1/   3\x81\xcb", kRight, kMain, kActiveColor}}))
+                               counter("1/3")}))
             << current;
     }
 }
@@ -74,7 +81,7 @@ TEST_F(StandardView, OneSentenceShowsBothMarksAndTheCounterOneOfOne) {
     EXPECT_EQ(textsOf(calls_),
               (std::vector<Text>{{130, 6, "[SOT]", kLeft, kSmall, kActiveColor},
                                  {130, 18, "ABC" + std::string(kLineBreak), kLeft, kMain, kText},
-                                 {128, 18, "   1/   1\x81\xcb", kRight, kMain, kActiveColor},
+                                 counter("1/1"),
                                  {130, 36, "[EOT]", kLeft, kSmall, kActiveColor}}));
 }
 
@@ -93,7 +100,7 @@ TEST_F(StandardView, ATokenOfFiveFieldsFillsItsColumnFromTheBandTop) {
     const unsigned wrapped = single | gfx::kDrawTextExternalLeading | gfx::kDrawTextWordBreak;
     const CellCase expected[] = {
         {{130, 66, 192, 79}, "s", kMain, single},
-        {{130, 79, 192, 90}, "rd", kSmall, wrapped},
+        {{130, 79, 192, 90}, "rd", kSmall, single}, // one line: no second under the next cell
         {{130, 91, 192, 134}, "pos", kSmall, wrapped},
         {{130, 135, 192, 167}, "type", kSmall, wrapped},
         {{130, 179, 192, 211}, "form ", kSmall, wrapped},
@@ -236,15 +243,17 @@ TEST_F(StandardView, AnEmptyCorpusShowsBothMarksAndClearsThePane) {
                                  {130, 36, "[EOT]", kLeft, kSmall, kActiveColor}}));
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{129, 0, 500, 48}, gfx::kFaceColor},
                                                   {{64, 0, 192, 48}, gfx::kFaceColor},
+                                                  {{129, 65, 500, 300}, gfx::kFaceColor},
                                                   {{129, 65, 500, 76}, gfx::kFaceColor},
                                                   {{129, 76, 500, 300}, gfx::kFaceColor}}));
     EXPECT_TRUE(cells().empty());
 }
 
-TEST_F(StandardView, ACounterThatReachesIntoTheLogoLeavesNoDigitsOfTheSentenceBefore) {
+TEST_F(StandardView, ACounterOfFiveDigitsStandsInTheStripAndLeavesNoDigitsOfTheSentenceBefore) {
     std::vector<Sentence> sentences(12345, Sentence{"x", token("x") + "EOS\n"});
     const Corpus many = corpusOf(sentences);
-    // Sentence 10000, then 11999: "10000/12345⇒" is wider than 64 pixels.
+    // Sentence 10000, then 11999: "10000/12345" is wider than the 64
+    // pixels beside the logo.
     paint(many, 10000);
     gfx::DeviceContext dc(bitmap_);
     AnalysisViewState state = initialViewState(300);
@@ -252,18 +261,18 @@ TEST_F(StandardView, ACounterThatReachesIntoTheLogoLeavesNoDigitsOfTheSentenceBe
     calls_.clear();
     dc.setRecorder(&calls_);
     paintStandardView(dc, theme_, state, many, {500, 300});
-    bool cleared = false;
-    for (const Fill& f : fillsOf(calls_)) {
-        cleared = cleared || (f.rect.top == 18 && f.rect.right == 64 && f.rect.left < 64 &&
-                              f.color == gfx::kFaceColor);
-    }
-    EXPECT_TRUE(cleared) << "the band behind the counter, left of x 64";
-    // What is left of x 64 is the new counter alone: the same as a paint
+    const auto texts = textsOf(calls_);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), counter("11999/12345")), texts.end());
+    EXPECT_NE(std::find(fillsOf(calls_).begin(), fillsOf(calls_).end(),
+                        Fill{{193, 48, 500, 64}, gfx::kFaceColor}),
+              fillsOf(calls_).end())
+        << "the strip right of the view tabs is cleared behind the counter";
+    // What the strip shows is the new counter alone: the same as a paint
     // of sentence 11999 on a fresh canvas.
     const gfx::Bitmap second = bitmap_;
     paint(many, 11999);
-    for (int y = 18; y < 31; ++y) {
-        for (int x = 0; x < 64; ++x) {
+    for (int y = 48; y < 64; ++y) {
+        for (int x = 193; x < 500; ++x) {
             ASSERT_EQ(second.at(x, y), bitmap_.at(x, y)) << x << "," << y;
         }
     }

@@ -18,13 +18,13 @@ constexpr int kSmall = -11;
 constexpr int kMain = -12;
 constexpr gfx::ColorRef kText = 0x00404040;
 
-constexpr char kForm[] = "\x8c\x60\x91\xd4";                                   // 形態
-constexpr char kPos[] = "\x95\x69\x8e\x8c";                                    // 品詞
-constexpr char kConj[] = "\x8a\x88\x97\x70";                                   // 活用
-constexpr char kNormal[] = "\x95\x57\x8f\x80";                                 // 標準
-constexpr char kSearch[] = "\x8c\x9f\x8d\xf5";                                 // 検索
-constexpr char kByTerm[] = "\x8d\x80\x96\xda\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 項目でソート
-constexpr char kByCount[] = "\x8c\xc2\x90\x94\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 個数でソート
+constexpr char kForm[] = "\x8c\x60\x91\xd4";                                        // 形態
+constexpr char kPos[] = "\x95\x69\x8e\x8c";                                         // 品詞
+constexpr char kConj[] = "\x8a\x88\x97\x70";                                        // 活用
+constexpr char kNormal[] = "\x95\x57\x8f\x80";                                      // 標準
+constexpr char kSearch[] = "\x8c\x9f\x8d\xf5";                                      // 検索
+constexpr char kByTermLabel[] = "\x8d\x80\x96\xda\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 項目でソート
+constexpr char kByCountLabel[] = "\x8c\xc2\x90\x94\x82\xc5\x83\x5c\x81\x5b\x83\x67"; // 個数でソート
 
 std::vector<gfx::Point> lineTrace(const std::vector<gfx::DrawCall>& calls) {
     std::vector<gfx::Point> points;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Panes, TheListTabStripOpensTheSelectedTabTowardsTheList) {
     canvas(130, 70);
-    state_.listTab = 1;
+    state_.listTab = kPosListTab;
     paintListTabStrip(*dc_, theme_, state_);
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 40, 128, 65}, gfx::kFaceColor},
                                                   {{32, 48, 64, 64}, theme_.lightBrush.color}}));
@@ -87,7 +87,7 @@ TEST_F(Panes, TheListTabIndicatorSaysPercentWhenSharesAreShown) {
 
 TEST_F(Panes, TheViewTabStripClearsTheRightPaneAndDrawsItsOutlineToTheRightEdge) {
     canvas(400, 200);
-    state_.viewMode = 0;
+    state_.viewMode = kStandardView;
     paintViewTabStrip(*dc_, theme_, state_, client_);
     EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{128, 0, 400, 200}, gfx::kFaceColor},
                                                   {{64, 0, 128, 48}, gfx::kFaceColor},
@@ -99,22 +99,38 @@ TEST_F(Panes, TheViewTabStripClearsTheRightPaneAndDrawsItsOutlineToTheRightEdge)
               (std::vector<gfx::Point>{
                   {128, 64}, {128, 64}, {128, 48}, {160, 48}, {160, 64}, {398, 64}}));
     EXPECT_EQ(lines[5].from, (gfx::Point{128, 64}));
-    EXPECT_EQ(lines[5].to, (gfx::Point{128, 200}));
+    EXPECT_EQ(lines[5].to, (gfx::Point{128, 198}));
     EXPECT_EQ(bitmap_.at(397, 64), 0u);
     EXPECT_EQ(bitmap_.at(398, 64), gfx::kFaceColor) << "the outline stops at W - 2";
-    EXPECT_EQ(bitmap_.at(128, 199), 0u);
+    EXPECT_EQ(bitmap_.at(128, 197), 0u);
+    EXPECT_EQ(bitmap_.at(128, 198), gfx::kFaceColor) << "where the left pane's border ends";
 }
 
-TEST_F(Panes, TheLogoLeavesTheWindowsBackgroundAroundTheBowl) {
+// The logo's box above the list tabs is the face round the bowl, whatever
+// was drawn there before; the masked bowl leaves rows 40 and 41, the list
+// tab strip's, as they are round it.
+TEST_F(Panes, TheLogoShowsTheBowlOnTheFace) {
     canvas(70, 50);
     state_.paintScope = kPaintLogo;
     state_.drawnListTab = state_.listTab;
     state_.drawnViewMode = state_.viewMode;
     paintAnalysisWindow(*dc_, theme_, state_, Corpus{}, SearchState{}, client_);
     ASSERT_EQ(only(calls_, Op::BitBlt).size(), 2u);
-    EXPECT_EQ(calls_.size(), 2u) << "scope 2 paints the logo only";
-    EXPECT_EQ(bitmap_.at(0, 0), 0x00336699u) << "the corner is outside the bowl";
+    EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 64, 40}, gfx::kFaceColor}}));
+    EXPECT_EQ(calls_.size(), 3u) << "kPaintLogo paints the logo only";
+    EXPECT_EQ(bitmap_.at(0, 0), gfx::kFaceColor) << "the corner is outside the bowl";
+    EXPECT_EQ(bitmap_.at(0, 41), 0x00336699u);
     EXPECT_EQ(bitmap_.at(66, 10), 0x00336699u);
+}
+
+TEST_F(Panes, TheFormTabIsLabelledBaseFormWhileItShowsThem) {
+    canvas(130, 70);
+    state_.showBaseForms = true;
+    paintListTabStrip(*dc_, theme_, state_);
+    EXPECT_EQ(textsOf(calls_), (std::vector<Text>{{6, 52, "\x8c\xb4\x8c\x60"}, // 原形
+                                                  {38, 52, kPos},
+                                                  {70, 52, kConj},
+                                                  {117, 52, "N", kLeft, kMain}}));
 }
 
 class TermListPane : public Panes {
@@ -143,6 +159,24 @@ Corpus tenForms() {
     corpus.posList = termList({{"noun", 3}, {"verb", 1}});
     corpus.conjList = termList({{"base", 1}});
     return corpus;
+}
+
+TEST_F(TermListPane, TheFormTabShowsTheBaseFormsWhileBHasThemShown) {
+    canvas(130, 400);
+    Corpus corpus = tenForms();
+    corpus.baseList = termList({{"go", 4}, {"be", 2}});
+    state_.showBaseForms = true;
+    paint(corpus);
+    const auto terms = only(calls_, Op::DrawText);
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].text, "go");
+    EXPECT_EQ(terms[1].text, "be");
+    EXPECT_EQ(terms[0].fontHeight, kMain);
+    calls_.clear();
+    state_.listTab = kPosListTab; // the other tabs are as they were
+    paint(corpus);
+    ASSERT_EQ(only(calls_, Op::DrawText).size(), 2u);
+    EXPECT_EQ(only(calls_, Op::DrawText)[0].text, "noun");
 }
 
 TEST_F(TermListPane, HeadingRowsAndCounts) {
@@ -179,7 +213,7 @@ TEST_F(TermListPane, HeadingRowsAndCounts) {
 TEST_F(TermListPane, TheOtherTabsDrawTheirTermsInTheSmallFont) {
     canvas(130, 400);
     const Corpus corpus = tenForms();
-    for (std::uint8_t tab : {1, 2}) {
+    for (ListTab tab : {kPosListTab, kConjListTab}) {
         calls_.clear();
         state_.listTab = tab;
         paint(corpus);
@@ -241,7 +275,7 @@ TEST_F(TermListPane, RowsStopAtTheBottomButTheFirstIsAlwaysDrawn) {
 TEST_F(TermListPane, TheSortBarShowsTheOrderInForceInRed) {
     canvas(130, 200);
     const Corpus corpus = tenForms();
-    for (std::uint8_t byTerm : {0, 1}) {
+    for (SortOrder byTerm : {kByCount, kByTerm}) {
         calls_.clear();
         state_.sortByTerm = byTerm;
         const TermListPaint painted = paint(corpus);
@@ -254,8 +288,8 @@ TEST_F(TermListPane, TheSortBarShowsTheOrderInForceInRed) {
         const gfx::ColorRef termColour = byTerm ? kActiveColor : kInactiveColor;
         const gfx::ColorRef countColour = byTerm ? kInactiveColor : kActiveColor;
         EXPECT_EQ(bar, (std::vector<Text>{{63, 184, "|", kCentre, kSmall, kNumberColor},
-                                          {63, 184, kByTerm, kRight, kSmall, termColour},
-                                          {65, 184, kByCount, kLeft, kSmall, countColour}}));
+                                          {63, 184, kByTermLabel, kRight, kSmall, termColour},
+                                          {65, 184, kByCountLabel, kLeft, kSmall, countColour}}));
     }
 }
 
@@ -296,8 +330,8 @@ TEST_F(Panes, TheRendererClampsTheScrollAndMovesTheSortBarWithTheHeight) {
     paintAnalysisWindow(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(state_.listScroll[0], 10);
     EXPECT_EQ(state_.sortBarRect, (gfx::Rect{4, 132, 122, 146}));
-    EXPECT_EQ(state_.drawnListTab, 0) << "the stale strip was drawn in the same call";
-    EXPECT_EQ(state_.drawnViewMode, 0);
+    EXPECT_EQ(state_.drawnListTab, kFormListTab) << "the stale strip was drawn in the same call";
+    EXPECT_EQ(state_.drawnViewMode, kStandardView);
 }
 
 TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
@@ -310,7 +344,7 @@ TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
     for (const Fill& f : fillsOf(calls_)) {
         EXPECT_NE(f.rect, (gfx::Rect{0, 40, 128, 65})) << "the strip was drawn again";
     }
-    state_.listTab = 2;
+    state_.listTab = kConjListTab;
     calls_.clear();
     paintAnalysisWindow(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(fillsOf(calls_).front(), (Fill{{0, 40, 128, 65}, gfx::kFaceColor}));
@@ -320,9 +354,10 @@ TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
 TEST_F(Panes, AFullRepaintIsFourCallsInTheStagedOrder) {
     canvas(400, 200);
     const Corpus corpus = tenForms();
-    state_.paintScope = kPaintEverything;
+    state_.pendingPaint = kRequestEverything;
     paintStaged(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(state_.paintScope, kPaintRightPane);
+    EXPECT_EQ(state_.pendingPaint, kRequestNothing);
     // The strips, then the logo, then the left pane, then the right pane.
     const auto fills = fillsOf(calls_);
     auto at = [&](const gfx::Rect& r) {

@@ -87,7 +87,8 @@ protected:
     // runs the steps queued before; returns when it closes, or when the
     // steps run out.
     std::intptr_t open(const std::string& path) {
-        return window_->open(owner_, path, fs::file_size(path));
+        window_->load(path, fs::file_size(path));
+        return window_->run(owner_);
     }
 
     // Opens the window on a file of the given bytes with the steps, each

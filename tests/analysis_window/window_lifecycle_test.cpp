@@ -62,6 +62,30 @@ TEST_F(AnalysisWindowTest, TheTitleCountsTheCharactersReplacedByTheGetaMark) {
     EXPECT_EQ(open(path), 0);
 }
 
+// The analyzer may give no token for a piece with text (ChaSen drops a run
+// of 50 katakana or more): the title counts such pieces, whose words the
+// lists miss; a piece of spaces alone, which has none, is not counted.
+TEST_F(AnalysisWindowTest, TheTitleCountsThePiecesWithTextTheAnalyzerGaveNoTokenFor) {
+    analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::Newer, [](std::string_view piece) {
+        return std::optional<std::string>(piece.starts_with("drop") ? std::string("EOS\n")
+                                                                    : standInAnalysis(piece));
+    });
+    AnalysisWindowSetting dropping{theme_, *analyzer_, eggShown_, {}};
+    AnalysisWindow window(dropping);
+    const std::string path = write("drops.txt", "a b\ndrop one\n   \ndrop two\nc\n");
+    then([&] {
+        EXPECT_EQ(window.corpus().sentenceCount, 5);
+        EXPECT_EQ(window.corpus().tokenlessCount, 2);
+        EXPECT_EQ(window.corpus().formTotal(), 3);
+        EXPECT_EQ(ui::windowTitleUtf8(window.window()),
+                  "茶筌v2.3 - 2 文は解析結果が空 - MorphologicalAnalysis - "
+                  "ウインドウサイズは自由に変えられます、マウスホイールで解析行を変更出来ます。");
+        ui::headless::pressKey(window.window(), ui::VK_ESCAPE);
+    });
+    window.load(path, 0);
+    EXPECT_EQ(window.run(owner_), 0);
+}
+
 TEST_F(AnalysisWindowTest, TheOlderAnalyzersTitleBeginsWithItsLabel) {
     analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::Older, [](std::string_view piece) {
         return std::optional<std::string>(standInAnalysis(piece));
@@ -73,7 +97,8 @@ TEST_F(AnalysisWindowTest, TheOlderAnalyzersTitleBeginsWithItsLabel) {
         EXPECT_EQ(ui::windowTitleUtf8(window.window()).substr(0, 10), "茶筌v2.1");
         ui::headless::pressKey(window.window(), ui::VK_ESCAPE);
     });
-    EXPECT_EQ(window.open(owner_, path, 2), 0);
+    window.load(path, 2);
+    EXPECT_EQ(window.run(owner_), 0);
 }
 
 TEST_F(AnalysisWindowTest, TheFirstPaintBuildsTheCorpusOnceAndPaintsEverything) {
@@ -82,12 +107,18 @@ TEST_F(AnalysisWindowTest, TheFirstPaintBuildsTheCorpusOnceAndPaintsEverything) 
         EXPECT_EQ(analyzed_, 2);
         EXPECT_TRUE(window_->corpus().built);
         EXPECT_EQ(window_->corpus().sentenceCount, 2);
-        EXPECT_EQ(state().paintScope, kPaintRightPane) << "the full repaint ends at scope 0";
-        EXPECT_EQ(state().drawnListTab, 0);
+        EXPECT_EQ(state().paintScope, kPaintRightPane)
+            << "the full repaint ends with the right pane";
+        EXPECT_EQ(state().drawnListTab, kFormListTab);
         EXPECT_EQ(state().currentSentence, 1) << "the standard view raised 0 to 1";
-        // Later paints draw again but never build again.
+        // Later paints draw again but never build again; a paint message
+        // that nothing asked for draws nothing.
         record();
         ui::postMessage(dialog(), ui::WM_PAINT, 0, 0);
+    });
+    then([&] {
+        EXPECT_TRUE(calls_.empty());
+        ui::headless::resize(dialog(), 700, 300);
     });
     then([&] {
         EXPECT_EQ(analyzed_, 2);
@@ -116,7 +147,8 @@ TEST_F(AnalysisWindowTest, AFileWithoutASentenceIsAnalysedOnceNotAtEveryPaint) {
         EXPECT_EQ(analyzed_, 1) << "built once per opening";
         ui::headless::pressKey(window.window(), ui::VK_ESCAPE);
     });
-    EXPECT_EQ(window.open(owner_, path, 5), 0);
+    window.load(path, 5);
+    EXPECT_EQ(window.run(owner_), 0);
 }
 
 TEST_F(AnalysisWindowTest, ResizingAndActivationRepaintEverythingAtTheNewSize) {
@@ -204,7 +236,8 @@ TEST_F(AnalysisWindowTest, TheOverlayShowsTheBarFillingAndThenTheSortingText) {
         EXPECT_LT(sorting, calls.size()) << "the sorting text follows the bar";
         ui::headless::pressKey(shown, ui::VK_ESCAPE);
     });
-    EXPECT_EQ(window.open(owner_, path, text.size()), 0);
+    window.load(path, text.size());
+    EXPECT_EQ(window.run(owner_), 0);
 }
 
 TEST_F(AnalysisWindowTest, TheBuildPresentsAtMostOneFramePerFrameInterval) {
@@ -227,7 +260,8 @@ TEST_F(AnalysisWindowTest, TheBuildPresentsAtMostOneFramePerFrameInterval) {
     AnalysisWindowSetting setting{theme_, *analyzer_, eggShown_, {}};
     AnalysisWindow window(setting);
     then([&] { ui::headless::pressKey(shown, ui::VK_ESCAPE); });
-    EXPECT_EQ(window.open(owner_, path, text.size()), 0);
+    window.load(path, text.size());
+    EXPECT_EQ(window.run(owner_), 0);
     EXPECT_GE(last - first, 5) << "the bar is seen to move";
     EXPECT_LE(last - first, 200 / 16 + 1);
 }
@@ -337,7 +371,7 @@ TEST_F(AnalysisWindowTest, OpeningAgainReadsTheFileAfreshWithTheStartingSelectio
     const std::string path = write("a.txt", "a b\n");
     input([&] { ui::headless::moveMouse(dialog(), 40, 55); },
           [&] {
-              EXPECT_EQ(state().listTab, 1);
+              EXPECT_EQ(state().listTab, kPosListTab);
               ui::headless::pressKey(dialog(), '5');
           });
     then([&] {
@@ -352,8 +386,8 @@ TEST_F(AnalysisWindowTest, OpeningAgainReadsTheFileAfreshWithTheStartingSelectio
         EXPECT_EQ(window_->fileImage().size, 8u);
         EXPECT_EQ(window_->corpus().sentenceCount, 2);
         EXPECT_EQ(window_->corpus().formTotal(), 4);
-        EXPECT_EQ(state().listTab, 0);
-        EXPECT_EQ(state().viewMode, 0);
+        EXPECT_EQ(state().listTab, kFormListTab);
+        EXPECT_EQ(state().viewMode, kStandardView);
         EXPECT_TRUE(state().showCounts);
         ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
     });
@@ -378,7 +412,8 @@ TEST_F(AnalysisWindowTest, AnUnreadableFileGivesAMessageOwnedByTheCounterWindowA
     for (const Case& c : cases) {
         const std::string path = c.make();
         const std::size_t boxesBefore = ui::headless::messageBoxes().size();
-        EXPECT_EQ(window_->open(owner_, path, 10), -1) << c.name;
+        window_->load(path, 10);
+        EXPECT_EQ(window_->run(owner_), -1) << c.name;
         ASSERT_EQ(ui::headless::messageBoxes().size(), boxesBefore + 1) << c.name;
         const auto& box = ui::headless::messageBoxes().back();
         EXPECT_EQ(box.owner, owner_);
@@ -396,7 +431,8 @@ TEST_F(AnalysisWindowTest, AFileWithoutReadPermissionIsNamedWithTheReason) {
     }
     const std::string path = write("locked.txt", "a\n");
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(window_->open(owner_, path, 2), -1);
+    window_->load(path, 2);
+    EXPECT_EQ(window_->run(owner_), -1);
     ASSERT_FALSE(ui::headless::messageBoxes().empty());
     EXPECT_NE(ui::headless::messageBoxes().back().text.find("Permission denied"),
               std::string::npos);
@@ -413,7 +449,8 @@ TEST_F(AnalysisWindowTest, TheImageHoldsExactlyTheBytesReadWhateverTheStatusSaid
         EXPECT_EQ(image.bytes[image.size + 2], '\x0A');
         ui::headless::pressKey(dialog(), ui::VK_ESCAPE);
     });
-    EXPECT_EQ(window_->open(owner_, "/proc/self/status", 0), 0);
+    window_->load("/proc/self/status", 0);
+    EXPECT_EQ(window_->run(owner_), 0);
 }
 
 } // namespace

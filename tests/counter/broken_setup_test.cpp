@@ -2,7 +2,6 @@
 // cannot read (CHASENRC names no file, see CMakeLists.txt): the library
 // would end any process that configured it, so the window only looks for
 // it; it opens, counts, and names the library in its idle picture.
-#include "analysis/analyzer/analyzer.h"
 #include "tests/counter/counter_fixture.h"
 
 #include <cstdlib>
@@ -15,13 +14,13 @@ TEST_F(CounterWindowTest, OpensAndCountsWhateverTheAnalyzersSetUp) {
     const std::string path = write("broken.txt", "\x82\xa0"
                                                  "abc");
     start(path);
-    EXPECT_TRUE(analyzerLoaded());
-    EXPECT_EQ(analyzerKind(), AnalyzerKind::Newer);
+    EXPECT_TRUE(analyzer_->loaded());
+    EXPECT_EQ(analyzer_->kind(), AnalyzerKind::Newer);
     EXPECT_EQ(counterState().tally.doubleByteCount, 1);
     EXPECT_EQ(counterState().tally.asciiCount, 3);
     auto& calls = record();
     counterState().tally = {};
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     bool label = false;
     for (const DrawnText& text : textsOf(calls)) {
         label = label || text.text == "\x92\x83\xe2\xa3v2.3"; // 茶筌v2.3

@@ -69,10 +69,10 @@ protected:
         counterState().manuscript = manuscript;
         counterState().fileEncoding = encoding;
         counterState().stale = stale;
-        paintCounter(1);
-        paintCounter(2);
-        paintCounter(3);
-        paintCounter(4);
+        paintCounter(kResultLabels);
+        paintCounter(kMainCounts);
+        paintCounter(kBreakdown);
+        paintCounter(kManuscript);
     }
 
     // The ink a text has when drawn by itself, far from any edge, with the
@@ -113,7 +113,7 @@ protected:
 TEST_F(CounterPictures, TheIdlePictureIsWholeInAWindowWidenedAroundItsCentre) {
     start();
     auto& calls = record();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     const gfx::Rect client = ui::getClientRect(window_);
     EXPECT_EQ(client.height(), 150);
     EXPECT_GT(client.width(), 122) << "the prompt does not fit in 122 pixels with this font";
@@ -144,7 +144,7 @@ TEST_F(CounterWindowTest, IdlePictureWithoutAnAnalyzer) {
     analyzer_ = AnalyzerBinding::standIn(AnalyzerKind::None, {});
     start();
     auto& calls = record();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     const gfx::Rect client = ui::getClientRect(window_);
     const int centre = 63 + (client.width() - 122) / 2;
     ASSERT_FALSE(calls.empty());
@@ -170,7 +170,7 @@ TEST_F(CounterWindowTest, IdlePictureWithTheNewerAnalyzer) {
     ASSERT_TRUE(analyzer_->loaded()) << "the stand-in library is first on the search path";
     ASSERT_EQ(analyzer_->kind(), AnalyzerKind::Newer);
     auto& calls = record();
-    paintCounter(0);
+    paintCounter(kIdlePicture);
     const int centre = 63 + (ui::getClientRect(window_).width() - 122) / 2;
     EXPECT_EQ(textsOf(calls), (std::vector<DrawnText>{{kCentre, centre, 16, kPrompt1},
                                                       {kCentre, centre, 30, kPrompt2},
@@ -354,18 +354,21 @@ TEST_F(CounterPictures, EveryCountIsShownExactlyAndWhole) {
         EXPECT_EQ(ui::getClientRect(window_).height(), 211);
     }
     // The window narrows again for smaller counts, but never below the idle
-    // picture's width.
+    // picture's width (the manuscript figures' lines may need a little more
+    // than it, which the idle picture gives back).
+    const int widest = ui::getClientRect(window_).width();
     showResult({1, 0, 0, 0, 0, 0, 0, 0});
     const int resultWidth = ui::getClientRect(window_).width();
-    paintCounter(0);
-    EXPECT_EQ(ui::getClientRect(window_).width(), resultWidth);
+    EXPECT_LT(resultWidth, widest);
+    paintCounter(kIdlePicture);
+    EXPECT_GE(resultWidth, ui::getClientRect(window_).width());
 }
 
 TEST_F(CounterWindowTest, OtherStagesDrawNothing) {
     start();
     auto& calls = record();
-    EXPECT_TRUE(paintCounter(5));
-    EXPECT_TRUE(paintCounter(255));
+    EXPECT_TRUE(paintCounter(static_cast<CounterStage>(5)));
+    EXPECT_TRUE(paintCounter(static_cast<CounterStage>(255)));
     EXPECT_TRUE(calls.empty());
 }
 
@@ -473,29 +476,72 @@ TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
     EXPECT_EQ(ui::getClientRect(window_).height(), 211);
 }
 
+// The red channel of the colour c blended over the face at the coverage
+// alpha, as the canvas blends a glyph's pixel.
+int blendedOverFace(int c, int alpha) {
+    const int face = static_cast<int>(gfx::redOf(gfx::kFaceColor));
+    return (c * alpha + face * (255 - alpha) + 127) / 255;
+}
+
+// The coverages at which the colour c over the face gives the red value d.
+std::vector<int> coveragesGiving(int c, int d) {
+    std::vector<int> alphas;
+    for (int alpha = 0; alpha <= 255; ++alpha) {
+        if (blendedOverFace(c, alpha) == d) {
+            alphas.push_back(alpha);
+        }
+    }
+    return alphas;
+}
+
 // Counts whose file has gone are kept but drawn grey: the labels stay in
 // the text colour, every number, the encoding and the manuscript figures
-// turn grey.
+// turn grey. Glyphs are smoothed: a text's darkest pixel is its colour at
+// the greatest coverage of its glyphs, which the font decides; the stale
+// picture's darkest pixel of a number must be grey at the coverage the
+// fresh one shows.
 TEST_F(CounterPictures, StaleCountsAreDrawnGrey) {
     start();
     const CharTally t{.doubleByteCount = 1000, .asciiCount = 345, .unmappedCount = 9};
+    struct Place {
+        int left, right, top;
+        bool number;
+    };
+    std::vector<Place> places;
+    for (int y : {18, 32, 46, 64, 102}) {
+        places.push_back({64, 0, y, true});
+        places.push_back({0, 64, y, false});
+    }
+    places.push_back({0, 0, 164, true}); // the encoding
+    for (int y : {183, 197, 211, 225}) { // the manuscript figures
+        places.push_back({64, 0, y, true});
+        places.push_back({0, 64, y, false});
+    }
+    std::vector<int> fresh;
     for (bool stale : {false, true}) {
         showResult(t, text::Encoding::Utf8, stale, {1300, 1300, 70});
         const gfx::Bitmap& b = pixels();
-        // Glyphs are smoothed: the darkest pixel of a text is its colour or
-        // a little lighter.
-        auto inColour = [](int darkest, int colour) {
-            return darkest >= colour && darkest < colour + 0x10;
-        };
-        const int numbers = stale ? 0x80 : 0x40;
-        for (int y : {18, 32, 46, 64, 102}) {
-            EXPECT_PRED2(inColour, darkestInk(b, 64, b.width(), y), numbers) << "number at y " << y;
-            EXPECT_PRED2(inColour, darkestInk(b, 0, 64, y), 0x40) << "label at y " << y;
-        }
-        EXPECT_PRED2(inColour, darkestInk(b, 0, b.width(), 164), numbers) << "the encoding";
-        for (int y : {183, 197, 211, 225}) { // the manuscript figures
-            EXPECT_PRED2(inColour, darkestInk(b, 64, b.width(), y), numbers) << "value at y " << y;
-            EXPECT_PRED2(inColour, darkestInk(b, 0, 64, y), 0x40) << "label at y " << y;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Place& p = places[i];
+            const int darkest = darkestInk(b, p.left, p.right ? p.right : b.width(), p.top);
+            if (!stale) {
+                // Drawn in the text colour, at a coverage of at least 3/4.
+                const std::vector<int> alphas = coveragesGiving(0x40, darkest);
+                EXPECT_TRUE(!alphas.empty() && alphas.back() >= 192)
+                    << "darkest " << darkest << " at " << p.left << "," << p.top;
+                fresh.push_back(darkest);
+                continue;
+            }
+            if (!p.number) {
+                EXPECT_EQ(darkest, fresh[i]) << "label at y " << p.top;
+                continue;
+            }
+            bool grey = false;
+            for (int alpha : coveragesGiving(0x40, fresh[i])) {
+                grey = grey || blendedOverFace(0x80, alpha) == darkest;
+            }
+            EXPECT_TRUE(grey) << "number at " << p.left << "," << p.top << ": " << darkest
+                              << " after " << fresh[i];
         }
     }
 }

@@ -68,7 +68,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         // The stand-in library first on the search path.
-        analyzer_ = AnalyzerBinding::loadLibrary();
+        analyzer_ = AnalyzerBinding::findInstalled();
     }
     void TearDown() override {
         ui::headless::recordDrawCalls(window_, nullptr);
@@ -81,7 +81,7 @@ protected:
     void start(const std::string& path = "") {
         counter_ = std::make_unique<CounterWindow>(theme_, *analyzer_);
         counter_->setAnalysisWindowOpener(opener_);
-        ASSERT_TRUE(counter_->start(path));
+        ASSERT_TRUE(counter_->open(path));
         window_ = counter_->window();
         ui::headless::runUntilIdle();
     }
@@ -89,8 +89,8 @@ protected:
     // The counter window's own parts, as the tests reach them.
     CounterState& counterState() { return counter_->state(); }
     bool countFile(const std::string& path) { return counter_->countFile(path); }
-    bool paintCounter(unsigned stage) { return counter_->paintCounter(stage); }
-    int runCounterLoop() { return counter_->runLoop(); }
+    bool paintCounter(CounterStage stage) { return counter_->paintCounter(stage); }
+    int runCounterLoop() { return counter_->run(); }
 
     std::string write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_ / name;

@@ -278,6 +278,8 @@ TEST_F(CounterWindowTest, APathThatCannotBeCountedIsNamedWithWhatIsWrong) {
 }
 
 TEST_F(CounterWindowTest, APipeIsNotWaitedFor) {
+    int opened = 0;
+    opener_ = [&](ui::Window, const std::string&, std::uint64_t) { ++opened; };
     const std::string fifo = (dir_ / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     start(fifo); // no writer: opening it for reading as usual would wait for ever
@@ -285,6 +287,12 @@ TEST_F(CounterWindowTest, APipeIsNotWaitedFor) {
     EXPECT_EQ(counterState().watchedPath, fifo);
     ui::headless::runFor(3000);
     EXPECT_TRUE(counterState().interactiveCount) << "the run never got to count";
+    // Space reads nothing the count refused: the analysis window would wait
+    // in its open for ever.
+    ASSERT_TRUE(analyzer_->loaded());
+    ui::headless::pressKey(window_, ui::VK_SPACE);
+    ui::headless::runUntilIdle();
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(CounterWindowTest, TheTimerRestartsOnEveryMessageAndTicksAfterThreeQuietSeconds) {

@@ -12,9 +12,14 @@
 #   no file         the idle picture, its prompt inside the window;
 #   a missing path  the title and the picture say so, stderr why;
 #   a 16 GiB file   (sparse) Esc while it is counted ends the program at once.
+# Under a window manager (QELVON_WINDOW_MANAGER, see real_window.bash) the
+# window is also typed normal, offers no maximize, and its close box pressed
+# through the manager ends the program as Esc does, during the long count
+# too.
 #   real_window_test.sh QELVON FILE [SCREENSHOT.png]
 # Each picture is kept beside SCREENSHOT.png (-utf8, -seven-digits,
-# -eight-digits, -idle, -missing, -counting). Exits 77 (skipped) when no X server can be started.
+# -eight-digits, -idle, -missing, -counting). Exits 77 (skipped) when no X
+# server can be started.
 set -euo pipefail
 source "$(dirname "$0")/../support/real_window.bash"
 qelvon="$1"
@@ -70,6 +75,14 @@ end_with_esc() {
     [[ "$exit_status" == 0 ]] || fail "the program ended with status $exit_status"
 }
 
+# end_with_close_box: under a window manager, the close box pressed through
+# it ends the program with status 0, as Esc does.
+end_with_close_box() {
+    press_close_box "$wid"
+    wait_for_exit 30 "$app_pid" || fail "the close box did not end the program within 30 s"
+    [[ "$exit_status" == 0 ]] || fail "the program ended with status $exit_status"
+}
+
 title_is() { # EXPECTED
     local title
     title="$(bounded "$TOOL_LIMIT" xdotool getwindowname "$wid")"
@@ -110,7 +123,12 @@ for y in 155 169 183 197; do
     [[ $(ink "$shot" 8 "$y" 56 12) -gt 0 ]] || fail "no manuscript label left of x 64 at y $y"
     [[ $(ink "$shot" 64 "$y" 50 12) -gt 0 ]] || fail "no manuscript value right of x 64 at y $y"
 done
-end_with_esc
+if under_window_manager; then
+    check_window_manager_hints "$wid" normal - fixed
+    end_with_close_box
+else
+    end_with_esc
+fi
 
 # --- The same text in UTF-8: the same counts, and the encoding under them.
 utf8="$test_dir/$name-utf8.txt"
@@ -165,9 +183,17 @@ width=$(width_of "$eight_shot")
 [[ $width -gt $(width_of "$shot") ]] || fail "the window did not widen for eight digits ($width)"
 for y in 32 50; do
     read -r first last <<< "$(ink_span "$eight_shot" "$y")"
-    ((last >= 64 + 60 && last <= width - 3)) ||
-        fail "the line at y $y ends at x $last in a window $width wide"
+    ((last <= width - 3)) || fail "the line at y $y ends at x $last in a window $width wide"
+    declare "last_$y=$last"
 done
+# The file is all ASCII: the total (y 50) is the ASCII count (y 32) with 字
+# after it. Both numbers are drawn alike from x 64, and the 字 stands inside
+# the window after the total, so the eight digits are whole.
+convert "$eight_shot" -crop "$((last_32 - 63))x12+64+32" +repage "$test_dir/ascii-count.png"
+convert "$eight_shot" -crop "$((last_32 - 63))x12+64+50" +repage "$test_dir/total-count.png"
+differing="$(compare -metric AE "$test_dir/ascii-count.png" "$test_dir/total-count.png" null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "the total's digits are drawn otherwise than the ASCII count's"
+((last_50 > last_32 + 4)) || fail "no 字 after the total (the line ends at x $last_50)"
 end_with_esc
 
 # --- No file: the idle picture, every line inside the window.
@@ -217,14 +243,22 @@ wait_until 30 counting || fail "the count's progress bar did not show"
 keep "$counting_shot" "-counting"
 focus_window "$wid"
 esc_at=$(_now_ms)
-bounded "$TOOL_LIMIT" xdotool key Escape
-wait_for_exit 10 "$app_pid" || fail "Esc did not end the count within 10 s"
+if under_window_manager; then
+    way="the close box"
+    press_close_box "$wid"
+else
+    way=Esc
+    bounded "$TOOL_LIMIT" xdotool key Escape
+fi
+wait_for_exit 10 "$app_pid" || fail "$way did not end the count within 10 s"
 took=$(($(_now_ms) - esc_at))
 [[ "$exit_status" == 0 ]] || fail "the program ended with status $exit_status"
 rm -f "$huge"
 # The count of the whole file takes far longer; the target (0.5 s) is
 # measured by hand, this bound only shows that the count did not go on.
-((took < 3000)) || fail "the program took $took ms to end after Esc"
-echo "Esc during the count: the program ended $took ms after the key was sent"
+((took < 3000)) || fail "the program took $took ms to end after $way"
+echo "$way during the count: the program ended $took ms after it was pressed"
 
-echo "PASSED: result, UTF-8, seven- and eight-digit and idle pictures whole, the manuscript figures under them; missing path named; Esc ends a long count"
+echo "PASSED${window_manager:+ under $window_manager}: result, UTF-8, seven- and eight-digit" \
+    "and idle pictures whole, the manuscript figures under them; missing path named;" \
+    "$way ends a long count"

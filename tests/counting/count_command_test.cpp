@@ -1,17 +1,21 @@
 // The count command as a user runs it: the real executable, its standard
 // output, standard error and exit status.
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -132,6 +136,44 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
                          "\"manuscriptSheets\":0,\"readingMinutes\":0,\"encoding\":\"CP932\"}\n");
 }
 
+// The tables: one header, then a row a file with its path and every figure
+// in the JSON's order; a path with a comma, a quote or a tab is quoted in
+// CSV and escaped in TSV. Standard input ("-") is counted like its file.
+TEST_F(CountCommand, TablesHaveOneHeaderAndARowAFile) {
+    const fs::path odd = write("a,\"b\"\tc", "x");
+    const std::string figures = "kanaCount,doubleByteCount,asciiCount,total,hiraganaCount,"
+                                "level1Count,level2Count,katakanaCount,nonKanjiCount,unmappedCount,"
+                                "bodyCount,bodyNoSpaceCount,manuscriptRows,manuscriptSheets,"
+                                "readingMinutes";
+    const Outcome csv = run({"--format", "csv", kSample, odd.string()});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    std::string expectedCsv = "\xEF\xBB\xBFpath,";
+    expectedCsv += figures;
+    expectedCsv += ",encoding\r\nsample.sjis,3,11,5,19,1,3,2,4,6,0,19,17,1,1,1,CP932\r\n\"";
+    expectedCsv += dir_.string();
+    expectedCsv += "/a,\"\"b\"\"\tc\",0,0,1,1,0,0,0,0,0,0,1,1,1,1,1,CP932\r\n";
+    EXPECT_EQ(csv.out, expectedCsv);
+    const Outcome tsv = run({"--format", "tsv", odd.string()});
+    std::string expectedTsv = "path,";
+    expectedTsv += figures;
+    expectedTsv += ",encoding\n";
+    std::replace(expectedTsv.begin(), expectedTsv.end(), ',', '\t');
+    expectedTsv += dir_.string();
+    expectedTsv += "/a,\"b\"\\tc\t0\t0\t1\t1\t0\t0\t0\t0\t0\t0\t1\t1\t1\t1\t1\tCP932\n";
+    EXPECT_EQ(tsv.out, expectedTsv);
+    const Outcome json = run({"--format", "json", kSample});
+    EXPECT_EQ(json.out, run({"--json", kSample}).out);
+
+    std::string command = "'" QELVON_BINARY_DIR "/qelvon' count - < ";
+    command += kSample;
+    const test_support::RunResult stdinRun =
+        test_support::runShell(command, std::chrono::seconds(30));
+    EXPECT_EQ(stdinRun.exitCode, 0) << stdinRun.err;
+    std::string fromInput = "-";
+    fromInput += run({kSample}).out.substr(std::string(kSample).size());
+    EXPECT_EQ(stdinRun.out, fromInput);
+}
+
 TEST_F(CountCommand, JsonPathsAreEscaped) {
     const fs::path odd = write("a \"quoted\" \\ name\tand tab", "x");
     const Outcome r = run({"--json", odd.string()});
@@ -233,30 +275,84 @@ TEST_F(CountCommand, WithoutADisplayTheProgramPrintsTheTallyOfItsFile) {
     EXPECT_EQ(bad.status, 2);
 }
 
-TEST_F(CountCommand, ReadsAPipeToItsEnd) {
-    const fs::path fifo = dir_ / "pipe";
+// A FIFO waits for a writer that may never come, and a socket cannot be
+// read as a file: both are refused at once, as a device is, by the count
+// and by the tally printed without a display, and the files after them are
+// still counted.
+TEST_F(CountCommand, RefusesAFifoOrASocketWithoutWaiting) {
+    const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        // Opened without blocking, so that a program that never opens the
-        // pipe cannot hold the test: with no reader yet the open fails.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int fd = -1;
-        while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const fs::path socketPath = dir_ / "socket";
+    const int listener = test_support::bindUnixSocket(socketPath.string());
+    ASSERT_GE(listener, 0);
+    // No writer ever opens the FIFO: a program that waits for one is
+    // stopped at the deadline and fails.
+    deadlineSeconds_ = 10;
+    for (const fs::path& path : {fifo, socketPath}) {
+        SCOPED_TRACE(path.string());
+        const std::string said =
+            "qelvon count: " + path.string() + ": Is a FIFO or a socket, not a file\n";
+        const Outcome text = run({path.string(), kSample});
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.err, said);
+        EXPECT_NE(text.out.find("sample.sjis\n"), std::string::npos) << text.out;
+        const Outcome json = run({"--json", path.string(), kSample});
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.err, said);
+        EXPECT_NE(json.out.find("\"path\":\"sample.sjis\""), std::string::npos) << json.out;
+        const Outcome tally = runQelvon({path.string()}, true);
+        EXPECT_EQ(tally.status, 1);
+        EXPECT_EQ(tally.err, said);
+    }
+    ::close(listener);
+}
+
+// Under a limit of the address space the count takes smaller blocks, or
+// says that memory was short and goes on to the next file; it never
+// aborts, and never prints a label it could not convert. (A limit under
+// which the program cannot even load its libraries ends it with 127, no
+// signal.)
+TEST_F(CountCommand, ShortOfMemoryItSaysSoInsteadOfAborting) {
+    if (QELVON_SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
+    }
+    std::string lines;
+    std::size_t lineCount = 0;
+    for (; lines.size() < 4'000'000; ++lineCount) {
+        lines += "The quick brown fox jumps over the lazy dog, again and again.\n";
+    }
+    const std::string total = "合計 : " + std::to_string(lines.size() - lineCount) + " 字";
+    const fs::path file = write("big.txt", lines);
+    int counted = 0;
+    for (int limit = 20000; limit <= 44000; limit += 1000) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+        const test_support::RunResult r = test_support::runShell(
+            "ulimit -v " + std::to_string(limit) +
+                " && exec '" QELVON_BINARY_DIR "/qelvon' count '" + file.string() + "' " + kSample,
+            std::chrono::seconds(20));
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_GE(r.exitCode, 0) << "ended by a signal: " << r.err;
+        ASSERT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+        if (r.exitCode == 127) {
+            continue; // the libraries could not be loaded
         }
-        if (fd >= 0) {
-            ::fcntl(fd, F_SETFL, 0);
-            const char bytes[] = "\x82\xa0"
-                                 "abc";
-            [[maybe_unused]] ssize_t n = ::write(fd, bytes, sizeof bytes - 1);
-            ::close(fd);
+        if (r.exitCode == 0) {
+            EXPECT_NE(r.out.find(total), std::string::npos) << r.out;
+            ++counted;
+        } else {
+            // Memory too short for the file's blocks, or for the program's
+            // own tables at its start (then nothing is printed).
+            EXPECT_EQ(r.exitCode, 1);
+            if (r.err == "qelvon: not enough memory\n") {
+                EXPECT_EQ(r.out, "");
+                continue;
+            }
+            EXPECT_EQ(r.err,
+                      "qelvon count: " + file.string() + ": Not enough memory to count it\n");
         }
-    });
-    const Outcome r = run({"--json", fifo.string()});
-    writer.join();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"doubleByteCount\":1,\"asciiCount\":3"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("sample.sjis\n"), std::string::npos) << r.out;
+    }
+    EXPECT_GT(counted, 0);
 }
 
 // A device such as /dev/zero never ends: it is refused, not read for ever,
@@ -282,8 +378,10 @@ TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
                                                {"--encoding", "latin-1", kSample}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: qelvon count [--encoding E] [--json] FILE..."),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find("usage: qelvon count [--encoding E] [--format text|tsv|csv|json] [--json] "
+                       "FILE..."),
+            std::string::npos)
             << r.err;
         EXPECT_EQ(r.out, "");
     }

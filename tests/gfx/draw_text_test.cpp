@@ -116,7 +116,12 @@ TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
     clipped.dc.drawText(r, testing::kHiragana, 0);
     unclipped.dc.drawText(r, testing::kHiragana, kDrawTextNoClip);
     EXPECT_LE(inkBounds(clipped.bitmap, kPaper).right, 20);
-    EXPECT_GT(inkBounds(unclipped.bitmap, kPaper).right, 100);
+    // Unclipped, the line runs on to its end: its last glyph's ink ends
+    // within its advance.
+    const int extent = unclipped.dc.textExtent(testing::kHiragana).cx;
+    ASSERT_GT(extent, 4 * 20);
+    EXPECT_LE(inkBounds(unclipped.bitmap, kPaper).right, extent);
+    EXPECT_GE(inkBounds(unclipped.bitmap, kPaper).right, extent - 3);
 }
 
 TEST(DrawText, CalcRectMeasuresAndDrawsNothing) {

@@ -44,12 +44,20 @@ TEST(Fonts, JapaneseGlyphsHaveInkAndFullWidth) {
     EXPECT_GE(ink.height(), 8);
 }
 
-TEST(Fonts, TheWindowsGothicIsTheInstalledJapaneseProportionalGothic) {
+// Ume UI Gothic, whose 12- and 11-pixel cells are the pitches the windows
+// were laid out for; IPAPGothic where it is not installed.
+TEST(Fonts, TheWindowsGothicIsUmeUiGothicAndWithoutItIpaPGothic) {
+    const char* ume = "/usr/share/fonts/truetype/horai-umefont/ume-ugo4.ttf";
     const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
-    if (!std::filesystem::exists(ipa)) {
-        GTEST_SKIP() << "IPAPGothic is not installed";
+    if (std::filesystem::exists(ume)) {
+        EXPECT_EQ(gothic(-12).face->key().file, ume);
+        EXPECT_EQ(metricsOf(gothic(-12)).height, 12);
+        EXPECT_EQ(metricsOf(gothic(-11)).height, 11);
+    } else if (std::filesystem::exists(ipa)) {
+        EXPECT_EQ(gothic(-12).face->key().file, ipa);
+    } else {
+        GTEST_SKIP() << "neither Ume UI Gothic nor IPAPGothic is installed";
     }
-    EXPECT_EQ(gothic(-12).face->key().file, ipa);
 }
 
 TEST(Fonts, AnUnknownFaceFallsBackToAFontWithJapaneseGlyphs) {

@@ -20,7 +20,8 @@ grep -q '^Name\[ja\]=' "$entry" && grep -q '^Comment\[ja\]=' "$entry" || fail "J
 
 page=$(MANWIDTH=80 man -l "$stage/usr/share/man/man1/qelvon.1.gz" 2>/dev/null)
 for word in "qelvon count" "qelvon analyze" "qelvon search" "qelvon spectrum" "qelvon snapshot" \
-    --encoding --json --list --order --field --headless ENCODINGS "EXIT STATUS" euc-jp; do
+    --encoding --json --list --order --field --headless --scale QELVON_SCALE ENCODINGS "EXIT STATUS" \
+    euc-jp; do
     grep -qE -- "${word// / +}" <<<"$page" || fail "manual page lacks $word"
 done
 

@@ -9,7 +9,11 @@
 # S opens a fresh window, Esc closes it. The file edited, the analysis
 # window closed and opened again: S shows the new file's spectrum. Esc
 # closes the analysis window, Esc in the counter window ends the program
-# with status 0.
+# with status 0. Under a window manager (QELVON_WINDOW_MANAGER, see
+# real_window.bash) the spectrum window is typed a modal dialog over the
+# analysis window, offers no maximize, and its close box pressed through
+# the manager closes it as Esc does (it has no system menu: on the original
+# platform no close box).
 #   spectrum_key_test.sh QELVON FIXTURE [SCREENSHOT.png]
 # The screenshots of the graph and of the readout are left in SCREENSHOT.png
 # and SCREENSHOT-readout.png when a name is given.
@@ -25,10 +29,6 @@ shot_copy="${3:-}"
 require_tools xdotool xwininfo import convert compare
 start_xvfb 1024x768
 
-# The dialog's client area: the template's 151 x 65 units through the base
-# units of the 12-pixel Gothic; 終了 at (193, 73), 61 x 31.
-spectrum_size=(264 106)
-quit_centre=(223 88)
 column=100
 # The pointer's row over the graph; the readout does not look at it.
 pointer_y=30
@@ -58,10 +58,16 @@ differing() {
     compare -metric AE "$a" "$b" null: 2>&1 || true
 }
 same_pixels() { [[ "$(differing "$@")" == 0 ]]; } # reference shot
+snapshot "$file" "$test_dir/snapshot.png"
+# The dialog's client area: the template's 151 x 65 units through the base
+# units of the 12-pixel Gothic, which its font decides (264 x 98 with Ume UI
+# Gothic's 12-pixel cell, 264 x 106 with IPAPGothic's 13), as the snapshot
+# shows it; 終了 at the units (110, 45), 35 x 19, round (223, 82) or (223, 88).
+spectrum_size=($(identify -format '%w %h' "$test_dir/snapshot.png"))
+base_y=$(((spectrum_size[1] * 8 + 32) / 65))
+quit_centre=(223 $(((45 * base_y + 4) / 8 + (19 * base_y + 4) / 16)))
 # The readout's two lines, left of the button.
 readout_band="193x${spectrum_size[1]}+0+64"
-
-snapshot "$file" "$test_dir/snapshot.png"
 for x in $((column - 1)) $column $((column + 1)); do
     snapshot "$file" "$test_dir/snapshot-$x.png" "$x"
 done
@@ -93,6 +99,7 @@ open_spectrum() {
     wait_for_window 30 '^ Spectre$' "${spectrum_size[@]}" ||
         fail "S opened no ${spectrum_size[0]} x ${spectrum_size[1]} window ' Spectre' within 30 s"
     spectrum="$window_id"
+    check_window_manager_hints "$spectrum" dialog "$analysis" fixed
     wait_for_picture 30 "$spectrum" "$test_dir/spectrum.png" same_pixels "$1" ||
         fail "the spectrum window is not its snapshot: $(differing "$1" "$test_dir/spectrum.png")" \
             "pixels differ"
@@ -128,12 +135,18 @@ wait_until 30 spectrum_closed || fail "the click on 終了 did not close the spe
 is_running "$app_pid" || fail "the program ended with the spectrum window"
 
 # The analysis window takes keys again: S opens a new window, without the
-# readout; Esc closes it.
+# readout; Esc (under a window manager its close box) closes it.
 bounded "$TOOL_LIMIT" xdotool mousemove 1023 767
 open_spectrum "$test_dir/snapshot.png"
-focus_window "$spectrum"
-bounded "$TOOL_LIMIT" xdotool key Escape
-wait_until 30 spectrum_closed || fail "Esc did not close the spectrum window"
+way=Esc
+if under_window_manager; then
+    way="the close box"
+    press_close_box "$spectrum"
+else
+    focus_window "$spectrum"
+    bounded "$TOOL_LIMIT" xdotool key Escape
+fi
+wait_until 30 spectrum_closed || fail "$way did not close the spectrum window"
 
 # The file edited (its first 25 lines kept): the analysis window opened again
 # shows the new spectrum.
@@ -152,7 +165,8 @@ bounded "$TOOL_LIMIT" xdotool key Escape
 wait_until 30 spectrum_closed || fail "Esc did not close the second spectrum window"
 
 close_both
-echo "PASSED: S opened ' Spectre' (${spectrum_size[0]} x ${spectrum_size[1]}, $colours colours" \
-    "in the graph), the pointer over column $column showed its readout ($printed as" \
-    "qelvon spectrum prints bin $column), a click on 終了 closed it, S and Esc again, the edited" \
-    "file's spectrum after reopening, Esc closed both with status 0"
+echo "PASSED${window_manager:+ under $window_manager}: S opened ' Spectre'" \
+    "(${spectrum_size[0]} x ${spectrum_size[1]}, $colours colours in the graph), the pointer over" \
+    "column $column showed its readout ($printed as qelvon spectrum prints bin $column), a click" \
+    "on 終了 closed it, S and $way again, the edited file's spectrum after reopening, both" \
+    "closed with status 0"

@@ -206,32 +206,53 @@ TEST_F(SpectrumPainters, AShortValueAfterALongOneShowsOnlyItself) {
     EXPECT_EQ(differingPixels(canvas, readoutAlone(theme, bins, 11, kWidth)), 0);
 }
 
+// The face-coloured canvas with one text drawn on it at (32, y).
+gfx::Bitmap lineAlone(const Theme& theme, int y, const std::string& text) {
+    gfx::Bitmap line(kWidth, kHeight, gfx::kFaceColor);
+    gfx::DeviceContext dc(line);
+    dc.selectFont(theme.mainFont);
+    dc.setBackgroundMode(gfx::BackgroundMode::Transparent);
+    dc.textOut(32, y, text);
+    return line;
+}
+
+// The first and last rows holding ink of a picture's columns from x 32.
+std::pair<int, int> inkRows(const gfx::Bitmap& b) {
+    int first = kHeight;
+    int last = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 32; x < kWidth; ++x) {
+            if (b.at(x, y) != gfx::kFaceColor) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+    }
+    return {first, last};
+}
+
 TEST_F(SpectrumPainters, TheSecondLineDoesNotEraseTheFirstLinesLowestRow) {
-    // Rows 70-81 hold only the first line's ink: they must be as the
-    // magnitude alone draws them, decimal point included.
+    // The rows above the second line's ink hold only the first line's: they
+    // must be as the magnitude alone draws them, down to its lowest row of
+    // ink (the decimal point's, in some fonts in the second line's cell).
     SpectrumBins bins = zeroBins();
     bins[20] = {5.407, 0.0, 1.3222};
     gfx::Bitmap readout = readoutAlone(theme, bins, 20, kWidth);
-    gfx::Bitmap line(kWidth, kHeight, gfx::kFaceColor);
-    {
-        gfx::DeviceContext dc(line);
-        dc.selectFont(theme.mainFont);
-        dc.setBackgroundColor(gfx::kFaceColor);
-        dc.textOut(32, 70, "5.4070");
-    }
-    int ink = 0;
-    for (int y = 70; y < 82; ++y) {
+    gfx::Bitmap line = lineAlone(theme, 70, "5.4070");
+    const auto [firstOfFirst, lastOfFirst] = inkRows(line);
+    const int firstOfSecond = inkRows(lineAlone(theme, 80, "255.76")).first;
+    ASSERT_LT(lastOfFirst, firstOfSecond) << "the two lines' ink shares no row";
+    ASSERT_GE(firstOfFirst, 70);
+    for (int y = 70; y < firstOfSecond; ++y) {
         for (int x = 32; x < kWidth; ++x) {
             ASSERT_EQ(readout.at(x, y), line.at(x, y)) << "(" << x << ", " << y << ")";
-            ink += line.at(x, y) != gfx::kFaceColor;
         }
     }
-    EXPECT_GT(ink, 0);
-    int inkOnRow80 = 0;
+    int inkOnLowestRow = 0;
     for (int x = 32; x < kWidth; ++x) {
-        inkOnRow80 += readout.at(x, 80) != gfx::kFaceColor;
+        inkOnLowestRow += readout.at(x, lastOfFirst) != gfx::kFaceColor;
     }
-    EXPECT_GT(inkOnRow80, 0) << "the first line's lowest row of ink is gone";
+    EXPECT_GT(inkOnLowestRow, 0) << "the first line's lowest row of ink is gone";
 }
 
 TEST_F(SpectrumPainters, ReadoutClearsItsBandAndNothingElse) {

@@ -125,11 +125,16 @@ TEST_F(SpectrumSnapshotTest, BadCallsSayWhyAndWriteNothing) {
     const BadCall calls[] = {
         {{(dir / "missing.txt").string(), out.string()}, 1, "missing.txt"},
         {{dir.string(), out.string()}, 1, "is a directory"},
-        {{kFixture}, 2, "usage: qelvon snapshot --window spectrum [--encoding E] FILE OUT.png"},
+        {{kFixture},
+         2,
+         "usage: qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png"},
         {{kFixture, out.string(), "--pointer-x"}, 2, "--pointer-x needs a value"},
         {{kFixture, out.string(), "--pointer-x", "12px"}, 2, "'12px'"},
         {{kFixture, out.string(), "--pointer-x", "70000"}, 2, "'70000'"},
         {{kFixture, out.string(), "--size", "3"}, 2, "unknown option --size"},
+        {{kFixture, out.string(), "--scale", "4"}, 2, "--scale takes 1, 2 or 3, not '4'"},
+        {{kFixture, out.string(), "--scale", "abc"}, 2, "--scale takes 1, 2 or 3, not 'abc'"},
+        {{kFixture, out.string(), "--scale"}, 2, "--scale needs a value"},
     };
     for (const BadCall& call : calls) {
         Outcome outcome = run(call.args);

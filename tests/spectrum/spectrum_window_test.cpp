@@ -240,19 +240,20 @@ TEST_F(SpectrumWindowTest, CloseBeforeTheFirstPaintReleasesNothingAndAMoveDrawsN
     std::vector<gfx::DrawCall> calls;
     bool computedEarly = true;
     // The dialog is closed from inside its opening, before any paint.
-    std::intptr_t result = ui::dialogBox(
-        resources::dialogTemplate(resources::kSpectrumDialogId), owner,
-        [&](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
-            std::intptr_t answer = window.spectrumDialogProc(w, m, wp, lp);
-            if (m == ui::WM_INITDIALOG) {
-                ui::headless::recordDrawCalls(w, &calls);
-                window.spectrumDialogProc(w, ui::WM_MOUSEMOVE, 0, ui::makeLParam(100, 30));
-                computedEarly = window.spectrumReady() || window.spectrumBins() != nullptr;
-                window.spectrumDialogProc(w, ui::WM_COMMAND, ui::IDCANCEL, 0);
-                ui::headless::recordDrawCalls(w, nullptr);
-            }
-            return answer;
-        });
+    std::intptr_t result =
+        ui::dialogBox(resources::dialogTemplate(resources::kSpectrumDialogId), owner,
+                      [&](ui::Window w, unsigned m, ui::WParam wp, ui::LParam lp) {
+                          std::intptr_t answer = window.procedure(w, m, wp, lp);
+                          if (m == ui::WM_INITDIALOG) {
+                              ui::headless::recordDrawCalls(w, &calls);
+                              window.procedure(w, ui::WM_MOUSEMOVE, 0, ui::makeLParam(100, 30));
+                              computedEarly =
+                                  window.spectrumReady() || window.spectrumBins() != nullptr;
+                              window.procedure(w, ui::WM_COMMAND, ui::IDCANCEL, 0);
+                              ui::headless::recordDrawCalls(w, nullptr);
+                          }
+                          return answer;
+                      });
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(computedEarly);
     EXPECT_TRUE(calls.empty());

@@ -168,10 +168,17 @@ wait_until() {
     done
 }
 
+# The window manager the test runs under: none (bare Xvfb: no frames, no
+# placing, no focus but what the test gives), or the one that
+# QELVON_WINDOW_MANAGER names (openbox), started by start_xvfb.
+window_manager="${QELVON_WINDOW_MANAGER:-}"
+under_window_manager() { [[ -n "$window_manager" ]]; }
+
 # start_xvfb WIDTHxHEIGHT [SECONDS]: a private X server on a display number it
-# picks itself; DISPLAY is exported once it takes connections. Skips the test
-# when no server can start here; fails when it starts but gives no display in
-# time (default 20 s).
+# picks itself; DISPLAY is exported once it takes connections, and the
+# window manager, if the test runs under one, manages its screen. Skips the
+# test when no server can start here; fails when it starts but gives no
+# display in time (default 20 s).
 start_xvfb() {
     local limit="${2:-20}"
     require_tools Xvfb xdpyinfo
@@ -192,6 +199,91 @@ start_xvfb() {
     export DISPLAY=":$(head -1 "$number")"
     wait_until "$limit" bounded 5 xdpyinfo > /dev/null 2>&1 ||
         fail "Xvfb on $DISPLAY takes no connections after $limit s"
+    under_window_manager && start_window_manager "$limit"
+    return 0
+}
+
+# start_window_manager SECONDS: starts $window_manager on $DISPLAY and waits
+# until it manages the screen (it answers wmctrl -m). Its settings, cache
+# and logs go to the test's folder. Skips the test when it or the tools the
+# tests read it with (wmctrl, xprop) are not installed.
+start_window_manager() {
+    local log="$test_dir/$window_manager.log" home="$test_dir/wm-home"
+    case "$window_manager" in
+    openbox) require_tools openbox wmctrl xprop ;;
+    *) fail "no window manager '$window_manager' known to the tests (openbox)" ;;
+    esac
+    mkdir -p "$home"
+    start_process env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_DATA_HOME="$home/data" openbox --sm-disable > "$log" 2>&1
+    wm_pid=$started_pid
+    _managing() {
+        is_running "$wm_pid" || fail "$window_manager ended at its start: $(tail -3 "$log")"
+        bounded 5 wmctrl -m > /dev/null 2>&1
+    }
+    wait_until "$1" _managing || fail "$window_manager did not manage $DISPLAY within $1 s"
+}
+
+# window_property ID NAME: the value of the window's property as xprop
+# gives it ("A, B" for atoms, "window id # 0x…" for a window), empty when
+# the window has none.
+window_property() {
+    LC_ALL=C.UTF-8 bounded "$TOOL_LIMIT" xprop -id "$1" "$2" 2> /dev/null | sed -n '/not found\.$/d; s/^[^=:]*[=:] *//p'
+}
+
+# check_window_manager_hints ID normal|dialog OWNER_ID|- fixed|sizable: what
+# the window manager read from the window and offers for it, under a window
+# manager (nothing otherwise): its type, for a dialog its modal state and
+# the window it is transient for, and whether the manager lets it be
+# maximized (only a sizable window). Fails the test otherwise.
+check_window_manager_hints() {
+    under_window_manager || return 0
+    local id="$1" kind="$2" owner="$3" frame="$4" type state transient actions
+    type="$(window_property "$id" _NET_WM_WINDOW_TYPE)"
+    state="$(window_property "$id" _NET_WM_STATE)"
+    transient="$(window_property "$id" WM_TRANSIENT_FOR)"
+    actions="$(window_property "$id" _NET_WM_ALLOWED_ACTIONS)"
+    case "$kind" in
+    normal)
+        [[ "$type" == _NET_WM_WINDOW_TYPE_NORMAL ]] || fail "window $id is typed '$type', not normal"
+        [[ "$state" != *_NET_WM_STATE_MODAL* ]] || fail "window $id is modal: $state"
+        ;;
+    dialog)
+        [[ "$type" == _NET_WM_WINDOW_TYPE_DIALOG ]] || fail "window $id is typed '$type', not a dialog"
+        [[ "$state" == *_NET_WM_STATE_MODAL* ]] || fail "dialog $id is not modal: '$state'"
+        [[ "$transient" == "window id # $(printf '0x%x' "$owner")" ]] ||
+            fail "dialog $id is transient for '$transient', not $(printf '0x%x' "$owner")"
+        ;;
+    esac
+    [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] || fail "window $id cannot be closed: $actions"
+    if [[ "$frame" == fixed ]]; then
+        [[ "$actions" != *_NET_WM_ACTION_MAXIMIZE* && "$actions" != *_NET_WM_ACTION_RESIZE* ]] ||
+            fail "the fixed window $id may be maximized or resized: $actions"
+    else
+        [[ "$actions" == *_NET_WM_ACTION_MAXIMIZE_HORZ* && "$actions" == *_NET_WM_ACTION_RESIZE* ]] ||
+            fail "the sizable window $id may not be maximized or resized: $actions"
+    fi
+    echo "$window_manager: window $id ($kind, $frame): $type, state '$state', transient for '$transient'"
+}
+
+# press_close_box ID: the window's close box pressed through the window
+# manager, which sends the window WM_DELETE_WINDOW (wmctrl -c). Only under a
+# window manager.
+press_close_box() {
+    bounded "$TOOL_LIMIT" wmctrl -i -c "$1" || fail "wmctrl could not ask to close window $1"
+}
+
+# window_of_process PID TITLE: the id of the viewable window of the process
+# (as its _NET_WM_PID says) whose title is TITLE exactly; xdotool's search by
+# name does not match every Japanese title. Empty when there is none.
+window_of_process() {
+    local w
+    for w in $(bounded "$TOOL_LIMIT" xdotool search --onlyvisible --pid "$1" 2> /dev/null); do
+        if [[ "$(bounded "$TOOL_LIMIT" xdotool getwindowname "$w" 2> /dev/null)" == "$2" ]]; then
+            echo "$w"
+            return
+        fi
+    done
 }
 
 # find_windows NAME [WIDTH HEIGHT]: the ids of the viewable windows whose

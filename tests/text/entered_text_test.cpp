@@ -1,7 +1,7 @@
 // Text a user enters (an input method's commit, the clipboard) as CP932.
 #include "platform/text/entered_text.h"
 
-#include "tests/analysis/case_name.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "b",
                     "ab",
                     {U'\uFFFD'}},
-        EnteredCase{"LineEndsDropped", "a\r\nb\nc\r", "abc", {}}, EnteredCase{"Empty", "", "", {}}),
+        EnteredCase{"LineEndsComeAsOneLineFeedEach", "a\r\nb\nc\r\rd", "a\nb\nc\n\nd", {}},
+        EnteredCase{"Empty", "", "", {}}),
     CaseName());
 
 } // namespace

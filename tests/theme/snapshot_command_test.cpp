@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "app/program.h"
 #include "platform/gfx/device_context.h"
 #include "theme/theme.h"
 
@@ -19,20 +20,23 @@ std::string scratch(const char* name) {
 }
 
 TEST(SnapshotCommand, UsageErrorsExitWithTwo) {
+    Program program;
     const Args cases[] = {
         {}, {"--demo"}, {"out.png"}, {"--demo", ""}, {"--demo", "a", "b"}, {"--other", "out.png"}};
     for (const Args& args : cases) {
-        EXPECT_EQ(runSnapshotCommand(args), 2) << args.size();
+        EXPECT_EQ(runSnapshotCommand(program, args), 2) << args.size();
     }
 }
 
 TEST(SnapshotCommand, AnUnwritablePathExitsWithOne) {
-    EXPECT_EQ(runSnapshotCommand({"--demo", "/nonexistent-folder/out.png"}), 1);
+    Program program;
+    EXPECT_EQ(runSnapshotCommand(program, {"--demo", "/nonexistent-folder/out.png"}), 1);
 }
 
 TEST(SnapshotCommand, WritesThePictureOnTheFaceColour) {
+    Program program;
     const std::string path = scratch("demo.png");
-    ASSERT_EQ(runSnapshotCommand({"--demo", path}), 0);
+    ASSERT_EQ(runSnapshotCommand(program, {"--demo", path}), 0);
     gfx::Bitmap picture;
     ASSERT_TRUE(gfx::readPng(path, picture));
     std::remove(path.c_str());

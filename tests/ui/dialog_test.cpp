@@ -264,11 +264,14 @@ TEST_F(DialogTest, CloseBoxGivesCloseAndThenCancelByDefault) {
     EXPECT_EQ(dialogOnly(WM_CLOSE).size(), 1u);
 }
 
-TEST_F(DialogTest, WithoutASystemMenuThereIsNoCloseBox) {
+// A window manager's frame has a close box whether the dialog has a system
+// menu or not: without one, its close request is the dialog's Esc.
+TEST_F(DialogTest, WithoutASystemMenuTheCloseBoxGivesCancelAsEscDoes) {
     headless::whenIdle([&] { headless::closeBox(dialog); });
-    headless::whenIdle([&] { headless::pressKey(dialog, VK_ESCAPE); });
-    run(spectrumLikeTemplate(), kNoWindow);
+    EXPECT_EQ(run(spectrumLikeTemplate(), kNoWindow), IDCANCEL);
     EXPECT_TRUE(dialogOnly(WM_CLOSE).empty());
+    ASSERT_EQ(dialogOnly(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(dialogOnly(WM_COMMAND)[0].wParam, makeWParam(IDCANCEL, BN_CLICKED));
 }
 
 TEST_F(DialogTest, LoopWithNoInputLeftEndsWithMinusOneAndQuitIsPassedOn) {
@@ -326,6 +329,25 @@ TEST_F(HeadlessTest, MessageBoxIsModalShowsItsTextAndReturnsOk) {
     EXPECT_EQ(headless::messageBoxes()[0].caption, caption);
     EXPECT_EQ(headless::messageBoxes()[0].text, text);
     EXPECT_EQ(headless::messageBoxes()[0].owner, owner);
+}
+
+// Every way out of the box gives its default button, the close box too;
+// the loop ends on it (the step after it is left over).
+TEST_F(HeadlessTest, MessageBoxEndsWithItsDefaultButtonOnEnterEscAndTheCloseBox) {
+    const std::pair<const char*, std::function<void(Window)>> ways[] = {
+        {"Enter", [](Window box) { headless::pressKey(box, VK_RETURN); }},
+        {"Esc", [](Window box) { headless::pressKey(box, VK_ESCAPE); }},
+        {"close box", [](Window box) { headless::closeBox(box); }},
+    };
+    for (const auto& [name, way] : ways) {
+        Window owner = makeWindow();
+        headless::whenIdle([&, way = way] { way(activeWindow()); });
+        headless::whenIdle([] {});
+        EXPECT_EQ(messageBox(owner, "text", "caption"), IDOK) << name;
+        EXPECT_EQ(headless::pendingSteps(), 1u) << name << " did not end the box";
+        EXPECT_EQ(activeWindow(), owner) << name;
+        // The next box's loop runs the step left over first.
+    }
 }
 
 TEST_F(HeadlessTest, MessageBoxDrawsEachLineAndItsOkButton) {

@@ -1,5 +1,6 @@
 // Input as the windows read it: drops, input-method text, keys, mouse packing.
 #include "platform/ui/internal/input.h"
+#include "platform/ui/message_input.h"
 #include "tests/ui/headless_fixture.h"
 
 namespace ui {
@@ -149,12 +150,12 @@ TEST_F(HeadlessTest, TextInputIsOnOnlyWhileAWindowThatTakesTextIsActive) {
     EXPECT_FALSE(headless::textInputArea());
 }
 
-TEST_F(HeadlessTest, ClipboardTextComesAsOneLineOfCp932) {
+TEST_F(HeadlessTest, ClipboardTextComesAsCp932WithALineFeedForEachLineEnd) {
     makeWindow();
     EXPECT_EQ(getClipboardText().cp932, "");
     headless::setClipboardText("\xe7\x8c\xab\r\n\xe7\x8a\xac\xf0\x9f\x98\x80\n"); // 猫 犬😀
     const text::EnteredText pasted = getClipboardText();
-    EXPECT_EQ(pasted.cp932, "\x94\x4c\x8c\xa2");
+    EXPECT_EQ(pasted.cp932, "\x94\x4c\n\x8c\xa2\n");
     EXPECT_EQ(pasted.leftOut, (std::vector<char32_t>{U'\U0001F600'}));
 }
 
@@ -180,6 +181,45 @@ TEST_F(HeadlessTest, MousePositionsArePackedWithSignedHalves) {
     EXPECT_EQ(only(WM_LBUTTONUP).at(0).lParam, makeLParam(-2, 7));
 }
 
+// A second press soon after the first and close to it is a double click:
+// its WM_LBUTTONDOWN, then WM_LBUTTONDBLCLK. Too late, too far, in another
+// window, or the press after a double click: no double click.
+TEST_F(HeadlessTest, ASecondPressSoonAndCloseIsADoubleClick) {
+    Window window = makeWindow();
+    Window other = makeWindow();
+    auto press = [&](Window w, int x, int y, std::uint32_t afterMs) {
+        headless::advanceClock(afterMs);
+        headless::click(w, x, y);
+    };
+    press(window, 10, 10, 0);
+    press(window, 12, 8, 100); // a double click at (12, 8)
+    press(window, 12, 8, 100); // the third press begins anew
+    press(window, 40, 40, 600);
+    press(window, 40, 40, kDoubleClickMs + 1); // too late
+    press(window, 43, 40, 10);                 // too far
+    press(other, 43, 40, 10);                  // another window
+    press(other, 43, 42, kDoubleClickMs);      // a double click there
+    headless::runUntilIdle();
+    std::vector<testing::Received> downs;
+    for (const testing::Received& r : received) {
+        if (r.message == WM_LBUTTONDOWN || r.message == WM_LBUTTONDBLCLK) {
+            downs.push_back(r);
+        }
+    }
+    std::vector<unsigned> kinds;
+    for (const testing::Received& r : downs) {
+        kinds.push_back(r.message);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK,
+                                     WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
+                                     WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    ASSERT_EQ(only(WM_LBUTTONDBLCLK).size(), 2u);
+    EXPECT_EQ(only(WM_LBUTTONDBLCLK)[0].window, window);
+    EXPECT_EQ(only(WM_LBUTTONDBLCLK)[0].lParam, makeLParam(12, 8));
+    EXPECT_EQ(only(WM_LBUTTONDBLCLK)[1].window, other);
+}
+
 TEST_F(HeadlessTest, WheelDeltaIsTheSignedHighHalfOfWParam) {
     Window window = makeWindow();
     headless::turnWheel(window, -WHEEL_DELTA, 30, 40);
@@ -190,6 +230,25 @@ TEST_F(HeadlessTest, WheelDeltaIsTheSignedHighHalfOfWParam) {
     EXPECT_EQ(wheelDeltaOf(turns[0].wParam), -120);
     EXPECT_EQ(highWord(turns[0].wParam), 0xFF88u);
     EXPECT_EQ(wheelDeltaOf(turns[1].wParam), 240);
+}
+
+// What a window's procedure hands its handlers: x unsigned, y signed, the
+// packed value as it came; the wheel's turn by its sign.
+TEST_F(HeadlessTest, DecodedInputTakesXUnsignedYSignedAndTheWheelsSign) {
+    Window window = makeWindow();
+    headless::moveMouse(window, -2, -3);
+    headless::turnWheel(window, WHEEL_DELTA, 30, 40);
+    headless::turnWheel(window, -WHEEL_DELTA, 30, 40);
+    headless::runUntilIdle();
+    const MousePoint point = pointOf(only(WM_MOUSEMOVE).at(0).lParam);
+    EXPECT_EQ(point.x, 0xFFFE);
+    EXPECT_EQ(point.y, -3);
+    EXPECT_EQ(point.packed, 0xFFFDFFFEu);
+    auto turns = only(WM_MOUSEWHEEL);
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_TRUE(wheelTurnOf(turns[0].wParam).awayFromUser());
+    EXPECT_FALSE(wheelTurnOf(turns[1].wParam).awayFromUser());
+    EXPECT_FALSE(WheelTurn{0}.awayFromUser()) << "no turn counts as towards the user";
 }
 
 TEST_F(HeadlessTest, KeysCarryTheirCodesRepeatsAreMarkedAndF1AsksForHelp) {

@@ -98,6 +98,18 @@ TEST_F(HeadlessTest, TitleJoinsANativeFileNameAndCp932Text) {
     EXPECT_EQ(windowTitleUtf8(window), "a\xef\xbf\xbd.txt");
 }
 
+// A control character from a file name (or any text) would reach whatever
+// shows the title as it is: it shows as its control picture, a C1 control
+// as a replacement character.
+TEST_F(HeadlessTest, ControlCharactersOfATitleShowAsTheirPictures) {
+    Window window = makeWindow();
+    setWindowTextWithFileName(window, "e\x1b]0;PWNED\x07\x1b[31mred\t\x7f\xc2\x9b.txt",
+                              " - \x8a\xc4\x8e\x8b\x92\x86");
+    EXPECT_EQ(windowTitleUtf8(window), "e␛]0;PWNED␇␛[31mred␉␡\uFFFD.txt - 監視中");
+    setWindowText(window, "a\nb");
+    EXPECT_EQ(windowTitleUtf8(window), "a␊b");
+}
+
 TEST_F(HeadlessTest, FrameOfTheCounterWindowLeavesItsClientArea) {
     EXPECT_EQ(clientSizeOfFrame(kStyleSysMenu, 128, 181), (gfx::Size{122, 150}));
 }

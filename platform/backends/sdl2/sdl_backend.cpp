@@ -1,6 +1,7 @@
 // The SDL2 backend: real top-level windows. Each window's back buffer is
 // shown through the window surface; SDL events become the layer's input.
 #include "platform/backends/sdl2/x11_errors.h"
+#include "platform/backends/sdl2/x11_window_hints.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/internal/input.h"
 #include "platform/ui/internal/layer.h"
@@ -94,6 +95,20 @@ unsigned virtualKeyOf(SDL_Keycode key) {
     default:
         return 0;
     }
+}
+
+// What the window managers are told of a window: dialogs are dialogs, modal
+// over their owner; the frame offers what the window's style has.
+X11WindowHints hintsOf(const WindowRecord& record) {
+    X11WindowHints hints;
+    hints.dialog = record.kind == WindowKind::Dialog;
+    hints.modal = hints.dialog && record.owner != kNoWindow;
+    hints.resizable = (record.style & kStyleThickFrame) != 0;
+    hints.maximize = (record.style & kStyleMaximizeBox) != 0;
+    // A main window may go to the taskbar; a modal dialog alone may not,
+    // as its owner would wait for it unseen.
+    hints.minimize = !hints.dialog;
+    return hints;
 }
 
 SDL_Surface* iconSurface(const gfx::Bitmap& icon) {
@@ -200,6 +215,8 @@ public:
                                           std::max(record.backBuffer->height(), 1), flags);
         if (native->window) {
             byId_[SDL_GetWindowID(native->window)] = record.handle;
+            // Hidden until shown: the managers read these as they map it.
+            setX11WindowHints(native->window, hintsOf(record));
         }
         record.native = native;
     }
@@ -295,6 +312,14 @@ public:
         }
     }
 
+    std::optional<double> desktopDpi() override { return x11ResourceDpi(); }
+    bool desktopScalesWindows() override {
+        // SDL2's Wayland windows are surfaces of their size in points, which
+        // the compositor scales to the screen.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "wayland") == 0;
+    }
+
     std::string clipboardText() override {
         std::string text;
         if (SDL_HasClipboardText()) {
@@ -304,6 +329,12 @@ public:
             }
         }
         return text;
+    }
+
+    void setClipboardText(const std::string& utf8) override {
+        // The X11 backend owns the selection from now on and answers the
+        // other programs' requests for it as its events are pumped.
+        SDL_SetClipboardText(utf8.c_str());
     }
 
     void present(WindowRecord& record) override {

@@ -11,6 +11,10 @@ namespace ui::detail {
 // opens the display: its X11 driver keeps the handler it finds, calls it
 // from its own, and puts it back before it closes the display, which is
 // when the answers to the last requests arrive.
+//
+// A lost connection (the server ended) cannot be lived with: the process
+// then says "NAME: the display went away" on stderr and ends at once with
+// status 1, without running any clean-up that would call Xlib again.
 void keepX11ErrorsFromEndingTheProgram();
 
 } // namespace ui::detail

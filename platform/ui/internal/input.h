@@ -12,7 +12,8 @@
 namespace ui::detail {
 
 enum class MouseAction { Move, Press, Release };
-// x, y in client pixels of window (a top-level window or dialog).
+// x, y in screen pixels of window's client area (a top-level window or
+// dialog); the window gets them divided by its scale.
 void mouseInput(Window window, MouseAction action, int x, int y);
 void wheelInput(Window window, int delta, int x, int y);
 void keyInput(Window window, unsigned keyCode, bool down, bool repeat);

@@ -18,13 +18,15 @@ void markDirty(WindowRecord& window);
 void presentIfDue(Window window); // a device context was flushed or released
 void presentPending();            // the end of a message
 
-// Size changes from the backend or a test: resizes the back buffer (keeping
-// what fits), queues WM_SIZE (SIZE_MAXIMIZED when the window was maximized,
-// SIZE_RESTORED otherwise) and asks for a paint.
+// Size changes from the backend or a test, in screen pixels: resizes the
+// back buffer (keeping what fits), queues WM_SIZE with the logical size
+// (SIZE_MAXIMIZED when the window was maximized, SIZE_RESTORED otherwise)
+// and asks for a paint.
 void clientSizeChanged(Window window, int width, int height, bool maximized = false);
 
 // The input method. Text input is on while the active window takes text,
-// with its composition in this area (client pixels); nothing otherwise.
+// with its composition in this area (screen pixels of its client area);
+// nothing otherwise.
 std::optional<gfx::Rect> textInputArea();
 // Tells the backend that the active window, its taking text or its
 // composition point or font may have changed.

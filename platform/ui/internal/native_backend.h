@@ -31,6 +31,16 @@ public:
     virtual void updateTextInput() = 0;
     // The clipboard's text, UTF-8; empty when it holds none.
     virtual std::string clipboardText() = 0;
+    // Puts UTF-8 text on the clipboard.
+    virtual void setClipboardText(const std::string& utf8) = 0;
+    // The dots per inch the desktop's settings give for its fonts (the X
+    // resource Xft.dpi); nothing when they give none.
+    virtual std::optional<double> desktopDpi() = 0;
+    // Whether the desktop enlarges the windows itself to its scale (a
+    // Wayland compositor does, for a window that does not say it draws at
+    // the screen's density): the desktop's scale is then not the program's
+    // to apply again.
+    virtual bool desktopScalesWindows() = 0;
     // Shows the back buffer on the screen.
     virtual void present(WindowRecord& window) = 0;
 

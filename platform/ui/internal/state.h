@@ -49,8 +49,9 @@ struct WindowRecord {
 
     // Client area. Controls have none of their own: they draw into their
     // dialog's buffer at rect.
-    std::shared_ptr<gfx::Bitmap> backBuffer;
-    gfx::Rect rect; // controls: in the dialog's client pixels
+    std::shared_ptr<gfx::Bitmap> backBuffer; // screen pixels: the logical size x scale
+    int scale = 1;                           // the display scale it was made at
+    gfx::Rect rect;                          // controls: in the dialog's logical pixels
 
     bool visible = false;
     bool enabled = true;
@@ -102,6 +103,7 @@ struct Timer {
 struct State {
     std::unique_ptr<NativeBackend> backend;
     BackendKind kind = BackendKind::Headless;
+    int scale = 1; // the display scale new windows are made at
     std::map<std::string, std::shared_ptr<ClassRecord>> classes;
     std::map<std::uint32_t, std::unique_ptr<WindowRecord>> windows; // by handle, oldest first
     std::uint32_t nextHandle = 1;
@@ -113,6 +115,12 @@ struct State {
     Window active = kNoWindow;
     Window capture = kNoWindow;
     bool leftButtonDown = false;
+    // The last press that may begin a double click: where and when it was
+    // (a double click's second press begins none).
+    Window lastPressWindow = kNoWindow;
+    int lastPressX = 0;
+    int lastPressY = 0;
+    std::uint64_t lastPressMs = 0;
     // Virtual-key codes pressed and not yet released, as of the key
     // messages taken so far.
     std::set<unsigned> keysDown;

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The corpus build against each analyzer's parallel limit on this machine.
+# The limit of an analyzer: the benchmark corpus (8 MB of CP932 prose,
+# bench/data/, see run.sh) in the dictionary's encoding (UTF-8 for Debian's
+# ChaSen and MeCab dictionaries), cut at line ends into as many parts as
+# the machine has cores, each part through its own `chasen` or `mecab`
+# process, all at once, each writing the five fields the program reads.
+# The build: `qelvon analyze --json --analyzer K` over the CP932 corpus
+# with all workers (the cores, at most 16). And the same with one: one
+# analyzer process over the whole text against `--jobs 1`.
+# For each kind (ChaSen; MeCab with IPAdic; MeCab with UniDic when it is
+# installed), in one run, alternating the limit and the build, best of
+# ROUNDS, it prints the times and the ratios build / limit (target: at most
+# 1.3 with all workers; one worker where it was).
+# usage: bench/analysis/parallel_limit.sh [ROUNDS]   (build/ must hold a Release build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/deps.sh bench
+rounds=${1:-3}
+data=bench/data
+[[ -f $data/corpus.cp932.txt ]] || python3 bench/analysis/make_corpus.py "$data"
+[[ -x build/qelvon ]] || {
+    echo "build first: cmake -S . -B build && cmake --build build -j4" >&2
+    exit 1
+}
+cores=$(nproc)
+workers=$((cores > 16 ? 16 : cores))
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# MeCab reads ~/.mecabrc first: a home without one, and the system's set-up.
+export HOME="$work/home" MECABRC=/etc/mecabrc
+mkdir -p "$HOME"
+split -n "l/$cores" -d -a 3 "$data/corpus.utf8.txt" "$work/part."
+parts=("$work"/part.*)
+
+ipadic=/var/lib/mecab/dic/ipadic-utf8
+unidic=/var/lib/mecab/dic/unidic
+kinds=(chasen mecab-ipadic)
+[[ -f $unidic/sys.dic ]] && kinds+=(mecab-unidic)
+
+# analyzer KIND: one analyzer process, in place of the (sub)shell that
+# calls it, from standard input, writing the five fields (MeCab with a node
+# format of its own, -O '' so that UniDic's dicrc does not choose another,
+# features "*" left out of the part of speech as the program leaves them
+# out).
+mecab_rest='%F/[0,1,2,3]\t%f[4]\t%f[5] \n'
+# An unknown word has no reading (the mecab command ends on a feature it
+# does not have): its surface form instead, as the program writes it.
+mecab_unknown="%m\\t%m\\t$mecab_rest"
+analyzer() {
+    case $1 in
+    chasen) exec chasen -F '%m\t%y1\t%U(%P/)\t%T\t%F \n' ;;
+    mecab-ipadic) exec mecab -d "$ipadic" -O '' -F "%m\\t%f[7]\\t$mecab_rest" -U "$mecab_unknown" -E 'EOS\n' ;;
+    mecab-unidic) exec mecab -d "$unidic" -O '' -F "%m\\t%f[20]\\t$mecab_rest" -U "$mecab_unknown" -E 'EOS\n' ;;
+    esac
+}
+# options KIND: the build's analyzer options.
+options() {
+    case $1 in
+    chasen) echo --analyzer chasen ;;
+    mecab-ipadic) echo --analyzer mecab --dictionary "$ipadic" ;;
+    mecab-unidic) echo --analyzer mecab --dictionary "$unidic" ;;
+    esac
+}
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# limit KIND FILE...: milliseconds for one analyzer process per file, all at
+# once.
+limit() {
+    local kind=$1 start pids=() file
+    shift
+    start=$(now_ms)
+    for file in "$@"; do
+        analyzer "$kind" <"$file" >/dev/null &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    echo $(($(now_ms) - start))
+}
+
+# build KIND JOBS: milliseconds for qelvon analyze --json with JOBS workers.
+build() {
+    local start
+    start=$(now_ms)
+    # shellcheck disable=SC2046
+    build/qelvon analyze --json --jobs "$2" $(options "$1") "$data/corpus.cp932.txt" >/dev/null
+    echo $(($(now_ms) - start))
+}
+
+min() { sort -n | head -1; }
+
+printf 'corpus: %s bytes CP932, %s bytes UTF-8 in %d parts; %d cores, %d workers; %d rounds\n' \
+    "$(stat -c %s "$data/corpus.cp932.txt")" "$(stat -c %s "$data/corpus.utf8.txt")" \
+    "${#parts[@]}" "$cores" "$workers" "$rounds"
+# Each analyzer once over a part, so that a set-up it cannot read or a
+# format it cannot write (the mecab command says so, and ends with status
+# 0) does not pass for a fast limit; and the build once.
+for kind in "${kinds[@]}"; do
+    (analyzer "$kind") <"${parts[0]}" >"$work/probe.out" 2>"$work/probe.err" || true
+    [[ $(head -c 4096 "$work/probe.out") == *$'\t'* && ! -s $work/probe.err ]] || {
+        echo "$kind: the analyzer gives no five fields: $(head -3 "$work/probe.err")" >&2
+        exit 1
+    }
+    printf '猫が走った。\n' >"$work/probe"
+    # shellcheck disable=SC2046
+    build/qelvon analyze $(options "$kind") "$work/probe" >/dev/null || exit 1
+done
+
+declare -A best
+for ((round = 1; round <= rounds; round++)); do
+    line="round $round:"
+    for kind in "${kinds[@]}"; do
+        for measure in limit_all build_all limit_one build_one; do
+            case $measure in
+            limit_all) ms=$(limit "$kind" "${parts[@]}") ;;
+            build_all) ms=$(build "$kind" "$workers") ;;
+            limit_one) ms=$(limit "$kind" "$data/corpus.utf8.txt") ;;
+            build_one) ms=$(build "$kind" 1) ;;
+            esac
+            best[$kind.$measure]="${best[$kind.$measure]:-} $ms"
+            line+=" $kind $measure $ms ms,"
+        done
+    done
+    echo "${line%,}"
+done
+
+echo "best of $rounds, build / limit:"
+for kind in "${kinds[@]}"; do
+    la=$(tr ' ' '\n' <<<"${best[$kind.limit_all]}" | grep . | min)
+    ba=$(tr ' ' '\n' <<<"${best[$kind.build_all]}" | grep . | min)
+    lo=$(tr ' ' '\n' <<<"${best[$kind.limit_one]}" | grep . | min)
+    bo=$(tr ' ' '\n' <<<"${best[$kind.build_one]}" | grep . | min)
+    awk -v k="$kind" -v la="$la" -v ba="$ba" -v lo="$lo" -v bo="$bo" -v n="${#parts[@]}" -v w="$workers" \
+        'BEGIN { printf "  %-13s %2d parts %5d ms, %2d workers %5d ms: %.2f (target <= 1.3);  one process %5d ms, one worker %5d ms: %.2f\n", k, n, la, w, ba, ba / la, lo, bo, bo / lo }'
+done
