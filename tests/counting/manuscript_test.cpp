@@ -100,6 +100,8 @@ const std::vector<Case>& cases() {
         {"｜ before a ruby goes", U"｜青空《あおぞら》", {2, 2, 1}},
         {"| before a ruby goes", U"|青空《あおぞら》", {2, 2, 1}},
         {"｜ without a ruby stays", U"a｜b", {3, 3, 1}},
+        {"| without a ruby stays", U"a|b", {3, 3, 1}},
+        {"| whose ruby comes after another | stays", U"|a|b《c》", {3, 3, 1}},
         {"｜ before a ruby that does not close stays", U"｜青空《あおぞら", {8, 8, 1}},
         {"only the last ｜ before the ruby goes", U"｜あ｜い《う》", {3, 3, 1}},
         {"a ruby inside a note goes with the note", U"あ［＃《い》］う", {2, 2, 1}},
