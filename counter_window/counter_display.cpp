@@ -2,6 +2,7 @@
 
 #include "common/text_buffer.h"
 #include "counter_window/counter_failure.h"
+#include "counter_window/counter_manuscript.h"
 #include "counting/count_labels.h"
 
 #include <algorithm>
@@ -127,6 +128,9 @@ void paintCounterPicture(gfx::DeviceContext& dc, const CounterPictureSetting& se
         break;
     case kBreakdown:
         paintTotalAndBreakdown(dc, setting, picture);
+        break;
+    case kManuscript:
+        paintManuscriptLines(dc, setting, picture);
         break;
     default:
         break;

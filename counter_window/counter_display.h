@@ -1,7 +1,7 @@
 // The counter window's pictures: the idle picture that asks for a file, and
-// the result picture of the last counting run in three stages (clear and
-// labels, the three main counts, the total and the breakdown), so that a
-// run can redraw just the numbers while it counts. Also the run's progress
+// the result picture of the last counting run in stages (clear and labels,
+// the three main counts, the total and the breakdown, the manuscript
+// figures), so that a run can redraw just the numbers while it counts. Also the run's progress
 // bar. The painters only draw, through the device context they are given;
 // where each line goes is counter_layout.h.
 #pragma once
@@ -24,7 +24,7 @@ struct CounterPictureSetting {
 inline constexpr gfx::ColorRef kStaleTextColor = gfx::rgb(0x80, 0x80, 0x80);
 
 // The stages of the pictures: the idle picture alone, or the result
-// picture as the three stages after it, in their order.
+// picture as the four stages after it, in their order.
 enum CounterStage : unsigned {
     // The idle picture (with, under the prompt, what is wrong with the path
     // when it cannot be counted).
@@ -36,6 +36,8 @@ enum CounterStage : unsigned {
     // The characters CP932 has no code for (when there are any), the rule,
     // the total, the breakdown and the encoding (for a file not in CP932).
     kBreakdown = 3,
+    // The manuscript figures under them (counter_manuscript.h).
+    kManuscript = 4,
 };
 
 // Draws the stage; any other stage draws nothing. Stale counts are drawn in

@@ -50,6 +50,10 @@ std::string encodingText(text::Encoding encoding) {
     return std::string(text::encodingName(encoding)) + kConvertedFrom;
 }
 
+std::string manuscriptValueText(const std::string& value) {
+    return ' ' + value;
+}
+
 int mainCountsWidth(const gfx::DeviceContext& dc, const CharTally& tally) {
     int width = kBaseClientSize.cx;
     for (const CountLine& line : kMainCountLines) {
@@ -82,6 +86,17 @@ ResultLayout layoutResult(const gfx::DeviceContext& dc, const CounterPicture& pi
         bottom += kLineCellHeight;
         width = std::max(
             width, widthForCentred(kLabelRight, shownWidth(dc, encodingText(picture.encoding))));
+    }
+    // Counts of nothing are never shown (the idle picture is): no lines for
+    // their figures.
+    if (t.total() > 0) {
+        layout.manuscriptRule = bottom + kManuscriptRuleGap;
+        const auto manuscript = manuscriptLines(picture.manuscript);
+        for (const ManuscriptLine& line : manuscript) {
+            fitLeftAligned(manuscriptValueText(line.value));
+        }
+        bottom =
+            manuscriptLineTop(layout, static_cast<int>(manuscript.size()) - 1) + kLineCellHeight;
     }
     layout.client = {width, std::max(bottom, kBaseClientSize.cy)};
     return layout;

@@ -6,7 +6,8 @@
 // right; the idle picture, whose lines are centred, grows by the same on
 // both sides, its centre line moving with it. Lines the result picture
 // only has for some files (the characters CP932 has no code for, the
-// encoding) make it taller.
+// encoding) make it taller. Under all of them, the manuscript figures
+// (manuscript_counter.h) make it taller still.
 #pragma once
 
 #include "counting/counting.h"
@@ -24,12 +25,13 @@ namespace qelvon {
 // file was read in, whether they are stale (the file has gone or can no
 // longer be read since they were counted), and why the path cannot be
 // counted (an errno, 0 when it can), which the idle picture says under
-// its prompt.
+// its prompt; and the manuscript figures of the counts.
 struct CounterPicture {
     CharTally tally;
     text::Encoding encoding = text::Encoding::Cp932;
     bool stale = false;
     int failure = 0;
+    ManuscriptFigures manuscript;
 };
 
 // The pictures' own texts (CP932).
@@ -51,6 +53,12 @@ inline constexpr int kBreakdownTop = 88; // the first breakdown line; then every
 inline constexpr int kBreakdownStep = 12;
 // The least distance from a line's ends to the client area's edges.
 inline constexpr int kEdgeMargin = 4;
+// The manuscript figures' lines: a rule like the total's one pixel under the
+// cell of the line above, the first line 4 under the rule, then every 14
+// (the parentheses of 原稿用紙's reach into a thirteenth row).
+inline constexpr int kManuscriptRuleGap = 1;
+inline constexpr int kManuscriptTop = 4;
+inline constexpr int kManuscriptStep = 14;
 
 struct ResultLayout {
     // "その他 :" under "ASCII :", where a fourth main count goes; the rule,
@@ -61,12 +69,20 @@ struct ResultLayout {
     // The line under the breakdown that names the encoding the counts were
     // read from (for a file not in CP932); -1 when there is none.
     int encodingTop = -1;
+    // The rule over the manuscript figures, under the breakdown and the
+    // encoding line; their lines are at manuscriptLineTop. -1 for counts
+    // of nothing, which are never shown: no figures then.
+    int manuscriptRule = -1;
     // The least client area that shows every line whole; never smaller
     // than kBaseClientSize.
     gfx::Size client = kBaseClientSize;
 };
 // The context must hold the font the picture is drawn in.
 ResultLayout layoutResult(const gfx::DeviceContext& dc, const CounterPicture& picture);
+// The top of the manuscript figures' line i (0: 本文, ..., 3: 読了).
+inline int manuscriptLineTop(const ResultLayout& layout, int i) {
+    return layout.manuscriptRule + kManuscriptTop + i * kManuscriptStep;
+}
 
 // The idle picture's line that says what is wrong with the path.
 inline constexpr int kIdleFailureTop = 88;
@@ -92,5 +108,7 @@ std::string countText(std::int64_t count);
 std::string totalText(std::int64_t total);
 // "UTF-8 から変換": the line that names what a file not in CP932 was read in.
 std::string encodingText(text::Encoding encoding);
+// A manuscript figure's value as drawn, after a space: " 161482 字".
+std::string manuscriptValueText(const std::string& value);
 
 } // namespace qelvon

@@ -17,8 +17,9 @@ namespace {
 
 // The frames of a run, one a frame interval at most. At each the run looks
 // for input that ends it; an interactive run also shows the bar (when it
-// has grown) and the three main counts as they stand. Drawing more often
-// would only redraw the back buffer between presents.
+// has grown), the three main counts and the manuscript figures as they
+// stand. Drawing more often would only redraw the back buffer between
+// presents.
 class RunFrames {
 public:
     RunFrames(CounterWindow& window, std::uint64_t fileSize) : window_(window), bar_(fileSize) {}
@@ -48,8 +49,21 @@ public:
             drawnWidth_ = width;
         }
         s.tally = counter.tally();
+        s.manuscript = counter.manuscript();
         window_.fitMainCounts();
+        const int rule = window_.fitManuscriptLines();
+        if (rule != manuscriptRule_ && manuscriptRule_ >= 0 && rule >= 0) {
+            // The figures moved down (a line for characters CP932 lacks came
+            // above them): the picture is drawn again, without the old ones.
+            window_.paintCounter(kResultLabels);
+            if (s.counterDC) {
+                paintProgressBar(*s.counterDC);
+                paintProgressFill(*s.counterDC, drawnWidth_);
+            }
+        }
+        manuscriptRule_ = rule;
         window_.paintCounter(kMainCounts);
+        window_.paintCounter(kManuscript);
         present();
     }
 
@@ -65,6 +79,7 @@ private:
     CounterWindow& window_;
     ProgressBarSteps bar_;
     int drawnWidth_ = -1;
+    int manuscriptRule_ = -1; // where the figures were drawn at the last frame
     std::uint32_t lastFrame_ = 0;
 };
 
@@ -101,7 +116,9 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
         return CountOutcome::Failed;
     }
     const CharTally before = s.tally;
+    const ManuscriptFigures manuscriptBefore = s.manuscript;
     s.tally = {};
+    s.manuscript = {};
 
     const bool interactive = s.interactiveCount;
     RunFrames frames(*this, stamp.size);
@@ -137,6 +154,7 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
         // Counts of part of the file would be wrong for it: the last whole
         // ones stay.
         s.tally = before;
+        s.manuscript = manuscriptBefore;
         if (error == ECANCELED) {
             return CountOutcome::GivenUp;
         }
@@ -145,6 +163,7 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     }
     s.lastStatus = stamp;
     s.tally = counter->tally();
+    s.manuscript = counter->manuscript();
     s.fileEncoding = counter->encoding();
     s.stale = false;
     const bool recovered = s.failure != 0;
@@ -153,6 +172,7 @@ CounterWindow::CountOutcome CounterWindow::runCount(const std::string& path) {
     paintCounter(kResultLabels);
     paintCounter(kMainCounts);
     paintCounter(kBreakdown);
+    paintCounter(kManuscript);
     s.interactiveCount = false;
     if (recovered) {
         showTitle();

@@ -37,6 +37,8 @@ struct CounterState {
     bool analysisOpen = false;
     std::uintptr_t timerId = 0;
     CharTally tally;
+    // The manuscript figures of the same run.
+    ManuscriptFigures manuscript;
     // The encoding the counted file was read in.
     text::Encoding fileEncoding = text::Encoding::Cp932;
     // Why the watched path could not be counted the last time it was tried

@@ -48,13 +48,14 @@ void CounterWindow::onPaint() {
         paintCounter(kResultLabels);
         paintCounter(kMainCounts);
         paintCounter(kBreakdown);
+        paintCounter(kManuscript);
     } else {
         paintCounter(kIdlePicture);
     }
 }
 
 CounterPicture CounterWindow::picture() const {
-    return {state_.tally, state_.fileEncoding, state_.stale, state_.failure};
+    return {state_.tally, state_.fileEncoding, state_.stale, state_.failure, state_.manuscript};
 }
 
 void CounterWindow::fitClientArea(gfx::Size size) {
@@ -79,6 +80,19 @@ void CounterWindow::fitMainCounts() {
     if (width > client.width()) {
         fitClientArea({width, client.height()});
     }
+}
+
+int CounterWindow::fitManuscriptLines() {
+    if (!state_.counterDC) {
+        return 0;
+    }
+    const ResultLayout layout = layoutResult(measure_, picture());
+    const gfx::Rect client = ui::getClientRect(state_.counterWindow);
+    if (layout.client.cx > client.width() || layout.client.cy > client.height()) {
+        fitClientArea({std::max(layout.client.cx, client.width()),
+                       std::max(layout.client.cy, client.height())});
+    }
+    return layout.manuscriptRule;
 }
 
 bool CounterWindow::paintCounter(CounterStage stage) {
@@ -160,6 +174,7 @@ void CounterWindow::watchNewPath(const std::string& path) {
     state_.interactiveCount = true;
     // Whatever was shown belongs to the path watched before.
     state_.tally = {};
+    state_.manuscript = {};
     state_.fileEncoding = text::Encoding::Cp932;
     state_.failure = 0;
     state_.stale = false;

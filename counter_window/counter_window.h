@@ -88,6 +88,10 @@ public:
     // While a run counts: widens the client area when the three main counts
     // have outgrown it.
     void fitMainCounts();
+    // While a run counts: makes the client area as tall and wide as the
+    // manuscript figures' lines need (never smaller); returns where their
+    // rule goes (-1 while nothing is counted: no lines).
+    int fitManuscriptLines();
 
     void setAnalysisWindowOpener(AnalysisWindowOpener opener);
 

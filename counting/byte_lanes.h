@@ -11,6 +11,7 @@
 
 #define QELVON_VECTOR_SCAN 1
 #define QELVON_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define QELVON_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 namespace qelvon::avx2 {
 
@@ -40,6 +41,24 @@ QELVON_AVX2 __m256i in(__m256i v, const ByteRange& range) {
 QELVON_AVX2 std::uint64_t bits(__m256i mask, int half) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)))
            << (32 * half);
+}
+
+// Whether the processor has what the vector scans are built for: AVX2 and
+// the bit instructions (popcnt, BMI1, BMI2, lzcnt) that every processor
+// with AVX2 has.
+inline bool available() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("lzcnt");
+}
+
+// Whether pdep is a one-cycle instruction: it is on Intel since it has it
+// and on AMD since Zen 3; before (families 15h and 17h) it is microcode
+// that takes a step for each bit of its mask.
+inline bool fastDeposit() {
+    return __builtin_cpu_supports("bmi2") &&
+           !(__builtin_cpu_is("amd") &&
+             (__builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h")));
 }
 
 } // namespace qelvon::avx2

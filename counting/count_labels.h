@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace qelvon {
 
@@ -40,5 +41,31 @@ inline const std::array<CountLine, 5> kBreakdownLines = {{
     {kKatakanaLabel, [](const CharTally& t) { return t.katakanaCount; }},
     {kSymbolLabel, [](const CharTally& t) { return t.symbolCount(); }},
 }};
+
+// The manuscript figures (manuscript_counter.h), under the counts: each a
+// label and its value with its units, "N 字", "N 枚 (M 行)", "約 N 分".
+inline constexpr char kBodyLabel[] = "\x96\x7b\x95\xb6 :";                        // 本文 :
+inline constexpr char kBodyNoSpaceLabel[] = "\x8b\xf3\x94\x92\x8f\x9c\x82\xad :"; // 空白除く :
+inline constexpr char kManuscriptLabel[] = "\x8c\xb4\x8d\x65\x97\x70\x8e\x86 :";  // 原稿用紙 :
+inline constexpr char kReadingLabel[] = "\x93\xc7\x97\xb9 :";                     // 読了 :
+inline constexpr char kSheetUnit[] = "\x96\x87";                                  // 枚
+inline constexpr char kRowUnit[] = "\x8d\x73";                                    // 行
+inline constexpr char kAboutWord[] = "\x96\xf1";                                  // 約
+inline constexpr char kMinuteUnit[] = "\x95\xaa";                                 // 分
+
+struct ManuscriptLine {
+    const char* label;
+    std::string value;
+};
+inline std::array<ManuscriptLine, 4> manuscriptLines(const ManuscriptFigures& f) {
+    const auto n = [](std::int64_t value) { return std::to_string(value); };
+    return {{
+        {kBodyLabel, n(f.bodyCount) + ' ' + kCharacterUnit},
+        {kBodyNoSpaceLabel, n(f.bodyNoSpaceCount) + ' ' + kCharacterUnit},
+        {kManuscriptLabel,
+         n(f.sheets()) + ' ' + kSheetUnit + " (" + n(f.rows) + ' ' + kRowUnit + ')'},
+        {kReadingLabel, std::string(kAboutWord) + ' ' + n(f.readingMinutes()) + ' ' + kMinuteUnit},
+    }};
+}
 
 } // namespace qelvon

@@ -5,8 +5,12 @@
 // block size. Nothing here knows of windows or pixels.
 #pragma once
 
+#include "counting/chunk_walker.h"
+#include "counting/manuscript_counter.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qelvon {
 
@@ -77,20 +81,34 @@ std::uint8_t codeClasses(std::uint16_t code);
 //   5. any other byte waits (it can only start a character if it is a lead
 //      byte).
 // A lead byte followed by a byte that is not a trail byte is lost; a lead
-// byte at the very end of the stream is never counted.
+// byte at the very end of the stream is never counted. The characters, in
+// the order these rules count them, and the line feeds also go to the
+// manuscript figures.
 class CharCounter {
 public:
-    // How the bytes are scanned. Both ways count the same; the vector scan
+    // How the bytes are scanned. Every way counts the same; the vector scan
     // (used when the processor has it) is the fast one, the byte scan is the
-    // rules one byte at a time.
-    enum class Scan { Fastest, BytesOnly };
+    // rules one byte at a time. The narrower vector scans are what
+    // processors without AVX-512, or without a quick pdep, get: tests ask
+    // for them by name (a processor that lacks them falls back to bytes).
+    enum class Scan { Fastest, BytesOnly, Avx2, Avx2WithoutDeposit };
 
     explicit CharCounter(Scan scan = Scan::Fastest);
+    // The walker thread works on this counter's figures.
+    CharCounter(const CharCounter&) = delete;
+    CharCounter& operator=(const CharCounter&) = delete;
 
     // Back to an empty stream: all counts 0, nothing waiting, no reads.
     void reset();
     // Classifies size more bytes.
     void feed(const unsigned char* data, std::size_t size);
+    // A character that CP932 has no code for, between the bytes fed (a text
+    // converted to CP932 skips it): one character of the manuscript
+    // figures. The tally leaves it to whoever converted the text.
+    void feedUncoded(char32_t codePoint) {
+        walker_.drain();
+        manuscript_.character(manuscriptClassOfCodePoint(codePoint));
+    }
     // The read that finds the end of the stream: it counts as a read and
     // adds to no counter.
     void finish() { ++reads_; }
@@ -101,14 +119,62 @@ public:
     // finish() was called.
     std::uint64_t reads() const { return reads_; }
 
+    // The manuscript figures of the characters so far, counted in the same
+    // pass (manuscript_counter.h): the walker, which may still be walking
+    // the last blocks, is waited for.
+    ManuscriptFigures manuscript() const {
+        walker_.drain();
+        return manuscript_.figures();
+    }
+    const ManuscriptCounter& manuscriptCounter() const {
+        walker_.drain();
+        return manuscript_;
+    }
+    // Goes on from where another counter's figures stand: for a text that
+    // was read as UTF-8 up to here, where both read alike.
+    void continueManuscript(const ManuscriptCounter& sofar) {
+        walker_.drain();
+        manuscript_ = sofar;
+    }
+
 private:
-    const unsigned char* feedBytes(const unsigned char* p, const unsigned char* end);
+    // The byte rules on the counts (kTally) or the manuscript figures
+    // (kFigures) or both; pending is the lead byte waiting.
+    template <bool kTally, bool kFigures>
+    const unsigned char* byteRules(const unsigned char* p, const unsigned char* end,
+                                   unsigned& pending);
+    void handOverBytes(const unsigned char* p, const unsigned char* end);
+    void copyForWalk(ChunkWalker::Batch& batch);
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
+    void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
+    void markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes);
+    void walkManuscriptBatch(const ChunkWalker::Batch& batch);
+    void markManuscriptBatch(ChunkWalker::Batch& batch);
+    void walkManuscriptChunk(const unsigned char* p, std::uint64_t starts, const ChunkMarks& marks);
+    void startWalker(std::size_t size);
+    // Blocks from this size on are walked on the walker's thread.
+    static constexpr std::size_t kWalkerLeast = 64 * 1024;
 
     CharTally tally_;
+    ManuscriptCounter manuscript_;
     std::uint64_t reads_ = 0;
     unsigned pendingLead_ = 0; // the lead byte waiting for a trail byte, or 0
     bool vectorScan_ = false;
+    bool fastDeposit_ = false;                    // pdep takes a cycle or so (manuscript_chunk.h)
+    bool wideMarks_ = false;                      // AVX-512 for the manuscript figures' marks
+    std::unique_ptr<ChunkWalker::Batch> scratch_; // the batch walked here
+    // Once a block went to the walker: a '-' beginning a line never matters
+    // again (and the figures, which the walker may be changing, are not
+    // asked).
+    bool dashesDone_ = false;
+    bool walkedLast_ = false; // the last block went to the walker
+    // The walker's own: the lead byte waiting in the bytes it takes by the
+    // byte rules; whether the next chunk is copied (it may go on a line
+    // that began with 底 before it).
+    unsigned walkPending_ = 0;
+    bool copyNext_ = false;
+    KeptWalker walker_;              // after all it works on, which outlives it
+    ChunkWalker* walking_ = nullptr; // the walker of this block's batches, if any
 };
 
 } // namespace qelvon

@@ -161,6 +161,7 @@ FileCount countOpenFile(CountingFile& file, text::EncodingChoice choice) {
         EncodedCharCounter counter(choice, CharCounter::Scan::Fastest, file.isRegular());
         result.error = file.countInto(counter);
         result.tally = counter.tally();
+        result.manuscript = counter.manuscript();
         result.encoding = counter.encoding();
     } catch (const std::bad_alloc&) {
         result = FileCount{};

@@ -85,11 +85,13 @@ private:
     bool stopped_ = false;
 };
 
-// The counts of one whole file and the encoding it was taken in; error is 0
-// or the errno that stopped it (a failure to open, a directory, a read
-// error, ENOMEM when not even the smallest blocks could be had).
+// The counts of one whole file, its manuscript figures and the encoding it
+// was taken in; error is 0 or the errno that stopped it (a failure to open,
+// a directory, a read error, ENOMEM when not even the smallest blocks could
+// be had).
 struct FileCount {
     CharTally tally;
+    ManuscriptFigures manuscript;
     text::Encoding encoding = text::Encoding::Cp932;
     int error = 0;
 };

@@ -24,6 +24,7 @@ void EncodedCharCounter::decide(std::string_view start) {
     if (phase_ == Phase::Decided && encoding_ != Encoding::Cp932 && encoding_ != Encoding::Utf8) {
         transcoder_.emplace(encoding_, Cp932Transcoder::Unmapped::Skip,
                             Cp932Transcoder::Unreadable::KeepApart);
+        transcoder_->listSkipped(&skipped_);
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
     feedText(bytes + decision.markLength, start.size() - decision.markLength);
@@ -63,12 +64,14 @@ void EncodedCharCounter::feedUndecided(const unsigned char* data, std::size_t si
     }
     if (!utf8_.multiByte()) {
         // All ASCII so far, which CP932 counts alike: what is kept or
-        // counted alongside starts here.
+        // counted alongside starts here, with the bytes of a character the
+        // last block cut, and the manuscript figures go on from the ASCII's.
         asciiBefore_ = utf8_.tally();
-        kept_.clear();
+        kept_ = utf8_.waiting();
         keeping_ = true;
         alongside_ = false;
         bytes_.reset();
+        bytes_.continueManuscript(utf8_.manuscriptCounter());
     }
     utf8_.feed(data, size);
     if (alongside_) {
@@ -108,7 +111,7 @@ void EncodedCharCounter::takeAsCp932() {
     phase_ = Phase::Decided;
     encoding_ = Encoding::Cp932;
     kept_ = {};
-    utf8_ = Utf8CharCounter();
+    utf8_.reset();
 }
 
 void EncodedCharCounter::restartAsCp932() {
@@ -122,14 +125,25 @@ void EncodedCharCounter::restartAsCp932() {
 
 void EncodedCharCounter::feedConverted(const unsigned char* data, std::size_t size) {
     buffer_.resize(Cp932Transcoder::outputBound(size));
-    const std::size_t written = transcoder_->convert(data, size, buffer_.data());
-    converted_.feed(buffer_.data(), written);
+    countConverted(transcoder_->convert(data, size, buffer_.data()));
+}
+
+// The conversion, with the characters it skipped where they stood: the
+// tally has them from the transcoder, the manuscript figures each as a
+// character of its own.
+void EncodedCharCounter::countConverted(std::size_t written) {
+    std::size_t from = 0;
+    for (const Cp932Transcoder::Skipped& s : skipped_) {
+        converted_.feed(buffer_.data() + from, s.at - from);
+        converted_.feedUncoded(s.codePoint);
+        from = s.at;
+    }
+    converted_.feed(buffer_.data() + from, written - from);
 }
 
 void EncodedCharCounter::finishConverted() {
     buffer_.resize(Cp932Transcoder::outputBound(0));
-    const std::size_t written = transcoder_->finish(buffer_.data());
-    converted_.feed(buffer_.data(), written);
+    countConverted(transcoder_->finish(buffer_.data()));
     converted_.finish();
     buffer_ = {};
 }
@@ -185,6 +199,16 @@ CharTally EncodedCharCounter::tally() const {
     CharTally tally = converted_.tally();
     tally.unmappedCount = static_cast<std::int64_t>(transcoder_->stats().unmapped);
     return tally;
+}
+
+ManuscriptFigures EncodedCharCounter::manuscript() const {
+    if (phase_ == Phase::Undecided || encoding_ == Encoding::Utf8) {
+        return utf8_.manuscript();
+    }
+    if (encoding_ == Encoding::Cp932) {
+        return bytes_.manuscript();
+    }
+    return converted_.manuscript();
 }
 
 Encoding EncodedCharCounter::encoding() const {

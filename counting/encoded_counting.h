@@ -53,6 +53,9 @@ public:
 
     // The counts so far, in the encoding the file is taken to be in so far.
     CharTally tally() const;
+    // The manuscript figures so far, of the file as that encoding reads it
+    // (manuscript_counter.h).
+    ManuscriptFigures manuscript() const;
     // That encoding (final after finish()).
     text::Encoding encoding() const;
     // The file's bytes fed so far.
@@ -73,6 +76,7 @@ private:
     void takeAsCp932();
     void feedConverted(const unsigned char* data, std::size_t size);
     void finishConverted();
+    void countConverted(std::size_t written);
 
     text::EncodingChoice choice_;
     Phase phase_;
@@ -86,6 +90,7 @@ private:
     CharCounter converted_; // UTF-16 and EUC-JP, converted to CP932 first
     std::optional<text::Cp932Transcoder> transcoder_;
     std::vector<unsigned char> buffer_;
+    std::vector<text::Cp932Transcoder::Skipped> skipped_; // by the last conversion
 
     // While Undecided: the counts of the ASCII before the first block that
     // held anything else, and the bytes since, while there are no more than

@@ -44,7 +44,10 @@ constexpr char kPosHelp[] =
 
 const std::array<CommandText, 7> kCommands = {{
     {"count", "qelvon count [--encoding E] [--format text|tsv|csv|json] [--json] FILE...",
-     "Counts the characters of each FILE by class, as the counter window does.\n"
+     "Counts the characters of each FILE by class, as the counter window does,\n"
+     "and gives its length as a manuscript: 本文 (without Aozora's legend,\n"
+     "colophon, notes and ruby), 空白除く, 原稿用紙 and 読了 (the manual page\n"
+     "gives their rules).\n"
      "TSV and CSV: one row a file, its path and every figure.\n"},
     {"analyze",
      "qelvon analyze [--list form|base|pos|conj] [--order count|term]\n"

@@ -110,12 +110,12 @@ int runCountCommand(const Args& args) {
             if (first) {
                 writer.row(tallyTableHeader());
             }
-            writer.row(tallyTableRow(path, count.tally, count.encoding));
+            writer.row(tallyTableRow(path, count.tally, count.manuscript, count.encoding));
             out = writer.text();
         } else if (shown == OutputFormat::Json) {
-            out = formatTallyJson(path, count.tally, count.encoding);
+            out = formatTallyJson(path, count.tally, count.manuscript, count.encoding);
         } else {
-            out = formatTallyText(path, count.tally);
+            out = formatTallyText(path, count.tally, count.manuscript);
             if (!first) {
                 out.insert(out.begin(), '\n'); // a blank line between two files' tallies
             }

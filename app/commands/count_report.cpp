@@ -14,22 +14,28 @@ namespace {
 // katakana included) one.
 constexpr std::size_t kLabelColumns = sizeof kHiraganaLabel - 1;
 
-void appendLine(std::string& out, const char* label, std::int64_t value, const char* unit) {
+void appendLine(std::string& out, const char* label, const std::string& value) {
     const std::size_t width = std::strlen(label);
     out.append(width < kLabelColumns ? kLabelColumns - width : 0, ' ');
     out += text::cp932ToUtf8(label);
     out += ' ';
-    out += std::to_string(value);
-    if (unit != nullptr) {
-        out += ' ';
-        out += text::cp932ToUtf8(unit);
-    }
+    out += text::cp932ToUtf8(value);
     out += '\n';
+}
+
+void appendLine(std::string& out, const char* label, std::int64_t value, const char* unit) {
+    std::string text = std::to_string(value);
+    if (unit != nullptr) {
+        text += ' ';
+        text += unit;
+    }
+    appendLine(out, label, text);
 }
 
 } // namespace
 
-std::string formatTallyText(const std::string& path, const CharTally& tally) {
+std::string formatTallyText(const std::string& path, const CharTally& tally,
+                            const ManuscriptFigures& manuscript) {
     std::string out = displayPath(path) + '\n';
     for (const CountLine& line : kMainCountLines) {
         appendLine(out, line.label, line.value(tally), nullptr);
@@ -41,22 +47,35 @@ std::string formatTallyText(const std::string& path, const CharTally& tally) {
     for (const CountLine& line : kBreakdownLines) {
         appendLine(out, line.label, line.value(tally), nullptr);
     }
+    for (const ManuscriptLine& line : manuscriptLines(manuscript)) {
+        appendLine(out, line.label, line.value);
+    }
     return out;
 }
 
-std::vector<CountFigure> countFigures(const CharTally& tally) {
+std::vector<CountFigure> countFigures(const CharTally& tally, const ManuscriptFigures& manuscript) {
     return {
-        {"kanaCount", tally.kanaCount},         {"doubleByteCount", tally.doubleByteCount},
-        {"asciiCount", tally.asciiCount},       {"total", tally.total()},
-        {"hiraganaCount", tally.hiraganaCount}, {"level1Count", tally.level1Count},
-        {"level2Count", tally.level2Count},     {"katakanaCount", tally.katakanaCount},
-        {"nonKanjiCount", tally.nonKanjiCount}, {"unmappedCount", tally.unmappedCount},
+        {"kanaCount", tally.kanaCount},
+        {"doubleByteCount", tally.doubleByteCount},
+        {"asciiCount", tally.asciiCount},
+        {"total", tally.total()},
+        {"hiraganaCount", tally.hiraganaCount},
+        {"level1Count", tally.level1Count},
+        {"level2Count", tally.level2Count},
+        {"katakanaCount", tally.katakanaCount},
+        {"nonKanjiCount", tally.nonKanjiCount},
+        {"unmappedCount", tally.unmappedCount},
+        {"bodyCount", manuscript.bodyCount},
+        {"bodyNoSpaceCount", manuscript.bodyNoSpaceCount},
+        {"manuscriptRows", manuscript.rows},
+        {"manuscriptSheets", manuscript.sheets()},
+        {"readingMinutes", manuscript.readingMinutes()},
     };
 }
 
 std::vector<std::string> tallyTableHeader() {
     std::vector<std::string> header{"path"};
-    for (const CountFigure& figure : countFigures(CharTally{})) {
+    for (const CountFigure& figure : countFigures(CharTally{}, ManuscriptFigures{})) {
         header.emplace_back(figure.name);
     }
     header.emplace_back("encoding");
@@ -64,9 +83,10 @@ std::vector<std::string> tallyTableHeader() {
 }
 
 std::vector<std::string> tallyTableRow(const std::string& path, const CharTally& tally,
+                                       const ManuscriptFigures& manuscript,
                                        text::Encoding encoding) {
     std::vector<std::string> row{path};
-    for (const CountFigure& figure : countFigures(tally)) {
+    for (const CountFigure& figure : countFigures(tally, manuscript)) {
         row.push_back(std::to_string(figure.value));
     }
     row.emplace_back(text::encodingName(encoding));
@@ -74,9 +94,9 @@ std::vector<std::string> tallyTableRow(const std::string& path, const CharTally&
 }
 
 std::string formatTallyJson(const std::string& path, const CharTally& tally,
-                            text::Encoding encoding) {
+                            const ManuscriptFigures& manuscript, text::Encoding encoding) {
     std::string out = "{\"path\":" + jsonString(path);
-    for (const auto& [key, value] : countFigures(tally)) {
+    for (const auto& [key, value] : countFigures(tally, manuscript)) {
         out += ",\"";
         out += key;
         out += "\":";

@@ -15,8 +15,10 @@ namespace qelvon {
 // see displayPath), then one line per count with the labels right-aligned
 // (in terminal columns) so that the numbers start in one column, as in the
 // window. Characters that CP932 has no code for get a line "その他" among
-// the counts that make up the total, when there are any.
-std::string formatTallyText(const std::string& path, const CharTally& tally);
+// the counts that make up the total, when there are any. Under the
+// breakdown, the manuscript figures: 本文, 空白除く, 原稿用紙 and 読了.
+std::string formatTallyText(const std::string& path, const CharTally& tally,
+                            const ManuscriptFigures& manuscript);
 
 // One figure of a file's count: its name, as JSON and the tables' header
 // give it, and its value.
@@ -27,20 +29,22 @@ struct CountFigure {
 
 // Every figure of a count, in the order of the JSON object's fields and of
 // the tables' columns: the raw counters (nonKanjiCount includes the kana),
-// the total among them, then unmappedCount.
-std::vector<CountFigure> countFigures(const CharTally& tally);
+// the total among them, unmappedCount, then the manuscript figures
+// (bodyCount, bodyNoSpaceCount, manuscriptRows, manuscriptSheets,
+// readingMinutes).
+std::vector<CountFigure> countFigures(const CharTally& tally, const ManuscriptFigures& manuscript);
 
 // The rows of count's TSV and CSV tables: the header, then one row a file
 // (its path, every figure, the encoding it was read in).
 std::vector<std::string> tallyTableHeader();
 std::vector<std::string> tallyTableRow(const std::string& path, const CharTally& tally,
+                                       const ManuscriptFigures& manuscript,
                                        text::Encoding encoding);
 
-// {"path":...,"kanaCount":...,...} and a line feed. The counters are the raw
-// ones (nonKanjiCount includes the kana), then unmappedCount and the name of
-// the encoding the file was read in. A path that is not valid UTF-8 gets
-// U+FFFD for each byte that cannot be read, so the line stays JSON.
+// {"path":...,"kanaCount":...,...} and a line feed: every figure of
+// countFigures, then the name of the encoding the file was read in. A path that is not valid UTF-8
+// gets U+FFFD for each byte that cannot be read, so the line stays JSON.
 std::string formatTallyJson(const std::string& path, const CharTally& tally,
-                            text::Encoding encoding);
+                            const ManuscriptFigures& manuscript, text::Encoding encoding);
 
 } // namespace qelvon

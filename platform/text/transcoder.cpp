@@ -120,11 +120,12 @@ struct Decoded {
     Kind kind;
     std::uint8_t length;
     std::uint16_t code;
+    char32_t codePoint = 0; // of an Unmapped or Unpaired character, where known
 };
 
-Decoded mapped(std::uint16_t code, unsigned length) {
+Decoded mapped(std::uint16_t code, unsigned length, char32_t codePoint = 0) {
     return {code == kNone ? Decoded::Unmapped : Decoded::Code, static_cast<std::uint8_t>(length),
-            code};
+            code, codePoint};
 }
 constexpr Decoded kUnreadable{Decoded::Unreadable, 1, 0};
 constexpr Decoded kNeedMore{Decoded::NeedMore, 0, 0};
@@ -138,7 +139,7 @@ struct Utf8Decoder {
         switch (step.kind) {
         case Utf8Step::Char:
             return mapped(step.codePoint < 0x10000 ? t.byCodePoint[step.codePoint] : kNone,
-                          step.length);
+                          step.length, step.codePoint);
         case Utf8Step::Broken:
             return kUnreadable;
         case Utf8Step::NeedMore:
@@ -161,7 +162,7 @@ template <bool kBigEndian> struct Utf16Decoder {
         }
         const unsigned u = unit(p);
         if (u < 0xD800 || u > 0xDFFF) {
-            return mapped(t.byCodePoint[u], 2);
+            return mapped(t.byCodePoint[u], 2, u);
         }
         if (u <= 0xDBFF) {
             if (available < 4) {
@@ -169,10 +170,11 @@ template <bool kBigEndian> struct Utf16Decoder {
             }
             const unsigned next = unit(p + 2);
             if (next >= 0xDC00 && next <= 0xDFFF) {
-                return {Decoded::Unmapped, 4, kNone}; // past the BMP: no CP932 code
+                const char32_t past = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
+                return {Decoded::Unmapped, 4, kNone, past}; // past the BMP: no CP932 code
             }
         }
-        return {Decoded::Unpaired, 2, kNone};
+        return {Decoded::Unpaired, 2, kNone, u};
     }
 };
 
@@ -234,6 +236,8 @@ struct Writer {
     Cp932Transcoder::Unmapped unmapped;
     Cp932Transcoder::Unreadable unreadable;
     Cp932Transcoder::Stats& stats;
+    std::vector<Cp932Transcoder::Skipped>* skipped; // or nullptr
+    const unsigned char* out;                       // where this call's output starts
 
     unsigned char* geta(unsigned char* o) {
         ++stats.replaced;
@@ -257,7 +261,13 @@ struct Writer {
         case Decoded::Unmapped:
             ++stats.unmapped;
             stats.multiByte = stats.multiByte || d.length > 1;
-            return unmapped == Cp932Transcoder::Unmapped::Geta ? geta(o) : o;
+            if (unmapped == Cp932Transcoder::Unmapped::Geta) {
+                return geta(o);
+            }
+            if (skipped != nullptr) {
+                skipped->push_back({static_cast<std::size_t>(o - out), d.codePoint});
+            }
+            return o;
         case Decoded::Unreadable:
         case Decoded::NeedMore:
             break;
@@ -282,7 +292,7 @@ template <class Decoder>
 std::size_t Cp932Transcoder::convertWith(const unsigned char* in, std::size_t size,
                                          unsigned char* out) {
     const Tables& t = tables();
-    Writer writer{unmapped_, unreadable_, stats_};
+    Writer writer{unmapped_, unreadable_, stats_, skipped_, out};
     unsigned char* o = out;
     const unsigned char* p = in;
     const unsigned char* const end = in + size;
@@ -345,6 +355,9 @@ std::size_t Cp932Transcoder::convertWith(const unsigned char* in, std::size_t si
 
 std::size_t Cp932Transcoder::convert(const unsigned char* in, std::size_t size,
                                      unsigned char* out) {
+    if (skipped_ != nullptr) {
+        skipped_->clear();
+    }
     switch (from_) {
     case Encoding::Cp932:
         std::memcpy(out, in, size);
@@ -362,7 +375,10 @@ std::size_t Cp932Transcoder::convert(const unsigned char* in, std::size_t size,
 }
 
 std::size_t Cp932Transcoder::finish(unsigned char* out) {
-    Writer writer{unmapped_, unreadable_, stats_};
+    Writer writer{unmapped_, unreadable_, stats_, skipped_, out};
+    if (skipped_ != nullptr) {
+        skipped_->clear();
+    }
     unsigned char* o = out;
     const bool utf16 = from_ == Encoding::Utf16Le || from_ == Encoding::Utf16Be;
     std::size_t i = 0;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -51,6 +52,17 @@ public:
 
     Cp932Transcoder(Encoding from, Unmapped unmapped, Unreadable unreadable);
 
+    // A character skipped for want of a code: where it stood in what the
+    // convert() or finish() that skipped it wrote, and its code point (0
+    // where the encoding gives none: EUC-JP's JIS X 0212 characters).
+    struct Skipped {
+        std::size_t at;
+        char32_t codePoint;
+    };
+    // With Unmapped::Skip, each convert() and finish() lists the characters
+    // it skips in *skipped (emptied first); nullptr, the default, lists none.
+    void listSkipped(std::vector<Skipped>* skipped) { skipped_ = skipped; }
+
     // The most bytes convert() or finish() writes for `size` bytes in.
     static constexpr std::size_t outputBound(std::size_t size) { return 2 * size + 8; }
 
@@ -73,6 +85,7 @@ private:
     Unmapped unmapped_;
     Unreadable unreadable_;
     Stats stats_;
+    std::vector<Skipped>* skipped_ = nullptr;
     unsigned char waiting_[4] = {}; // the start of a character cut by a block's end
     std::size_t waitingLength_ = 0;
 };

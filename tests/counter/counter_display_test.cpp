@@ -64,13 +64,15 @@ int darkestInk(const gfx::Bitmap& b, int left, int right, int top) {
 class CounterPictures : public CounterWindowTest {
 protected:
     void showResult(const CharTally& tally, text::Encoding encoding = text::Encoding::Cp932,
-                    bool stale = false) {
+                    bool stale = false, const ManuscriptFigures& manuscript = {}) {
         counterState().tally = tally;
+        counterState().manuscript = manuscript;
         counterState().fileEncoding = encoding;
         counterState().stale = stale;
         paintCounter(kResultLabels);
         paintCounter(kMainCounts);
         paintCounter(kBreakdown);
+        paintCounter(kManuscript);
     }
 
     // The ink a text has when drawn by itself, far from any edge, with the
@@ -193,7 +195,7 @@ TEST_F(CounterPictures, ResultPictureLabelsEndAtX64AndNumbersStartThere) {
     t.level2Count = 20;
     t.katakanaCount = 100;
     t.nonKanjiCount = 680;
-    showResult(t);
+    showResult(t, text::Encoding::Cp932, false, {1300, 1290, 70});
     EXPECT_EQ(textsOf(calls),
               (std::vector<DrawnText>{
                   {kRight, 64, 4, "\x94\xbc\x8a\x70\xb6\xc5 :"}, // 半角ｶﾅ :
@@ -215,34 +217,50 @@ TEST_F(CounterPictures, ResultPictureLabelsEndAtX64AndNumbersStartThere) {
                   {kLeft, 64, 124, " 100      "},
                   {kRight, 64, 136, "\x89\x70\x90\x94\x8b\x4c\x8d\x86 :"}, // 英数記号 :
                   {kLeft, 64, 136, " 180      "},                          // 680 - 400 - 100
+                  {kRight, 64, 155, "\x96\x7b\x95\xb6 :"},                 // 本文 :
+                  {kLeft, 64, 155, " 1300 \x8e\x9a"},                      // 1300 字
+                  {kRight, 64, 169, "\x8b\xf3\x94\x92\x8f\x9c\x82\xad :"}, // 空白除く :
+                  {kLeft, 64, 169, " 1290 \x8e\x9a"},
+                  {kRight, 64, 183, "\x8c\xb4\x8d\x65\x97\x70\x8e\x86 :"}, // 原稿用紙 :
+                  {kLeft, 64, 183, " 4 \x96\x87 (70 \x8d\x73)"},           // 4 枚 (70 行)
+                  {kRight, 64, 197, "\x93\xc7\x97\xb9 :"},                 // 読了 :
+                  {kLeft, 64, 197, " \x96\xf1 3 \x95\xaa"},                // 約 3 分
               }));
+    EXPECT_EQ(ui::getClientRect(window_).height(), 211);
     const gfx::Bitmap& b = pixels();
-    for (int y : {4, 18, 32, 50, 88, 100, 112, 124, 136}) {
+    for (int y : {4, 18, 32, 50, 88, 100, 112, 124, 136, 155, 169, 183, 197}) {
         const int labelEnd = rightmostInk(b, y, 64);
         EXPECT_GE(labelEnd, 58) << "label at y " << y;
         EXPECT_GT(inkIn(b, 64, 122, y), 0) << "number at y " << y;
     }
 }
 
-TEST_F(CounterPictures, TheRuleIsBlackFrom16To116AndOnePixelHigh) {
+// The total's rule, and the manuscript figures' under the breakdown.
+TEST_F(CounterPictures, TheRulesAreBlackFrom16To116AndOnePixelHigh) {
     start();
     auto& calls = record();
     showResult({1, 0, 0, 0, 0, 0, 0, 0});
     const auto lines = only(calls, gfx::DrawCall::Op::LineTo);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].from, (gfx::Point{16, 46}));
     EXPECT_EQ(lines[0].to, (gfx::Point{116, 46}));
-    EXPECT_EQ(lines[0].pen, gfx::blackPen());
+    EXPECT_EQ(lines[1].from, (gfx::Point{16, 151}));
+    EXPECT_EQ(lines[1].to, (gfx::Point{116, 151}));
     const gfx::Bitmap& b = pixels();
-    int black = 0;
-    for (int x = 0; x < b.width(); ++x) {
-        black += b.at(x, 46) == 0;
+    for (int y : {46, 151}) {
+        int black = 0;
+        for (int x = 0; x < b.width(); ++x) {
+            black += b.at(x, y) == 0;
+        }
+        EXPECT_EQ(black, 100) << "row " << y;
+        EXPECT_EQ(b.at(16, y), 0u);
+        EXPECT_EQ(b.at(115, y), 0u);
+        EXPECT_TRUE(isFace(b.at(15, y)));
+        EXPECT_TRUE(isFace(b.at(116, y)));
     }
-    EXPECT_EQ(black, 100);
-    EXPECT_EQ(b.at(16, 46), 0u);
-    EXPECT_EQ(b.at(115, 46), 0u);
-    EXPECT_TRUE(isFace(b.at(15, 46)));
-    EXPECT_TRUE(isFace(b.at(116, 46)));
+    for (const gfx::DrawCall& line : lines) {
+        EXPECT_EQ(line.pen, gfx::blackPen());
+    }
 }
 
 // " 12345      ": a count as drawn, every digit of it.
@@ -255,12 +273,16 @@ std::string numberText(std::int64_t n) {
 
 // No count is ever cut or capped: past the 32-bit limit (a file over 4 GB)
 // it is shown exactly, and the window widens to the right to show every
-// digit and the 字 after the total, its labels and numbers staying at x 64.
+// digit and the 字 after the total and the manuscript figures, its labels
+// and numbers staying at x 64.
 TEST_F(CounterPictures, EveryCountIsShownExactlyAndWhole) {
     struct Case {
         const char* what;
         CharTally tally;
         const char* total;
+        ManuscriptFigures manuscript;
+        const char* body;
+        const char* sheets;
     };
     CharTally eightDigits;
     eightDigits.asciiCount = 12'345'678;
@@ -277,42 +299,75 @@ TEST_F(CounterPictures, EveryCountIsShownExactlyAndWhole) {
     beyond.doubleByteCount = 1'500'000'000;
     beyond.kanaCount = 7;
     beyond.hiraganaCount = 1'234'567'890'123;
+    CharTally sevenDigits; // a long novel: a body of seven digits
+    sevenDigits.doubleByteCount = 1'300'000;
     const Case cases[] = {
-        {"eight digits", eightDigits, " 12345678 \x8e\x9a        "},
-        {"six digits", novel, " 371771 \x8e\x9a        "},
-        {"the 32-bit limit", limit, " 4294967295 \x8e\x9a        "},
-        {"past it", beyond, " 4500000007 \x8e\x9a        "},
+        {"eight digits",
+         eightDigits,
+         " 12345678 \x8e\x9a        ",
+         {12'345'678, 12'345'678, 617'284},
+         " 12345678 \x8e\x9a",
+         " 30865 \x96\x87 (617284 \x8d\x73)"},
+        {"six digits",
+         novel,
+         " 371771 \x8e\x9a        ",
+         {350'000, 345'000, 17'500},
+         " 350000 \x8e\x9a",
+         " 875 \x96\x87 (17500 \x8d\x73)"},
+        {"a seven-digit body",
+         sevenDigits,
+         " 1300000 \x8e\x9a        ",
+         {1'234'567, 1'200'000, 65'000},
+         " 1234567 \x8e\x9a",
+         " 3250 \x96\x87 (65000 \x8d\x73)"},
+        {"the 32-bit limit",
+         limit,
+         " 4294967295 \x8e\x9a        ",
+         {4'294'967'295, 4'294'967'295, 214'748'365},
+         " 4294967295 \x8e\x9a",
+         " 10737419 \x96\x87 (214748365 \x8d\x73)"},
+        {"past it",
+         beyond,
+         " 4500000007 \x8e\x9a        ",
+         {4'500'000'007, 4'000'000'000, 225'000'001},
+         " 4500000007 \x8e\x9a",
+         " 11250001 \x96\x87 (225000001 \x8d\x73)"},
     };
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& calls = record();
-        showResult(c.tally);
+        showResult(c.tally, text::Encoding::Cp932, false, c.manuscript);
         const std::vector<DrawnText> texts = textsOf(calls);
-        ASSERT_EQ(texts.size(), 19u);
+        ASSERT_EQ(texts.size(), 27u);
         EXPECT_EQ(texts[3].text, numberText(c.tally.kanaCount));
         EXPECT_EQ(texts[4].text, numberText(c.tally.doubleByteCount));
         EXPECT_EQ(texts[5].text, numberText(c.tally.asciiCount));
         EXPECT_EQ(texts[7], (DrawnText{kLeft, 64, 50, c.total}));
         EXPECT_EQ(texts[10].text, numberText(c.tally.hiraganaCount));
+        EXPECT_EQ(texts[20], (DrawnText{kLeft, 64, 155, c.body}));
+        EXPECT_EQ(texts[24], (DrawnText{kLeft, 64, 183, c.sheets}));
         for (const DrawnText& t : texts) {
             EXPECT_TRUE(t.x == 64) << "at x " << t.x << ": " << t.text;
         }
         expectEveryTextWhole(calls);
-        EXPECT_EQ(ui::getClientRect(window_).height(), 150);
+        EXPECT_EQ(ui::getClientRect(window_).height(), 211);
     }
     // The window narrows again for smaller counts, but never below the idle
-    // picture's width.
+    // picture's width (the manuscript figures' lines may need a little more
+    // than it, which the idle picture gives back).
+    const int widest = ui::getClientRect(window_).width();
     showResult({1, 0, 0, 0, 0, 0, 0, 0});
     const int resultWidth = ui::getClientRect(window_).width();
+    EXPECT_LT(resultWidth, widest);
     paintCounter(kIdlePicture);
-    EXPECT_EQ(ui::getClientRect(window_).width(), resultWidth);
+    EXPECT_GE(resultWidth, ui::getClientRect(window_).width());
 }
 
 TEST_F(CounterWindowTest, OtherStagesDrawNothing) {
     start();
     auto& calls = record();
-    EXPECT_TRUE(paintCounter(static_cast<CounterStage>(4)));
+    EXPECT_TRUE(paintCounter(static_cast<CounterStage>(5)));
     EXPECT_TRUE(paintCounter(static_cast<CounterStage>(255)));
     EXPECT_TRUE(calls.empty());
 }
@@ -340,10 +395,12 @@ TEST_F(CounterWindowTest, PaintShowsTheLastResult) {
     auto& calls = record();
     ui::sendMessage(window_, ui::WM_PAINT, 0, 0);
     const auto texts = textsOf(calls);
-    ASSERT_EQ(texts.size(), 19u);
+    ASSERT_EQ(texts.size(), 27u);
     EXPECT_EQ(texts[4], (DrawnText{kLeft, 64, 18, " 1      "}));
     EXPECT_EQ(texts[7], (DrawnText{kLeft, 64, 50, " 2 \x8e\x9a        "}));
     EXPECT_EQ(texts[18], (DrawnText{kLeft, 64, 136, " 0      "}));
+    EXPECT_EQ(texts[20], (DrawnText{kLeft, 64, 155, " 2 \x8e\x9a"}));
+    EXPECT_EQ(texts[26], (DrawnText{kLeft, 64, 197, " \x96\xf1 1 \x95\xaa"})); // 約 1 分
 }
 
 // A file not in CP932 is counted by the CP932 codes of its characters; the
@@ -359,7 +416,7 @@ TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
                 .nonKanjiCount = 15,
                 .unmappedCount = 2};
     auto& calls = record();
-    showResult(t, text::Encoding::Utf8);
+    showResult(t, text::Encoding::Utf8, false, {25, 25, 2});
     EXPECT_EQ(textsOf(calls),
               (std::vector<DrawnText>{
                   {kRight, 64, 4, "\x94\xbc\x8a\x70\xb6\xc5 :"},
@@ -384,27 +441,39 @@ TEST_F(CounterPictures, AFileInAnotherEncodingShowsItAndWhatCp932CannotHold) {
                   {kRight, 64, 150, "\x89\x70\x90\x94\x8b\x4c\x8d\x86 :"},
                   {kLeft, 64, 150, " 3      "},
                   {kCentre, 64, 164, "UTF-8 \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}, // UTF-8 から変換
+                  {kRight, 64, 183, "\x96\x7b\x95\xb6 :"},
+                  {kLeft, 64, 183, " 25 \x8e\x9a"},
+                  {kRight, 64, 197, "\x8b\xf3\x94\x92\x8f\x9c\x82\xad :"},
+                  {kLeft, 64, 197, " 25 \x8e\x9a"},
+                  {kRight, 64, 211, "\x8c\xb4\x8d\x65\x97\x70\x8e\x86 :"},
+                  {kLeft, 64, 211, " 1 \x96\x87 (2 \x8d\x73)"},
+                  {kRight, 64, 225, "\x93\xc7\x97\xb9 :"},
+                  {kLeft, 64, 225, " \x96\xf1 1 \x95\xaa"},
               }));
     const auto lines = only(calls, gfx::DrawCall::Op::LineTo);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].from, (gfx::Point{16, 60}));
-    EXPECT_EQ(ui::getClientRect(window_).height(), 178) << "the last line whole";
+    EXPECT_EQ(lines[1].from, (gfx::Point{16, 179})) << "under the encoding line";
+    EXPECT_EQ(ui::getClientRect(window_).height(), 239) << "the last line whole";
     expectEveryTextWhole(calls);
 
     // Without unmapped characters only the encoding line is added, under the
     // breakdown at its own place; a CP932 file has neither.
     t.unmappedCount = 0;
     auto& utf16 = record();
-    showResult(t, text::Encoding::Utf16Be);
+    showResult(t, text::Encoding::Utf16Be, false, {23, 23, 2});
     EXPECT_EQ(only(utf16, gfx::DrawCall::Op::LineTo)[0].from, (gfx::Point{16, 46}));
-    EXPECT_EQ(textsOf(utf16).back(),
+    EXPECT_EQ(only(utf16, gfx::DrawCall::Op::LineTo)[1].from, (gfx::Point{16, 165}));
+    EXPECT_EQ(textsOf(utf16)[19],
               (DrawnText{kCentre, 64, 150, "UTF-16BE \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}));
-    EXPECT_EQ(ui::getClientRect(window_).height(), 164);
+    EXPECT_EQ(textsOf(utf16).back().y, 211);
+    EXPECT_EQ(ui::getClientRect(window_).height(), 225);
     expectEveryTextWhole(utf16);
     auto& cp932 = record();
-    showResult(t);
-    EXPECT_EQ(textsOf(cp932).size(), 19u);
-    EXPECT_EQ(ui::getClientRect(window_).height(), 150);
+    showResult(t, text::Encoding::Cp932, false, {23, 23, 2});
+    EXPECT_EQ(textsOf(cp932).size(), 27u);
+    EXPECT_EQ(textsOf(cp932).back().y, 197);
+    EXPECT_EQ(ui::getClientRect(window_).height(), 211);
 }
 
 // The red channel of the colour c blended over the face at the coverage
@@ -426,10 +495,11 @@ std::vector<int> coveragesGiving(int c, int d) {
 }
 
 // Counts whose file has gone are kept but drawn grey: the labels stay in
-// the text colour, every number and the encoding turn grey. Glyphs are
-// smoothed: a text's darkest pixel is its colour at the greatest coverage
-// of its glyphs, which the font decides; the stale picture's darkest pixel
-// of a number must be grey at the coverage the fresh one shows.
+// the text colour, every number, the encoding and the manuscript figures
+// turn grey. Glyphs are smoothed: a text's darkest pixel is its colour at
+// the greatest coverage of its glyphs, which the font decides; the stale
+// picture's darkest pixel of a number must be grey at the coverage the
+// fresh one shows.
 TEST_F(CounterPictures, StaleCountsAreDrawnGrey) {
     start();
     const CharTally t{.doubleByteCount = 1000, .asciiCount = 345, .unmappedCount = 9};
@@ -443,9 +513,13 @@ TEST_F(CounterPictures, StaleCountsAreDrawnGrey) {
         places.push_back({0, 64, y, false});
     }
     places.push_back({0, 0, 164, true}); // the encoding
+    for (int y : {183, 197, 211, 225}) { // the manuscript figures
+        places.push_back({64, 0, y, true});
+        places.push_back({0, 64, y, false});
+    }
     std::vector<int> fresh;
     for (bool stale : {false, true}) {
-        showResult(t, text::Encoding::Utf8, stale);
+        showResult(t, text::Encoding::Utf8, stale, {1300, 1300, 70});
         const gfx::Bitmap& b = pixels();
         for (std::size_t i = 0; i < places.size(); ++i) {
             const Place& p = places[i];

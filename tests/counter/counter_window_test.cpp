@@ -464,10 +464,24 @@ TEST_F(InteractiveRun, EachFrameShowsTheCountsAsTheyStandAndTheEndShowsTheWholeR
             asciiShown.push_back(t.text);
         }
     }
-    ASSERT_EQ(asciiShown.size(), 12u); // 10 blocks, the end, the final picture
+    // 10 blocks, the end, the final picture, and the paint of the window
+    // that grew at the first frame to show the manuscript figures.
+    ASSERT_EQ(asciiShown.size(), 13u);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(asciiShown[static_cast<std::size_t>(i)],
                   " " + std::to_string((i + 1) * 100) + "      ");
+    }
+    // And the manuscript figures under the breakdown's place, as they stand.
+    std::vector<std::string> bodyShown;
+    for (const DrawnText& t : texts) {
+        if (t.x == 64 && t.y == 155 && t.align == gfx::HorizontalAlign::Left) {
+            bodyShown.push_back(t.text);
+        }
+    }
+    ASSERT_EQ(bodyShown.size(), 13u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(bodyShown[static_cast<std::size_t>(i)],
+                  " " + std::to_string((i + 1) * 100) + " \x8e\x9a"); // N 字
     }
     EXPECT_GE(ui::headless::presentCount(window_) - presentsBefore, 11);
 
@@ -479,6 +493,51 @@ TEST_F(InteractiveRun, EachFrameShowsTheCountsAsTheyStandAndTheEndShowsTheWholeR
     ASSERT_LE(paintedTexts.size(), texts.size());
     EXPECT_TRUE(std::equal(paintedTexts.begin(), paintedTexts.end(),
                            texts.end() - static_cast<std::ptrdiff_t>(paintedTexts.size())));
+}
+
+// A character CP932 lacks, found while a UTF-8 file is counted, gives the
+// picture the line その他 above the total: the manuscript figures, drawn at
+// every frame, move one line down, and none of them is left where they
+// were drawn before.
+TEST_F(InteractiveRun, TheManuscriptFiguresMoveDownWithoutALeftOverWhenALineComesAbove) {
+    start();
+    counterState().readBlockSize = 100;
+    std::vector<int> rules; // the rows of the figures' rule at each frame, as drawn
+    int leftOver = 0;
+    counterState().frameClock = [&] {
+        const gfx::Bitmap& b = pixels();
+        int rule = -1;
+        for (int y : {151, 165}) {
+            if (y >= b.height()) {
+                continue;
+            }
+            int black = 0;
+            for (int x = 16; x < 116; ++x) {
+                black += b.at(x, y) == 0;
+            }
+            rule = black == 100 ? y : rule;
+        }
+        if (rule >= 0) {
+            rules.push_back(rule);
+            // Under the new place's rule nothing but its lines; over it, the
+            // rows of the old one are face colour.
+            for (int x = 0; rule == 165 && x < b.width(); ++x) {
+                leftOver += b.at(x, 151) != gfx::kFaceColor;
+            }
+        }
+        ui::headless::advanceClock(ui::kFrameIntervalMs);
+        return ui::tickCount();
+    };
+    std::string text(350, 'a');
+    text += "\xF0\x9F\x98\x80"; // 😀
+    text += std::string(350, 'b');
+    ui::headless::dropFiles(window_, {write("moving.txt", text)});
+    ui::headless::runUntilIdle();
+    ASSERT_GE(rules.size(), 4u);
+    EXPECT_EQ(rules.front(), 151);
+    EXPECT_EQ(rules.back(), 165);
+    EXPECT_EQ(leftOver, 0);
+    EXPECT_EQ(counterState().manuscript, (ManuscriptFigures{701, 701, 36}));
 }
 
 // A file that grows while it is counted reads past the size the bar was
@@ -518,7 +577,7 @@ TEST_F(InteractiveRun, ASilentRunDrawsOnlyTheResult) {
     ui::headless::runFor(3000);
     EXPECT_TRUE(barFillWidths(calls).empty());
     EXPECT_TRUE(only(calls, Op::FrameRect).empty());
-    EXPECT_EQ(textsOf(calls).size(), 19u);
+    EXPECT_EQ(textsOf(calls).size(), 27u);
 }
 
 // Esc or the close box while a long count runs: the count stops at the
@@ -621,12 +680,20 @@ TEST_F(CounterWindowTest, AUtf8FileShowsTheCountsOfTheSameTextInCp932) {
     auto& asUtf8 = record();
     ui::sendMessage(window_, ui::WM_PAINT, 0, 0);
     auto utf8Texts = textsOf(asUtf8);
+    // The counts, the encoding line, and the manuscript figures one line
+    // lower, under it.
+    ASSERT_EQ(cp932Texts.size(), 27u);
     ASSERT_EQ(utf8Texts.size(), cp932Texts.size() + 1);
-    EXPECT_EQ(utf8Texts.back(), (DrawnText{gfx::HorizontalAlign::Center, 64, 150,
-                                           "UTF-8 \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}));
-    utf8Texts.pop_back();
+    EXPECT_EQ(utf8Texts[19], (DrawnText{gfx::HorizontalAlign::Center, 64, 150,
+                                        "UTF-8 \x82\xa9\x82\xe7\x95\xcf\x8a\xb7"}));
+    utf8Texts.erase(utf8Texts.begin() + 19);
+    for (std::size_t i = 19; i < utf8Texts.size(); ++i) {
+        utf8Texts[i].y -= 14;
+    }
     EXPECT_EQ(utf8Texts, cp932Texts);
     EXPECT_EQ(counterState().tally.doubleByteCount, 10);
+    // 吾輩は猫である。 and ｱｲｳ abc 薔薇: 8 + 10 characters on two rows.
+    EXPECT_EQ(counterState().manuscript, (ManuscriptFigures{18, 16, 2}));
 }
 
 // A long count widens the window before a frame shows a count that would
@@ -641,9 +708,16 @@ TEST_F(InteractiveRun, ACountOfEightDigitsWidensTheWindowAsItGrows) {
     int frames = 0;
     int cutFrames = 0;
     counterState().frameClock = [&] {
-        // What the frame before this one drew fits the window it drew in.
+        // What the frame before this one drew fits the window it drew in:
+        // the main counts and the manuscript figures.
         const int needed = mainCountsWidth(*counterState().counterDC, counterState().tally);
-        cutFrames += needed > ui::getClientRect(window_).width() ? 1 : 0;
+        CounterPicture live;
+        live.tally = counterState().tally;
+        live.manuscript = counterState().manuscript;
+        const gfx::Size all = layoutResult(*counterState().counterDC, live).client;
+        const gfx::Rect client = ui::getClientRect(window_);
+        cutFrames +=
+            needed > client.width() || all.cx > client.width() || all.cy > client.height() ? 1 : 0;
         ++frames;
         ui::headless::advanceClock(ui::kFrameIntervalMs);
         return ui::tickCount();
@@ -657,8 +731,9 @@ TEST_F(InteractiveRun, ACountOfEightDigitsWidensTheWindowAsItGrows) {
     EXPECT_GT(width, idleWidth);
     CounterPicture shown;
     shown.tally = counterState().tally;
+    shown.manuscript = counterState().manuscript;
     EXPECT_EQ(width, layoutResult(*counterState().counterDC, shown).client.cx)
-        << "as wide as the total's line needs";
+        << "as wide as the longest line needs";
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The counter window on a real X server (Xvfb), one run of `qelvon` after
 # another:
-#   FILE            the result picture (the rule's pixels, ink at the labels
-#                   and the numbers), the title "<name> - 監視中", Esc ends
-#                   the process with status 0;
-#   FILE in UTF-8   the same picture, and the line that names the encoding;
+#   FILE            the result picture (the rules' pixels, ink at the labels
+#                   and the numbers, the manuscript figures under them), the
+#                   title "<name> - 監視中", Esc ends the process with status 0;
+#   FILE in UTF-8   the same picture, and the line that names the encoding
+#                   (the manuscript figures one line lower);
+#   1,234,567 ASCII letters: a seven-digit body count, whole in a wider
+#                   window;
 #   12,345,678 ASCII letters: a wider window, the total's line inside it;
 #   no file         the idle picture, its prompt inside the window;
 #   a missing path  the title and the picture say so, stderr why;
@@ -14,8 +17,9 @@
 # through the manager ends the program as Esc does, during the long count
 # too.
 #   real_window_test.sh QELVON FILE [SCREENSHOT.png]
-# Each picture is kept beside SCREENSHOT.png (-utf8, -eight-digits, -idle,
-# -missing, -counting). Exits 77 (skipped) when no X server can be started.
+# Each picture is kept beside SCREENSHOT.png (-utf8, -seven-digits,
+# -eight-digits, -idle, -missing, -counting). Exits 77 (skipped) when no X
+# server can be started.
 set -euo pipefail
 source "$(dirname "$0")/../support/real_window.bash"
 qelvon="$1"
@@ -94,7 +98,7 @@ wait_for_picture 30 "$wid" "$shot" painted ||
     fail "window $wid showed no settled picture with its rule within 30 s (row 46: $(black_on_row "$shot" 46) black pixels): $(cat "$test_dir/import.log")"
 keep "$shot" ""
 title_is "$name - 監視中"
-[[ $(height_of "$shot") == 150 ]] || fail "client area is $(height_of "$shot") high, not 150"
+[[ $(height_of "$shot") == 211 ]] || fail "client area is $(height_of "$shot") high, not 211"
 [[ $(width_of "$shot") -ge 122 ]] || fail "client area is $(width_of "$shot") wide, under 122"
 
 # The rule: black from x 16 to x 115 on row 46, face colour either side.
@@ -112,6 +116,13 @@ for y in 4 18 32 50 88 100 112 124 136; do
 done
 # The heading "- SJISの解析 -" around x 64 at y 73.
 [[ $(ink "$shot" 20 73 88 12) -gt 0 ]] || fail "no heading at y 73"
+# The manuscript figures under the breakdown: their rule on row 151, then
+# 本文, 空白除く, 原稿用紙 and 読了 with their values, every 14.
+[[ $(black_on_row "$shot" 151) == 100 ]] || fail "no rule over the manuscript figures on row 151"
+for y in 155 169 183 197; do
+    [[ $(ink "$shot" 8 "$y" 56 12) -gt 0 ]] || fail "no manuscript label left of x 64 at y $y"
+    [[ $(ink "$shot" 64 "$y" 50 12) -gt 0 ]] || fail "no manuscript value right of x 64 at y $y"
+done
 if under_window_manager; then
     check_window_manager_hints "$wid" normal - fixed
     end_with_close_box
@@ -124,15 +135,41 @@ utf8="$test_dir/$name-utf8.txt"
 iconv -f CP932 -t UTF-8 "$file" > "$utf8"
 run_window "$test_dir/out-utf8" "^$(basename "$utf8") - " "$utf8"
 utf8_shot="$test_dir/utf8.png"
-has_encoding_line() { [[ $(height_of "$1") == 164 && $(ink "$1" 0 150 60 12) -gt 0 ]]; }
+has_encoding_line() { [[ $(height_of "$1") == 225 && $(ink "$1" 0 150 60 12) -gt 0 ]]; }
 wait_for_picture 30 "$wid" "$utf8_shot" has_encoding_line ||
     fail "the UTF-8 file's window is $(height_of "$utf8_shot") high, or has no encoding line at y 150"
 keep "$utf8_shot" "-utf8"
 [[ $(width_of "$utf8_shot") == $(width_of "$shot") ]] || fail "the UTF-8 window is not as wide"
-convert "$utf8_shot" -crop "$(width_of "$shot")x150+0+0" +repage "$test_dir/utf8-top.png"
-differing="$(compare -metric AE "$shot" "$test_dir/utf8-top.png" null: 2>&1 || true)"
-[[ "$differing" == 0 ]] ||
-    fail "the UTF-8 file's counts are drawn otherwise than the CP932 file's ($differing pixels differ)"
+# The counts as the CP932 file's, and its manuscript figures 14 lower.
+same_rows() { # WHAT CP932_TOP UTF8_TOP HEIGHT
+    convert "$shot" -crop "$(width_of "$shot")x$4+0+$2" +repage "$test_dir/cp932-part.png"
+    convert "$utf8_shot" -crop "$(width_of "$shot")x$4+0+$3" +repage "$test_dir/utf8-part.png"
+    differing="$(compare -metric AE "$test_dir/cp932-part.png" "$test_dir/utf8-part.png" null: 2>&1 || true)"
+    [[ "$differing" == 0 ]] ||
+        fail "the UTF-8 file's $1 are drawn otherwise than the CP932 file's ($differing pixels differ)"
+}
+same_rows counts 0 0 150
+same_rows "manuscript figures" 151 165 60
+end_with_esc
+
+# --- A seven-digit body: 1,234,567 letters; the window widens to show the
+# figures' lines whole.
+seven="$test_dir/seven.txt"
+head -c 1234567 /dev/zero | tr '\0' a > "$seven"
+run_window "$test_dir/out-seven" "^seven.txt - " "$seven"
+seven_shot="$test_dir/seven.png"
+wait_for_picture 30 "$wid" "$seven_shot" painted || fail "the seven-digit body showed no settled picture"
+keep "$seven_shot" "-seven-digits"
+width=$(width_of "$seven_shot")
+[[ $width -gt $(width_of "$shot") ]] || fail "the window did not widen for a seven-digit body ($width)"
+for y in 155 169 183 197; do
+    read -r first last <<< "$(ink_span "$seven_shot" "$y")"
+    ((first >= 1 && last <= width - 3)) ||
+        fail "the manuscript line at y $y runs from x $first to $last in a window $width wide"
+done
+# " 1234567 字": seven digits and the 字, well right of x 64.
+read -r first last <<< "$(ink_span "$seven_shot" 155)"
+((last >= 64 + 50)) || fail "the body count ends at x $last: cut short"
 end_with_esc
 
 # --- Eight digits: the window widens and shows the total's line whole.
@@ -222,5 +259,6 @@ rm -f "$huge"
 ((took < 3000)) || fail "the program took $took ms to end after $way"
 echo "$way during the count: the program ended $took ms after it was pressed"
 
-echo "PASSED${window_manager:+ under $window_manager}: result, UTF-8, eight-digit and idle" \
-    "pictures whole; missing path named; $way ends a long count"
+echo "PASSED${window_manager:+ under $window_manager}: result, UTF-8, seven- and eight-digit" \
+    "and idle pictures whole, the manuscript figures under them; missing path named;" \
+    "$way ends a long count"

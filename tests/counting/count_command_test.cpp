@@ -91,7 +91,30 @@ TEST_F(CountCommand, PrintsTheTallyWithTheLabelsOfTheWindow) {
                      "第一水準 : 3\n"
                      "第二水準 : 2\n"
                      "カタカナ : 4\n"
-                     "英数記号 : 1\n");
+                     "英数記号 : 1\n"
+                     "    本文 : 19 字\n"
+                     "空白除く : 17 字\n"
+                     "原稿用紙 : 1 枚 (1 行)\n"
+                     "    読了 : 約 1 分\n");
+}
+
+// The short novel of manuscript_encodings_test.cpp, whose figures are
+// worked out there by hand: the four lines under the breakdown.
+TEST_F(CountCommand, PrintsTheManuscriptFiguresUnderTheBreakdown) {
+    const Outcome r = run({"manuscript_sample.sjis"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("英数記号 : 72\n"
+                         "    本文 : 137 字\n"
+                         "空白除く : 134 字\n"
+                         "原稿用紙 : 1 枚 (14 行)\n"
+                         "    読了 : 約 1 分\n"),
+              std::string::npos)
+        << r.out;
+    const Outcome json = run({"--json", "manuscript_sample.sjis"});
+    EXPECT_NE(json.out.find("\"bodyCount\":137,\"bodyNoSpaceCount\":134,\"manuscriptRows\":14,"
+                            "\"manuscriptSheets\":1,\"readingMinutes\":1,"),
+              std::string::npos)
+        << json.out;
 }
 
 TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
@@ -101,13 +124,16 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
     EXPECT_EQ(r.out, "{\"path\":\"sample.sjis\",\"kanaCount\":3,\"doubleByteCount\":11,"
                      "\"asciiCount\":5,\"total\":19,\"hiraganaCount\":1,\"level1Count\":3,"
                      "\"level2Count\":2,\"katakanaCount\":4,\"nonKanjiCount\":6,"
-                     "\"unmappedCount\":0,\"encoding\":\"CP932\"}\n"
+                     "\"unmappedCount\":0,\"bodyCount\":19,\"bodyNoSpaceCount\":17,"
+                     "\"manuscriptRows\":1,\"manuscriptSheets\":1,\"readingMinutes\":1,"
+                     "\"encoding\":\"CP932\"}\n"
                      "{\"path\":\"" +
                          empty.string() +
                          "\",\"kanaCount\":0,\"doubleByteCount\":0,\"asciiCount\":0,"
                          "\"total\":0,\"hiraganaCount\":0,\"level1Count\":0,\"level2Count\":0,"
                          "\"katakanaCount\":0,\"nonKanjiCount\":0,\"unmappedCount\":0,"
-                         "\"encoding\":\"CP932\"}\n");
+                         "\"bodyCount\":0,\"bodyNoSpaceCount\":0,\"manuscriptRows\":0,"
+                         "\"manuscriptSheets\":0,\"readingMinutes\":0,\"encoding\":\"CP932\"}\n");
 }
 
 // The tables: one header, then a row a file with its path and every figure
@@ -116,14 +142,16 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
 TEST_F(CountCommand, TablesHaveOneHeaderAndARowAFile) {
     const fs::path odd = write("a,\"b\"\tc", "x");
     const std::string figures = "kanaCount,doubleByteCount,asciiCount,total,hiraganaCount,"
-                                "level1Count,level2Count,katakanaCount,nonKanjiCount,unmappedCount";
+                                "level1Count,level2Count,katakanaCount,nonKanjiCount,unmappedCount,"
+                                "bodyCount,bodyNoSpaceCount,manuscriptRows,manuscriptSheets,"
+                                "readingMinutes";
     const Outcome csv = run({"--format", "csv", kSample, odd.string()});
     EXPECT_EQ(csv.status, 0) << csv.err;
     std::string expectedCsv = "\xEF\xBB\xBFpath,";
     expectedCsv += figures;
-    expectedCsv += ",encoding\r\nsample.sjis,3,11,5,19,1,3,2,4,6,0,CP932\r\n\"";
+    expectedCsv += ",encoding\r\nsample.sjis,3,11,5,19,1,3,2,4,6,0,19,17,1,1,1,CP932\r\n\"";
     expectedCsv += dir_.string();
-    expectedCsv += "/a,\"\"b\"\"\tc\",0,0,1,1,0,0,0,0,0,0,CP932\r\n";
+    expectedCsv += "/a,\"\"b\"\"\tc\",0,0,1,1,0,0,0,0,0,0,1,1,1,1,1,CP932\r\n";
     EXPECT_EQ(csv.out, expectedCsv);
     const Outcome tsv = run({"--format", "tsv", odd.string()});
     std::string expectedTsv = "path,";
@@ -131,7 +159,7 @@ TEST_F(CountCommand, TablesHaveOneHeaderAndARowAFile) {
     expectedTsv += ",encoding\n";
     std::replace(expectedTsv.begin(), expectedTsv.end(), ',', '\t');
     expectedTsv += dir_.string();
-    expectedTsv += "/a,\"b\"\\tc\t0\t0\t1\t1\t0\t0\t0\t0\t0\t0\tCP932\n";
+    expectedTsv += "/a,\"b\"\\tc\t0\t0\t1\t1\t0\t0\t0\t0\t0\t0\t1\t1\t1\t1\t1\tCP932\n";
     EXPECT_EQ(tsv.out, expectedTsv);
     const Outcome json = run({"--format", "json", kSample});
     EXPECT_EQ(json.out, run({"--json", kSample}).out);
@@ -196,7 +224,8 @@ TEST_F(CountCommand, SeparatesTheTalliesOfSeveralFilesByABlankLine) {
     EXPECT_EQ(r.status, 0);
     const std::string one = a.string() + "\n" + "  半角ｶﾅ : 0\n    SJIS : 0\n   ASCII : 2\n" +
                             "    合計 : 2 字\nひらがな : 0\n第一水準 : 0\n第二水準 : 0\n" +
-                            "カタカナ : 0\n英数記号 : 0\n";
+                            "カタカナ : 0\n英数記号 : 0\n    本文 : 2 字\n空白除く : 2 字\n" +
+                            "原稿用紙 : 1 枚 (1 行)\n    読了 : 約 1 分\n";
     EXPECT_EQ(r.out, one + "\n" + one);
 }
 
@@ -373,15 +402,20 @@ TEST_F(CountCommand, CountsAUtf8FileByTheCp932CodesOfItsCharacters) {
                                      "第一水準 : 3\n"
                                      "第二水準 : 2\n"
                                      "カタカナ : 4\n"
-                                     "英数記号 : 1\n");
+                                     "英数記号 : 1\n"
+                                     "    本文 : 20 字\n"
+                                     "空白除く : 18 字\n"
+                                     "原稿用紙 : 1 枚 (1 行)\n"
+                                     "    読了 : 約 1 分\n");
     const Outcome json = run({"--json", utf8.string()});
     EXPECT_NE(json.out.find("\"total\":20,"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"unmappedCount\":1,\"encoding\":\"UTF-8\"}"), std::string::npos)
+    EXPECT_NE(json.out.find("\"unmappedCount\":1,\"bodyCount\":20,"), std::string::npos)
         << json.out;
+    EXPECT_NE(json.out.find("\"encoding\":\"UTF-8\"}"), std::string::npos) << json.out;
     // Taken as CP932 on request, the same bytes count as CP932 reads them.
     const Outcome forced = run({"--json", "--encoding", "cp932", utf8.string()});
-    EXPECT_NE(forced.out.find("\"unmappedCount\":0,\"encoding\":\"CP932\"}"), std::string::npos)
-        << forced.out;
+    EXPECT_NE(forced.out.find("\"unmappedCount\":0,"), std::string::npos) << forced.out;
+    EXPECT_NE(forced.out.find("\"encoding\":\"CP932\"}"), std::string::npos) << forced.out;
     EXPECT_EQ(forced.out.find("\"total\":20,"), std::string::npos) << forced.out;
 }
 

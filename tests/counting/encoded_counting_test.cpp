@@ -329,5 +329,28 @@ TEST(Utf8Counting, CountsAsTheConversionCountedByCp932Rules) {
     }
 }
 
+// A character cut short by the lead byte of the next, where that next
+// character runs past the end of a vector scan's chunk: the cut one is
+// its bytes, each on its own, wherever in the chunk it falls.
+TEST(Utf8Counting, ACharacterCutShortBeforeAChunksEndIsItsBytes) {
+    for (const char* cut : {"\xE3\x81", "\xE3", "\xC3"}) {
+        for (std::size_t offset = 0; offset < 70; ++offset) {
+            std::string utf8(offset, 'a');
+            utf8 += cut;
+            for (int i = 0; i < 30; ++i) {
+                utf8 += "吾輩";
+            }
+            const std::string converted =
+                text::toCp932(Encoding::Utf8, utf8, text::Cp932Transcoder::Unmapped::Skip,
+                              text::Cp932Transcoder::Unreadable::KeepApart);
+            const CharTally expected = cp932Count(converted);
+            Utf8CharCounter counter;
+            counter.feed(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+            counter.finish();
+            EXPECT_EQ(counter.tally(), expected) << "offset " << offset;
+        }
+    }
+}
+
 } // namespace
 } // namespace qelvon

@@ -1,0 +1,110 @@
+// Walking the marks of counted chunks through the manuscript figures on
+// threads of their own, a few batches behind the counting: the counting
+// thread counts the next batch meanwhile. Each batch goes through the
+// stages in order (marking it, then walking it through the figures), each
+// stage on a thread of its own, batch by batch. drainStage() waits until
+// every batch handed over went through a stage (the bytes a stage reads
+// may go then); drain() until they went through them all, after which the
+// counting thread may use the figures.
+#pragma once
+
+#include "counting/manuscript_chunk.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace qelvon {
+
+class ChunkWalker {
+public:
+    static constexpr std::size_t kChunks = 256; // a batch: 16 KiB of text
+    static constexpr std::size_t kBatches = 32; // batches in flight
+    static constexpr std::size_t kCopy = 72;    // a chunk's bytes and those its loads reach
+
+    struct Batch {
+        std::size_t chunks = 0;
+        const unsigned char* first = nullptr; // CP932: the chunks follow it, 64 bytes each
+        std::uint64_t carry = 0; // CP932: byte 0 is the trail byte of the character before
+        std::array<const unsigned char*, kChunks> at; // UTF-8: each chunk's first byte
+        std::array<std::uint64_t, kChunks> starts;    // CP932: double-byte characters' first bytes
+        std::array<ChunkMarks, kChunks> marks;
+        // CP932 on the walker's threads, which must not read the block's
+        // bytes after it was handed over: the bytes the walk may read (of
+        // the chunks copied), the bytes after the chunks that the byte
+        // rules take (at most a chunk's), and the end of the block.
+        bool onWalker = false;
+        bool afterBytes = false; // the first chunk follows bytes the byte rules took
+        std::array<std::uint64_t, kChunks / 64> copied;
+        std::array<std::array<unsigned char, kCopy>, kChunks> copies;
+        std::size_t restSize = 0;
+        std::array<unsigned char, 64> rest;
+        bool ends = false;
+        bool endsWithLineFeed = false;
+    };
+    using Stage = std::function<void(Batch&)>;
+
+    // Starts a thread for each stage; throws std::system_error when there
+    // are none to be had (the caller then takes the batches itself).
+    explicit ChunkWalker(std::vector<Stage> stages);
+    // Walks what was handed over, then ends the threads.
+    ~ChunkWalker();
+    ChunkWalker(const ChunkWalker&) = delete;
+    ChunkWalker& operator=(const ChunkWalker&) = delete;
+
+    // A batch to fill (waits while every batch is in a stage), then handed
+    // over by submit().
+    Batch& next();
+    void submit();
+    void drain();
+    // Waits until every batch handed over went through the given stage.
+    void drainStage(std::size_t stage);
+
+private:
+    // A count of batches that one thread raises and the next waits on, on
+    // a cache line of its own; the thread that waits on it says when it is
+    // about to sleep, for the other to wake it.
+    struct alignas(64) Count {
+        std::atomic<std::uint64_t> value{0};
+        std::atomic<bool> waiterAsleep{false};
+        std::atomic<bool> drainerAsleep{false}; // the counting thread, in drainStage()
+    };
+    struct Thread {
+        Stage stage;
+        std::thread thread;
+    };
+
+    void run(std::size_t stage);
+
+    std::unique_ptr<std::array<Batch, kBatches>> batches_;
+    // counts_[0]: batches handed over; counts_[s + 1]: batches through stage s.
+    std::unique_ptr<Count[]> counts_;
+    std::vector<Thread> threads_;
+};
+
+// A counter's walker: made for the first block worth it and kept for the
+// later ones; none when no thread can be had (and then not tried again),
+// the counter walking its batches itself.
+class KeptWalker {
+public:
+    // The walker for a block, or nullptr.
+    ChunkWalker* forBlock(bool worthIt,
+                          const std::function<std::vector<ChunkWalker::Stage>()>& stages);
+    // Waits until the walker, if any, has walked everything handed over.
+    void drain() const {
+        if (walker_) {
+            walker_->drain();
+        }
+    }
+
+private:
+    std::unique_ptr<ChunkWalker> walker_;
+    bool refused_ = false;
+};
+
+} // namespace qelvon
