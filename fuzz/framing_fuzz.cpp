@@ -5,6 +5,12 @@
 // whose sizes the input chooses, and what it takes is checked against a
 // plain reading of the whole stream. The same records, as pieces, go
 // through a PieceWriter that the "socket" takes a few bytes of at a time.
+// The same bytes, as the body of a NumberedOutput, go through the
+// program's check, and a body the check takes is read within its bounds;
+// cut into outputs and base-form streams, they are written as a worker
+// writes them and must read back as they were.
+#include "analysis/analyzer/base_forms.h"
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/analyzer/pool_framing.h"
 
 #include <cstdint>
@@ -79,8 +85,10 @@ std::vector<Expected> readPlainly(std::string_view stream, End& end) {
         }
         WorkerHeader header;
         std::memcpy(&header, stream.data() + at, sizeof header);
-        const bool known = header.type >= 2 && header.type <= 6;
-        const bool output = header.type == 3;
+        // Ready to NumberedOutput; Output, BaseForms and NumberedOutput
+        // have bodies.
+        const bool known = header.type >= 2 && header.type <= 8;
+        const bool output = header.type == 3 || header.type == 7 || header.type == 8;
         if (!known || (!output && header.length != 0) || header.length > kLongestBody) {
             end = End::Invalid;
             return messages;
@@ -171,6 +179,78 @@ void checkWriter(const std::vector<std::string>& texts, Input& steps) {
     check(answered == texts.size() && writer.empty() && writer.bytes() == 0);
 }
 
+// The bytes as a body checked against a table of tableSize entries: a body
+// the check takes reads within its bounds, numbers below the size it says.
+void checkNumberedBody(std::string_view body, std::uint64_t tableSize) {
+    const NumberedOutputCheck result = checkNumberedOutput(body, tableSize);
+    if (!result.valid) {
+        return;
+    }
+    std::uint64_t size = 0;
+    readNumberedOutput(
+        body,
+        [&](std::uint64_t first) {
+            check(first == 0 || first == tableSize);
+            check(result.newTable == (first == 0));
+            size = first;
+        },
+        [&](std::string_view line, std::string_view base) {
+            check(line.data() >= body.data() &&
+                  base.data() + base.size() <= body.data() + body.size());
+            ++size;
+        },
+        [&](std::uint64_t n) { check(n < size); });
+    check(size == result.tableSize);
+}
+
+// The bytes cut at 0x01 into outputs, each with the base-form stream after
+// a 0x02 in it, written by one worker's numbering and read back.
+void checkNumberedRoundTrip(std::string_view bytes) {
+    OutputNumbering numbering;
+    std::string body;
+    std::uint64_t tableSize = 0;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t at = 0; at <= bytes.size();) {
+        std::size_t end = bytes.find('\x01', at);
+        end = end == std::string_view::npos ? bytes.size() : end;
+        std::string_view output = bytes.substr(at, end - at);
+        std::string_view baseForms;
+        if (const std::size_t split = output.find('\x02'); split != std::string_view::npos) {
+            baseForms = output.substr(split + 1);
+            output = output.substr(0, split);
+        }
+        numbering.write(output, baseForms, body);
+        const NumberedOutputCheck result = checkNumberedOutput(body, tableSize);
+        check(result.valid);
+        if (result.newTable) {
+            numbers.clear();
+        }
+        tableSize = result.tableSize;
+        std::string read;
+        std::string readBases;
+        BaseFormStreamReader bases(baseForms);
+        readNumberedOutput(
+            body, [&](std::uint64_t first) { check(first == numbers.size()); },
+            [&](std::string_view line, std::string_view base) {
+                numbers.push_back(static_cast<std::uint32_t>(entries.size()));
+                entries.emplace_back(line, base);
+            },
+            [&](std::uint64_t n) {
+                check(n < numbers.size());
+                const auto& [line, base] = entries[numbers[n]];
+                read += line;
+                if (!baseForms.empty() && !isClosingOutputLine(line)) {
+                    check(base == bases.next());
+                } else {
+                    check(base.empty());
+                }
+            });
+        check(read == output);
+        at = end + 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -194,10 +274,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records.size -= n;
             continue;
         }
-        // A message of type 1 to 7 (2 to 6 are the worker's) with a body
+        // A message of type 0 to 9 (2 to 8 are the worker's) with a body
         // of up to 199 bytes or of a multiple of 37 KiB (past the size
         // that is received on its own).
-        const std::uint32_t type = tag & 7;
+        const std::uint32_t type = (tag & 0x0F) % 10;
         const std::uint64_t id = records.byte();
         const std::uint8_t lengthClass = records.byte();
         const std::size_t length =
@@ -216,5 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkReader(stream, chunks);
     checkWriter(texts, chunks);
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    checkNumberedBody(all.substr(std::min<std::size_t>(1, size)), size > 0 ? data[0] : 0);
+    checkNumberedRoundTrip(all);
     return 0;
 }

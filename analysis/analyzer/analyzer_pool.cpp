@@ -1,6 +1,7 @@
 #include "analysis/analyzer/analyzer_pool.h"
 
 #include "analysis/analyzer/analyzer_worker.h"
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/analyzer/pool_framing.h"
 #include "platform/process/child_process.h"
 
@@ -61,6 +62,9 @@ struct Worker {
     // The base forms the worker sent for the piece in turn, which its
     // Output follows.
     std::string baseForms;
+    // Its table of distinct lines, and how many entries it has sent of it.
+    std::shared_ptr<WorkerLineTable> lineTable;
+    std::uint64_t lineTableSize = 0;
 };
 
 enum class Ending { Ended, Timeout, OutOfMemory, ProtocolError };
@@ -227,11 +231,10 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
         Slot& slot = slots[static_cast<std::size_t>(piece.id() - firstSlot)];
         if (slot.retried) {
             ++report.failedPieces;
-            finishSlot(piece.id(),
-                       PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
-                                                                 : PieceStatus::Failed,
-                                   {},
-                                   {}});
+            PieceResult failed;
+            failed.status =
+                ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory : PieceStatus::Failed;
+            finishSlot(piece.id(), std::move(failed));
         } else {
             slot.retried = true;
             ++report.retriedPieces;
@@ -287,7 +290,7 @@ void AnalyzerPool::State::dispatch() {
             // Second tries go first, each to a worker that holds nothing
             // else, so that a piece that fails again is known to be the one.
             if (w.pieces.empty()) {
-                w.pieces.add(retries.front().id, retries.front().text);
+                w.pieces.add(retries.front().id, retries.front().text, kNewLineTable);
                 retries.pop_front();
                 w.alone = true;
             }
@@ -338,12 +341,25 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         w.baseForms = message.takeBody();
         return true;
     }
-    if (type == WorkerMessage::NoOutput && !w.baseForms.empty()) {
-        fail(w, Ending::ProtocolError);
+    if (type != WorkerMessage::Output && !w.baseForms.empty()) {
+        fail(w, Ending::ProtocolError); // only an Output takes base forms sent apart
         return false;
     }
     PieceResult result;
-    result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
+    if (type == WorkerMessage::NumberedOutput) {
+        const NumberedOutputCheck check = checkNumberedOutput(message.body, w.lineTableSize);
+        if (!check.valid) {
+            fail(w, Ending::ProtocolError);
+            return false;
+        }
+        if (check.newTable || !w.lineTable) {
+            // The outputs of the old table still to be read keep it.
+            w.lineTable = std::make_shared<WorkerLineTable>();
+        }
+        w.lineTableSize = check.tableSize;
+        result.lines = w.lineTable;
+    }
+    result.status = type == WorkerMessage::NoOutput ? PieceStatus::NoOutput : PieceStatus::Analysed;
     result.output = message.takeBody();
     result.baseForms = std::move(w.baseForms);
     w.baseForms = std::string();

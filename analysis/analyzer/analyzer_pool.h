@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelvon {
 
@@ -48,10 +49,23 @@ enum class PieceStatus {
     OutOfMemory,
 };
 
+// One worker's table of distinct output lines (numbered_output.h), as the
+// reader of the outputs knows it: the reader's own number for each entry,
+// filled in by that reader as it reads the outputs in piece order. The
+// outputs of one table come in the order the worker wrote them, so each
+// entry is listed before an output uses it.
+struct WorkerLineTable {
+    std::vector<std::uint32_t> readerNumbers;
+};
+
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
+    // The analyzer's CP932 text; or, when lines is set, the body of a
+    // NumberedOutput (numbered_output.h) whose numbers are entries of that
+    // table, with the base forms inside it.
     std::string output;
     std::string baseForms; // the output's base-form stream (base_forms.h)
+    std::shared_ptr<WorkerLineTable> lines;
 };
 
 // What went wrong on the way, for the user.

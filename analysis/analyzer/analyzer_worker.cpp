@@ -1,6 +1,7 @@
 #include "analysis/analyzer/analyzer_worker.h"
 
 #include "analysis/analyzer/analyzer_library.h"
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/analyzer/worker_protocol.h"
 
 #include <cerrno>
@@ -81,14 +82,16 @@ public:
     }
     ~Answerer() { close(); }
 
-    // False once the program has gone.
-    bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending) {
+    // False once the program has gone. newTable: the output starts a new
+    // table of lines (kNewLineTable).
+    bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending,
+             bool newTable = false) {
         if (!thread_.joinable()) {
             std::lock_guard lock(writerMutex_);
-            Answer answer{id, type, std::move(pending)};
+            Answer answer{id, type, std::move(pending), newTable};
             return send(answer);
         }
-        incoming_.push_back({id, type, std::move(pending)});
+        incoming_.push_back({id, type, std::move(pending), newTable});
         return incoming_.size() < kHandOver || handOver(false);
     }
 
@@ -134,6 +137,7 @@ private:
         std::uint64_t id;
         WorkerMessage type;
         std::optional<PendingAnalysis> pending;
+        bool newTable = false;
     };
 
     void run() {
@@ -186,7 +190,8 @@ private:
     }
 
     // Converts the answer's output and queues it in the writer (whose
-    // mutex the caller holds).
+    // mutex the caller holds): as numbers of lines, unless it begins with
+    // a separator, which the program reads as a whole.
     bool send(Answer& answer) {
         PieceAnalysis analysis;
         WorkerMessage type = answer.type;
@@ -198,6 +203,20 @@ private:
                 analysis = PieceAnalysis();
             }
             answer.pending.reset();
+        }
+        if (answer.newTable) {
+            numbering_.startAgain();
+        }
+        const std::string& output = analysis.output;
+        if (type == WorkerMessage::Output &&
+            (output.empty() || (output[0] != '\t' && output[0] != '\n'))) {
+            try {
+                numbering_.write(output, analysis.baseForms, numbered_);
+            } catch (const std::bad_alloc&) {
+                numbering_.startAgain();
+                return writer_.add(WorkerMessage::OutOfMemory, answer.id);
+            }
+            return writer_.add(WorkerMessage::NumberedOutput, answer.id, numbered_);
         }
         if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
             !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {
@@ -227,6 +246,8 @@ private:
     std::vector<Answer> incoming_; // the library thread's own
     std::mutex writerMutex_;
     SocketWriter writer_;
+    OutputNumbering numbering_; // with the writer, under its mutex
+    std::string numbered_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Answer> queue_;
@@ -277,7 +298,8 @@ int serve() {
                 }
             });
             WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
-            written = answerer.add(id, type, std::move(pending));
+            written =
+                answerer.add(id, type, std::move(pending), (header.flags & kNewLineTable) != 0);
         } catch (const std::bad_alloc&) {
             written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
         } catch (const AnalyzerFailure& failure) {

@@ -23,6 +23,7 @@ bool isWorkerMessage(std::uint32_t type) {
     case WorkerMessage::Alive:
     case WorkerMessage::OutOfMemory:
     case WorkerMessage::BaseForms:
+    case WorkerMessage::NumberedOutput:
         return true;
     case WorkerMessage::Piece:
         break;
@@ -32,9 +33,10 @@ bool isWorkerMessage(std::uint32_t type) {
 
 } // namespace
 
-void PieceWriter::add(std::uint64_t id, std::string_view text) {
+void PieceWriter::add(std::uint64_t id, std::string_view text, std::uint32_t flags) {
     SentPiece piece;
     piece.header.type = static_cast<std::uint32_t>(WorkerMessage::Piece);
+    piece.header.flags = flags;
     piece.header.id = id;
     piece.header.length = text.size();
     piece.text = text;
@@ -185,7 +187,8 @@ MessageReader::Next MessageReader::next(ReceivedMessage& message) {
     WorkerHeader header;
     std::memcpy(&header, buffer_.data() + start_, kHeaderSize);
     const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output) ||
-                         header.type == static_cast<std::uint32_t>(WorkerMessage::BaseForms);
+                         header.type == static_cast<std::uint32_t>(WorkerMessage::BaseForms) ||
+                         header.type == static_cast<std::uint32_t>(WorkerMessage::NumberedOutput);
     if (!isWorkerMessage(header.type) || (!hasBody && header.length != 0) ||
         header.length > longestBody_) {
         invalid_ = true;

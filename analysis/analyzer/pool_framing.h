@@ -35,8 +35,8 @@ struct SentPiece {
 class PieceWriter {
 public:
     // Queues a piece (its text must stay valid until it is answered or
-    // taken back) behind the others.
-    void add(std::uint64_t id, std::string_view text);
+    // taken back) behind the others, with its flags (PieceFlag).
+    void add(std::uint64_t id, std::string_view text, std::uint32_t flags = 0);
 
     // Whether some of a queued piece is still to be sent.
     bool hasUnsent() const { return unsent_ < pieces_.size(); }

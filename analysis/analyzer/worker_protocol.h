@@ -23,11 +23,25 @@ enum class WorkerMessage : std::uint32_t {
     // body: the base-form stream (base_forms.h) of piece `id`, sent just
     // before its Output when the stream is not empty
     BaseForms = 7,
+    // body: the output for piece `id` and its base forms as numbers of
+    // lines in the worker's table of distinct lines (numbered_output.h);
+    // sent for every output that does not begin with a tab or a line feed
+    // (those go as Output, with their BaseForms)
+    NumberedOutput = 8,
+};
+
+// The flags of a Piece.
+enum PieceFlag : std::uint32_t {
+    // Number this piece's output in a new table, and the outputs after it
+    // in that one: the piece comes out of turn (a second try), and an
+    // output of the old table that comes after it may list a line this
+    // one needs.
+    kNewLineTable = 1,
 };
 
 struct WorkerHeader {
-    std::uint32_t type = 0; // a WorkerMessage
-    std::uint32_t reserved = 0;
+    std::uint32_t type = 0;   // a WorkerMessage
+    std::uint32_t flags = 0;  // of a Piece: PieceFlag; 0 on every other message
     std::uint64_t id = 0;     // the piece's number, counted by the program
     std::uint64_t length = 0; // of the body: 64 bits, as a piece can exceed 4 GiB
 };

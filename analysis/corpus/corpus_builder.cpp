@@ -1,5 +1,6 @@
 #include "analysis/corpus/corpus_builder.h"
 
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/corpus/output_reader.h"
 #include "analysis/corpus/sentence_split.h"
 #include "analysis/corpus/term_counter.h"
@@ -17,6 +18,15 @@
 
 namespace qelvon {
 namespace {
+
+// Whether the analysis of a piece that holds text (a byte other than a
+// space, a tab or a line end, which ChaSen gives no token for) came back
+// without a single token line, only its EOS (its first line, with or
+// without its line feed): the analyzer dropped the piece's words.
+bool lostItsWords(std::string_view piece, std::string_view firstLine) {
+    return firstLine.substr(0, firstLine.find('\n')) == "EOS" &&
+           piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos;
+}
 
 // Turns the analyzer's outputs into sentences and term counts on a thread
 // of its own, in the order the pieces were cut, while the calling thread
@@ -40,16 +50,18 @@ public:
 
     ~SentenceRecorder() { stop(); }
 
-    // Queues one piece. Pieces are handed over in batches, so that the two
-    // threads meet once per batch, not once per piece; the calling thread
-    // waits while too many batches wait.
-    void add(std::string_view text, std::string output, std::string baseForms) {
+    // Queues one piece with its output: text, or numbers of lines in the
+    // worker's table `lines` (PieceResult). Pieces are handed over in
+    // batches, so that the two threads meet once per batch, not once per
+    // piece; the calling thread waits while too many batches wait.
+    void add(std::string_view text, std::string output, std::string baseForms,
+             std::shared_ptr<WorkerLineTable> lines = nullptr) {
         if (!thread_.joinable()) {
-            Job job{text, std::move(output), std::move(baseForms)};
+            Job job{text, std::move(output), std::move(baseForms), std::move(lines)};
             record(job);
             return;
         }
-        batch_.push_back(Job{text, std::move(output), std::move(baseForms)});
+        batch_.push_back(Job{text, std::move(output), std::move(baseForms), std::move(lines)});
         if (batch_.size() >= kBatchSize) {
             handOver();
         }
@@ -75,7 +87,8 @@ private:
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
         std::string output;
-        std::string baseForms; // the output's base-form stream
+        std::string baseForms;                  // the output's base-form stream
+        std::shared_ptr<WorkerLineTable> lines; // output holds numbers of its lines
     };
 
     void handOver() {
@@ -139,7 +152,14 @@ private:
     }
 
     void record(Job& job) {
+        if (job.lines) {
+            recordNumbered(job);
+            return;
+        }
         const std::string_view output = job.output;
+        if (lostItsWords(job.text, output)) {
+            ++corpus_.tokenlessCount;
+        }
         if (!output.empty() && (output[0] == '\t' || output[0] == '\n')) {
             // A separator at position 0 is not one, so the first field
             // runs into the lines after it: read as a whole, and its new
@@ -160,6 +180,34 @@ private:
         ++corpus_.sentenceCount;
         job.output = std::string(); // its lines are in the corpus now
         job.baseForms = std::string();
+    }
+
+    // The entries new to the worker's table are listed in the corpus's
+    // (the worker lists each the first time it sends it, so in piece
+    // order), then the output's numbers are turned into the corpus's.
+    void recordNumbered(Job& job) {
+        std::vector<std::uint32_t>& numbers = job.lines->readerNumbers;
+        bool first = true;
+        corpus_.sentences.addNumbered(
+            job.text,
+            [&](auto&& put) {
+                readNumberedOutput(
+                    job.output, [&](std::uint64_t firstNew) { numbers.resize(firstNew); },
+                    [&](std::string_view line, std::string_view base) {
+                        numbers.push_back(corpus_.sentences.listLine(line, base));
+                    },
+                    [&](std::uint64_t n) { put(numbers[n]); });
+            },
+            [&](std::string_view line, std::uint32_t id) {
+                if (first && lostItsWords(job.text, line)) {
+                    ++corpus_.tokenlessCount;
+                }
+                first = false;
+                countLine(line, id);
+            });
+        ++corpus_.sentenceCount;
+        job.output = std::string();
+        job.lines.reset();
     }
 
     // The output repeats the same lines over and over: a line's terms are
@@ -352,8 +400,12 @@ public:
         : analyze_(analyze), deliver_(deliver) {}
     bool submit(std::string_view piece) override {
         std::optional<std::string> output = analyze_(piece);
-        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output), {}}
-                               : PieceResult{PieceStatus::NoOutput, {}, {}});
+        PieceResult result;
+        result.status = output ? PieceStatus::Analysed : PieceStatus::NoOutput;
+        if (output) {
+            result.output = std::move(*output);
+        }
+        deliver_(piece, std::move(result));
         return true;
     }
     bool finish() override { return true; }
@@ -424,15 +476,6 @@ struct AnalyzerSource {
     const AnalyzerPoolOptions* options = nullptr;
 };
 
-// Whether the analysis of a piece that holds text (a byte other than a
-// space, a tab or a line end, which ChaSen gives no token for) came back
-// without a single token line, only its EOS: the analyzer dropped the
-// piece's words.
-bool lostItsWords(std::string_view piece, std::string_view output) {
-    return piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos &&
-           output.substr(0, output.find('\n')) == "EOS";
-}
-
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
     if (pool.cancelled()) {
         outcome.status = BuildStatus::Cancelled;
@@ -465,10 +508,8 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
-                if (lostItsWords(piece, result.output)) {
-                    ++corpus.tokenlessCount;
-                }
-                recorder.add(piece, std::move(result.output), std::move(result.baseForms));
+                recorder.add(piece, std::move(result.output), std::move(result.baseForms),
+                             std::move(result.lines));
                 break;
             case PieceStatus::NoOutput:
                 break; // no text, no sentence

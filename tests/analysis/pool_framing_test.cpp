@@ -127,7 +127,7 @@ TEST(MessageReader, FramesNoWorkerSendsAreRefusedAfterTheMessagesBeforeThem) {
     const Case cases[] = {
         {"type 0", frame(static_cast<WorkerMessage>(0), 1)},
         {"a piece, which only the program sends", frame(WorkerMessage::Piece, 1, "x")},
-        {"an unknown type", frame(static_cast<WorkerMessage>(8), 1)},
+        {"an unknown type", frame(static_cast<WorkerMessage>(200), 1)},
         {"a body on Ready", frame(WorkerMessage::Ready, 0, "x")},
         {"a body on Alive", frame(WorkerMessage::Alive, 1, "x")},
         {"a body on NoOutput", frame(WorkerMessage::NoOutput, 1, "x")},

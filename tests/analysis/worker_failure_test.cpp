@@ -3,6 +3,7 @@
 // each failure costs its own pieces only, nothing waits without a deadline
 // and no worker outlives the pool.
 #include "analysis/analyzer/analyzer_pool.h"
+#include "delivered_text.h"
 #include "tests/support/case_name.h"
 #include "worker_processes.h"
 
@@ -48,8 +49,9 @@ AnalyzerPoolOptions options(int jobs) {
 PoolRun runPool(const std::vector<std::string>& pieces, AnalyzerPoolOptions o,
                 AnalyzerKind kind = AnalyzerKind::Newer) {
     PoolRun run;
+    DeliveredText text;
     AnalyzerPool pool(kind, o, [&](std::string_view piece, PieceResult&& result) {
-        run.delivered.push_back({std::string(piece), result.status, std::move(result.output)});
+        run.delivered.push_back({std::string(piece), result.status, text.read(result).output});
         if (run.delivered.size() % 100 == 1) { // reading /proc takes a while
             run.mostWorkers = std::max(run.mostWorkers, analyzerWorkersOf(getpid()).size());
         }

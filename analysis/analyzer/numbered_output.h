@@ -1,0 +1,130 @@
+// An analyzer output sent as numbers of lines. The outputs of a whole file
+// repeat the same few thousand token lines over and over, so a worker keeps
+// a table of the distinct lines it has sent (each with its token's
+// base-form entry, base_forms.h) and sends an output as the entries new to
+// that table followed by the number of every line in it: a tenth of the
+// bytes, and the program looks up only the lines new to a worker instead of
+// every line.
+//
+// The body of a NumberedOutput message (worker_protocol.h), numbers in
+// 7-bit groups, low group first, the high bit set on all but the last:
+//   first   the number the first new entry takes: the table's size before
+//           this output, or 0 when the worker starts a new table with it
+//   count   how many entries are new
+//   count times: line length, line bytes (its line feed and all), base
+//           entry length, base entry bytes
+//   then, to the end of the body, the number of each line of the output in
+//   order, each below first + count
+// The lines of an output are cut as the corpus cuts them: after each line
+// feed, with a last line without one a line too; each line but the closing
+// "EOS" takes the next entry of the base-form stream as its base entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelvon {
+
+// The worker's half: its table of distinct lines and the writing of
+// bodies.
+class OutputNumbering {
+public:
+    // A table that holds this many bytes of lines starts again, so that a
+    // text of ever new lines does not grow a worker without bound.
+    static constexpr std::size_t kTableBytes = 8u << 20;
+
+    // Writes the body for an output and its base-form stream into body.
+    // When the table is full it starts again, and this body says so.
+    void write(std::string_view output, std::string_view baseForms, std::string& body);
+
+    // The next body starts a new table.
+    void startAgain();
+
+    std::size_t size() const { return lineStarts_.size(); }
+
+private:
+    std::uint32_t number(std::string_view line, std::string_view base, std::string& fresh,
+                         std::size_t& freshCount);
+    void grow();
+
+    std::string bytes_;                     // each entry's line then its base entry
+    std::vector<std::uint64_t> lineStarts_; // by number
+    std::vector<std::uint32_t> lineSizes_;
+    std::vector<std::uint32_t> baseSizes_;
+    std::vector<std::uint32_t> hashes_;
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, 0); // number + 1
+    std::string fresh_;                                                      // scratch
+    std::string numbers_;                                                    // scratch
+};
+
+// The program's half. What it knows of one worker's table: how many
+// entries it has been sent so far.
+struct NumberedOutputCheck {
+    bool valid = false;
+    bool newTable = false;       // the body starts a new table
+    std::uint64_t tableSize = 0; // the table's size after the body
+};
+
+// Checks a body against a table of tableSize entries: that it is well
+// formed, that its first new entry is numbered tableSize or 0 (a new
+// table), and that every number it uses is listed by then.
+NumberedOutputCheck checkNumberedOutput(std::string_view body, std::uint64_t tableSize);
+
+// Reads a body that checkNumberedOutput found valid: first(number of the
+// first new entry), then entry(line, base) for each new entry in order,
+// then line(number) for each line of the output in order.
+template <class First, class Entry, class Line>
+void readNumberedOutput(std::string_view body, First&& first, Entry&& entry, Line&& line);
+
+// Appends n in 7-bit groups.
+inline void appendGroupedNumber(std::string& out, std::uint64_t n) {
+    while (n >= 0x80) {
+        out += static_cast<char>(n | 0x80);
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
+}
+
+// Reads a number in 7-bit groups from p (which it moves past it); false
+// when the bytes end first or it takes more than 64 bits.
+inline bool readGroupedNumber(const unsigned char*& p, const unsigned char* end, std::uint64_t& n) {
+    n = 0;
+    for (int shift = 0; p < end && shift < 64; shift += 7) {
+        const unsigned char byte = *p++;
+        n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) {
+            return shift < 63 || byte < 2;
+        }
+    }
+    return false;
+}
+
+template <class First, class Entry, class Line>
+void readNumberedOutput(std::string_view body, First&& first, Entry&& entry, Line&& line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+    const auto* end = p + body.size();
+    auto next = [&] {
+        std::uint64_t n = 0;
+        readGroupedNumber(p, end, n);
+        return n;
+    };
+    auto text = [&] {
+        const auto length = static_cast<std::size_t>(next());
+        const std::string_view out(reinterpret_cast<const char*>(p), length);
+        p += length;
+        return out;
+    };
+    first(next());
+    for (std::uint64_t count = next(); count > 0; --count) {
+        const std::string_view lineText = text();
+        entry(lineText, text());
+    }
+    while (p < end) {
+        line(next());
+    }
+}
+
+} // namespace qelvon
