@@ -61,6 +61,7 @@ public:
             record(job);
             return;
         }
+        batchBytes_ += output.size() + baseForms.size();
         batch_.push_back(Job{text, std::move(output), std::move(baseForms), std::move(lines)});
         if (batch_.size() >= kBatchSize) {
             handOver();
@@ -74,6 +75,7 @@ public:
         if (failure_) {
             std::rethrow_exception(failure_);
         }
+        countRepeats();
         form_.finish();
         pos_.finish();
         conj_.finish();
@@ -82,7 +84,12 @@ public:
 
 private:
     static constexpr std::size_t kBatchSize = 256;
-    static constexpr std::size_t kBatchLimit = 8;
+    // The calling thread waits only while this many batches wait, or
+    // outputs of this many bytes: it takes the analyzer's results in
+    // bursts, held back for their order, and while it waits it gives the
+    // workers nothing.
+    static constexpr std::size_t kBatchLimit = 64;
+    static constexpr std::size_t kQueuedBytesLimit = 8u << 20;
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
@@ -98,14 +105,20 @@ private:
         bool wasEmpty;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return batches_.size() < kBatchLimit; });
+            changed_.wait(lock, [this] { return !full(); });
             wasEmpty = batches_.empty();
-            batches_.push_back(std::move(batch_));
+            batches_.push_back(Batch{std::move(batch_), batchBytes_});
+            queuedBytes_ += batchBytes_;
         }
         batch_.clear();
+        batchBytes_ = 0;
         if (wasEmpty) {
             changed_.notify_all();
         }
+    }
+
+    bool full() const {
+        return batches_.size() >= kBatchLimit || queuedBytes_ >= kQueuedBytesLimit;
     }
 
     void stop() {
@@ -131,8 +144,9 @@ private:
                 if (batches_.empty()) {
                     return;
                 }
-                wasFull = batches_.size() >= kBatchLimit;
-                batch = std::move(batches_.front());
+                wasFull = full();
+                batch = std::move(batches_.front().jobs);
+                queuedBytes_ -= batches_.front().bytes;
                 batches_.pop_front();
             }
             if (wasFull) {
@@ -170,6 +184,7 @@ private:
             corpus_.sentences.add(job.text, output, {}, [&](std::string_view, std::uint32_t id) {
                 if (id - firstLine_ == lineTermsEnd_.size()) {
                     lineTermsEnd_.push_back(lineTerms_.size() | kReadEachTime);
+                    repeats_.push_back(0);
                 }
             });
         } else {
@@ -211,19 +226,16 @@ private:
     }
 
     // The output repeats the same lines over and over: a line's terms are
-    // read the first time it comes, and after that its entries are counted
-    // again from what that reading found. The entries are listed in the
-    // order of their first reading, as reading every line would list them.
+    // read the first time it comes, and after that the line is only
+    // counted; at the end its entries are counted again that many times
+    // from what the reading found (countRepeats). The entries are listed in
+    // the order of their first reading, as reading every line would list
+    // them.
     void countLine(std::string_view line, std::uint32_t id) {
         if (id >= firstLine_ && id - firstLine_ < lineTermsEnd_.size()) {
             const std::uint64_t n = id - firstLine_;
-            const std::uint64_t end = lineTermsEnd_[n];
-            if ((end & kReadEachTime) == 0) {
-                const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
-                for (std::uint64_t i = begin; i < end; ++i) {
-                    const std::uint32_t packed = lineTerms_[i];
-                    counter(static_cast<TermKind>(packed >> 30)).countAgain(packed & kIndexMask);
-                }
+            if ((lineTermsEnd_[n] & kReadEachTime) == 0) {
+                ++repeats_[n];
                 return;
             }
         }
@@ -252,6 +264,22 @@ private:
                 lineTerms_.resize(before);
             }
             lineTermsEnd_.push_back(lineTerms_.size() | (cached ? 0 : kReadEachTime));
+            repeats_.push_back(0);
+        }
+    }
+
+    void countRepeats() {
+        for (std::size_t n = 0; n < repeats_.size(); ++n) {
+            if (repeats_[n] == 0) {
+                continue;
+            }
+            const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
+            const std::uint64_t end = lineTermsEnd_[n] & ~kReadEachTime;
+            for (std::uint64_t i = begin; i < end; ++i) {
+                const std::uint32_t packed = lineTerms_[i];
+                counter(static_cast<TermKind>(packed >> 30))
+                    .countAgain(packed & kIndexMask, repeats_[n]);
+            }
         }
     }
 
@@ -284,10 +312,17 @@ private:
     static constexpr std::uint32_t kIndexMask = (1u << 30) - 1;
     std::vector<std::uint64_t> lineTermsEnd_;
     std::vector<std::uint32_t> lineTerms_; // kind << 30 | entry index
+    std::vector<std::uint64_t> repeats_; // by line number from firstLine_: comings after the first
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> batch_; // being filled by the calling thread
-    std::deque<std::vector<Job>> batches_;
+    std::size_t batchBytes_ = 0;
+    struct Batch {
+        std::vector<Job> jobs;
+        std::size_t bytes; // of their outputs
+    };
+    std::deque<Batch> batches_;
+    std::size_t queuedBytes_ = 0;
     bool closed_ = false;
     std::exception_ptr failure_; // written by the thread, read after it ended
     std::thread thread_;         // last: starts once everything above exists

@@ -27,6 +27,11 @@ public:
         ++list_.entries[index].count;
         ++list_.total;
     }
+    // Counts it `times` more.
+    void countAgain(std::uint32_t index, std::uint64_t times) {
+        list_.entries[index].count += static_cast<std::int32_t>(times);
+        list_.total += static_cast<std::int32_t>(times);
+    }
 
     // Puts the entries into the order the list has before its first sort:
     // newest first (the last term to be listed comes first). Call it once,
