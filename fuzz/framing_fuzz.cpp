@@ -4,7 +4,8 @@
 // received on their own. The stream is fed to a MessageReader in chunks
 // whose sizes the input chooses, and what it takes is checked against a
 // plain reading of the whole stream. The same records, as pieces, go
-// through a PieceWriter that the "socket" takes a few bytes of at a time.
+// through a PieceWriter, alone or in groups, that the "socket" takes a few
+// bytes of at a time.
 // The same bytes, as the body of a NumberedOutput, go through the
 // program's check, and a body the check takes is read within its bounds;
 // cut into outputs and base-form streams, they are written as a worker
@@ -141,14 +142,30 @@ void checkReader(std::string_view stream, Input& chunks) {
 }
 
 void checkWriter(const std::vector<std::string>& texts, Input& steps) {
+    // The pieces go alone or in groups of up to 8, as the input says.
     PieceWriter writer;
     std::string expected;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        writer.add(i, texts[i]);
-        appendHeader(expected, static_cast<std::uint32_t>(WorkerMessage::Piece), i,
-                     texts[i].size());
-        expected += texts[i];
+    std::string body;
+    for (std::size_t i = 0; i < texts.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + steps.byte() % 8, texts.size() - i);
+        std::vector<std::string_view> group(texts.begin() + static_cast<std::ptrdiff_t>(i),
+                                            texts.begin() + static_cast<std::ptrdiff_t>(i + n));
+        writer.addGroup(i, group);
+        if (n == 1) {
+            appendHeader(expected, static_cast<std::uint32_t>(WorkerMessage::Piece), i,
+                         texts[i].size());
+            expected += texts[i];
+        } else {
+            writePieceGroup(group, body);
+            std::vector<std::string_view> read;
+            check(readPieceGroup(body, read) && read == group);
+            appendHeader(expected, static_cast<std::uint32_t>(WorkerMessage::PieceGroup), i,
+                         body.size());
+            expected += body;
+        }
+        i += n;
     }
+    check(writer.count() == texts.size());
     std::string sent;
     std::uint64_t answered = 0;
     iovec parts[16];
@@ -166,17 +183,46 @@ void checkWriter(const std::vector<std::string>& texts, Input& steps) {
         writer.advance(took);
         // The worker answers what it has read whole, now and then.
         while ((steps.byte() & 1) != 0 && writer.isInTurn(answered)) {
-            check(writer.popAnswered().id() == answered);
+            check(writer.popAnswered() == answered);
             ++answered;
         }
         check(!writer.isInTurn(answered + 1));
+        check(writer.count() == texts.size() - answered);
     }
     check(sent == expected);
-    while (writer.isInTurn(answered)) {
-        writer.popAnswered();
-        ++answered;
+    if ((steps.byte() & 1) != 0) {
+        // The worker fails: what it did not answer comes back, in order.
+        const std::vector<std::uint64_t> back = writer.takeAll();
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            check(back[i] == answered + i);
+        }
+        check(back.size() == texts.size() - answered);
+    } else {
+        while (writer.isInTurn(answered)) {
+            writer.popAnswered();
+            ++answered;
+        }
+        check(answered == texts.size());
     }
-    check(answered == texts.size() && writer.empty() && writer.bytes() == 0);
+    check(writer.empty() && writer.bytes() == 0 && writer.count() == 0);
+}
+
+// The bytes as a group's body: the pieces it is read as are its bytes.
+void checkPieceGroupBody(std::string_view body) {
+    std::vector<std::string_view> pieces;
+    if (!readPieceGroup(body, pieces)) {
+        return;
+    }
+    check(!pieces.empty());
+    std::size_t total = 0;
+    for (std::string_view piece : pieces) {
+        check(piece.data() >= body.data() &&
+              piece.data() + piece.size() <= body.data() + body.size());
+        total += piece.size();
+    }
+    check(total <= body.size());
+    check(pieces.back().data() + pieces.back().size() == body.data() + body.size() ||
+          pieces.back().empty());
 }
 
 // The bytes as a body checked against a table of tableSize entries: a body
@@ -299,5 +345,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     checkNumberedBody(all.substr(std::min<std::size_t>(1, size)), size > 0 ? data[0] : 0);
     checkNumberedRoundTrip(all);
+    checkPieceGroupBody(all);
     return 0;
 }

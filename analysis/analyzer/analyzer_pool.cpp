@@ -23,9 +23,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How much each worker holds at once: enough that it never waits for the
-// next piece, little enough that the last pieces spread over all workers.
-constexpr std::size_t kWindowBytes = 128 * 1024;
-constexpr std::size_t kWindowPieces = 512;
+// next piece, little enough that the last pieces spread over all workers
+// and that the piece due next is never far down one worker's queue while
+// the others run ahead of it.
+constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kWindowPieces = 4096;
+// Short pieces go in groups of about this many bytes (a millisecond of the
+// analyzer's work, a few dozen pieces of prose), dealt to the workers one
+// group each in turn: one message, one entry in a worker's queue instead
+// of one for each piece.
+constexpr std::size_t kGroupBytes = 4096;
+constexpr std::size_t kGroupPieces = 256;
 // How much text may wait (queued, in flight, or analysed and held until
 // the pieces before it are): it bounds the outputs held for the order.
 // Once full, the queue drains to three quarters before taking more, so
@@ -114,9 +122,13 @@ struct AnalyzerPool::State {
     std::deque<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
-    std::size_t heldOutputBytes = 0; // of the slots done, not yet delivered
-    std::deque<Job> pending;         // first tries not yet given to a worker
-    std::deque<Job> retries;         // second tries, each given alone to an idle worker
+    std::size_t heldOutputBytes = 0;     // of the slots done, not yet delivered
+    std::deque<Job> pending;             // first tries not yet given to a worker
+    std::size_t pendingBytes = 0;        // their text
+    bool allSubmitted = false;           // finish has begun: no more pieces come
+    std::size_t nextWorker = 0;          // the first to be dealt a group in the next round
+    std::vector<std::string_view> group; // scratch
+    std::deque<Job> retries;             // second tries, each given alone to an idle worker
     bool everReady = false;
     int failuresInARow = 0;
     bool broken = false;
@@ -133,6 +145,7 @@ struct AnalyzerPool::State {
     void finishSlot(std::uint64_t id, PieceResult result);
     void deliverReady();
     void dispatch();
+    bool giveGroup(Worker& w);
     void writeSome(Worker& w);
     void readSome(Worker& w, bool& heard);
     bool takeMessage(Worker& w, ReceivedMessage& message);
@@ -227,18 +240,18 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
     ++report.workerFailures;
     report.lastFailure = account;
 
-    for (const SentPiece& piece : w.pieces.takeAll()) {
-        Slot& slot = slots[static_cast<std::size_t>(piece.id() - firstSlot)];
+    for (const std::uint64_t id : w.pieces.takeAll()) {
+        Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
         if (slot.retried) {
             ++report.failedPieces;
             PieceResult failed;
             failed.status =
                 ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory : PieceStatus::Failed;
-            finishSlot(piece.id(), std::move(failed));
+            finishSlot(id, std::move(failed));
         } else {
             slot.retried = true;
             ++report.retriedPieces;
-            retries.push_back(Job{piece.id(), piece.text});
+            retries.push_back(Job{id, slot.text});
         }
     }
     if (everReady && ++failuresInARow >= kFailuresInARow) {
@@ -281,27 +294,56 @@ void AnalyzerPool::State::dispatch() {
     if (alive == 0 && !broken && (!pending.empty() || !retries.empty())) {
         giveUp(startFailure.empty() ? report.lastFailure : startFailure, startOutOfMemory);
     }
-    for (auto& worker : workers) {
-        Worker& w = *worker;
-        if (!w.ready || w.failed || w.alone) {
-            continue;
-        }
-        if (!retries.empty()) {
-            // Second tries go first, each to a worker that holds nothing
-            // else, so that a piece that fails again is known to be the one.
-            if (w.pieces.empty()) {
+    if (!retries.empty()) {
+        // Second tries go first, each to a worker that holds nothing else,
+        // so that a piece that fails again is known to be the one.
+        for (auto& worker : workers) {
+            Worker& w = *worker;
+            if (w.ready && !w.failed && !w.alone && w.pieces.empty() && !retries.empty()) {
                 w.pieces.add(retries.front().id, retries.front().text, kNewLineTable);
                 retries.pop_front();
                 w.alone = true;
             }
-            continue;
         }
-        while (!pending.empty() && w.pieces.bytes() < kWindowBytes &&
-               w.pieces.count() < kWindowPieces) {
-            w.pieces.add(pending.front().id, pending.front().text);
-            pending.pop_front();
+        return;
+    }
+    // A group to each worker with room in turn, from where the last round
+    // stopped, until the room or the pieces run out.
+    for (bool gave = true; gave && !pending.empty();) {
+        gave = false;
+        for (std::size_t k = 0; k < workers.size() && !pending.empty(); ++k) {
+            Worker& w = *workers[(nextWorker + k) % workers.size()];
+            if (!w.ready || w.failed || w.alone || w.pieces.bytes() >= kWindowBytes ||
+                w.pieces.count() >= kWindowPieces) {
+                continue;
+            }
+            if (!giveGroup(w)) {
+                return;
+            }
+            gave = true;
+            nextWorker = (nextWorker + k + 1) % workers.size();
+            break;
         }
     }
+}
+
+bool AnalyzerPool::State::giveGroup(Worker& w) {
+    // While pieces still come, only a whole group goes.
+    if (!allSubmitted && pendingBytes < kGroupBytes && pending.size() < kGroupPieces) {
+        return false;
+    }
+    const std::uint64_t first = pending.front().id;
+    group.clear();
+    std::size_t bytes = 0;
+    while (!pending.empty() && group.size() < kGroupPieces &&
+           (group.empty() || bytes + pending.front().text.size() <= kGroupBytes)) {
+        group.push_back(pending.front().text);
+        bytes += pending.front().text.size();
+        pending.pop_front();
+    }
+    pendingBytes -= bytes;
+    w.pieces.addGroup(first, group);
+    return true;
 }
 
 void AnalyzerPool::State::writeSome(Worker& w) {
@@ -363,8 +405,7 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
     result.output = message.takeBody();
     result.baseForms = std::move(w.baseForms);
     w.baseForms = std::string();
-    const SentPiece piece = w.pieces.popAnswered();
-    finishSlot(piece.id(), std::move(result));
+    finishSlot(w.pieces.popAnswered(), std::move(result));
     failuresInARow = 0;
     if (w.pieces.empty()) {
         w.alone = false;
@@ -597,6 +638,7 @@ bool AnalyzerPool::submit(std::string_view piece) {
     s.slots.push_back(State::Slot{piece, false, false, {}});
     s.backlogBytes += piece.size();
     s.pending.push_back(Job{id, piece});
+    s.pendingBytes += piece.size();
     if (s.pending.size() % 64 == 0) {
         s.pump(false);
     }
@@ -613,6 +655,7 @@ bool AnalyzerPool::submit(std::string_view piece) {
 
 bool AnalyzerPool::finish() {
     State& s = *state_;
+    s.allSubmitted = true;
     while (!s.broken && !s.slots.empty()) {
         s.pump(true);
     }

@@ -257,63 +257,101 @@ private:
     std::thread thread_; // last: starts once everything above exists
 };
 
+// What became of a piece: answered (or its answer queued), or the worker
+// is to end with this status.
+struct Analysed {
+    bool answered = true;
+    int status = 0;
+};
+
+// Analyses one piece and hands its answer to the answerer.
+Analysed analyseOne(Answerer& answerer, std::uint64_t id, std::string_view piece, bool newTable,
+                    std::chrono::steady_clock::time_point& lastWord) {
+    bool written;
+    try {
+        // MeCab says when it cannot analyse a piece; the worker then
+        // ends, as ChaSen's does when it fails on one, so that the
+        // program tries the piece again alone and reports it alike.
+        std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
+            auto now = std::chrono::steady_clock::now();
+            if (now - lastWord >= kAlivePeriod) {
+                answerer.alive(id);
+                lastWord = now;
+            }
+        });
+        WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
+        written = answerer.add(id, type, std::move(pending), newTable);
+    } catch (const std::bad_alloc&) {
+        written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
+    } catch (const AnalyzerFailure& failure) {
+        answerer.close(); // the answers before this one go first
+        std::fprintf(stderr, "%s could not analyse a piece: %s\n",
+                     std::string(analyzerNameOf(openAnalyzerKind())).c_str(), failure.what());
+        return {false, 1};
+    }
+    if (!written) {
+        return {false, 0}; // the program has gone
+    }
+    lastWord = std::chrono::steady_clock::now();
+    return {};
+}
+
 int serve() {
     auto lastWord = std::chrono::steady_clock::now();
     Answerer answerer(kSocket);
     auto reader = std::make_unique<SocketReader>(kSocket, [&] { return answerer.flushWhenIdle(); });
-    std::string piece;
+    std::string body;
+    std::vector<std::string_view> group;
     for (;;) {
         WorkerHeader header;
         if (!reader->read(&header, sizeof header)) {
             return 0; // the program has closed its end: nothing more to do
         }
-        if (header.type != static_cast<std::uint32_t>(WorkerMessage::Piece)) {
+        const bool isGroup = header.type == static_cast<std::uint32_t>(WorkerMessage::PieceGroup);
+        if (header.type != static_cast<std::uint32_t>(WorkerMessage::Piece) && !isGroup) {
             std::fputs("qelvon analyzer worker: unexpected message\n", stderr);
             return 1;
         }
         const std::uint64_t id = header.id;
         try {
-            piece.resize(static_cast<std::size_t>(header.length));
+            body.resize(static_cast<std::size_t>(header.length));
         } catch (const std::bad_alloc&) {
-            piece = std::string();
+            // A piece that does not fit (a group is short).
+            body = std::string();
             if (!skipBody(*reader, header.length) ||
                 !answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt)) {
                 return 0;
             }
             continue;
         }
-        if (!reader->read(piece.data(), piece.size())) {
+        if (!reader->read(body.data(), body.size())) {
             return 0;
         }
-        bool written;
-        try {
-            // MeCab says when it cannot analyse a piece; the worker then
-            // ends, as ChaSen's does when it fails on one, so that the
-            // program tries the piece again alone and reports it alike.
-            std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
-                auto now = std::chrono::steady_clock::now();
-                if (now - lastWord >= kAlivePeriod) {
-                    answerer.alive(id);
-                    lastWord = now;
+        if (!isGroup) {
+            const Analysed done =
+                analyseOne(answerer, id, body, (header.flags & kNewLineTable) != 0, lastWord);
+            if (!done.answered) {
+                return done.status;
+            }
+        } else {
+            if (!readPieceGroup(body, group)) {
+                std::fputs("qelvon analyzer worker: a group of pieces that is none\n", stderr);
+                return 1;
+            }
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const Analysed done = analyseOne(answerer, id + i, group[i], false, lastWord);
+                if (!done.answered) {
+                    return done.status;
                 }
-            });
-            WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
-            written =
-                answerer.add(id, type, std::move(pending), (header.flags & kNewLineTable) != 0);
-        } catch (const std::bad_alloc&) {
-            written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
-        } catch (const AnalyzerFailure& failure) {
-            answerer.close(); // the answers before this one go first
-            std::fprintf(stderr, "%s could not analyse a piece: %s\n",
-                         std::string(analyzerNameOf(openAnalyzerKind())).c_str(), failure.what());
-            return 1;
+            }
+            // The group's answers go as soon as they are converted: the
+            // program delivers in order, and the next group may take long.
+            if (!answerer.flushWhenIdle()) {
+                return 0;
+            }
         }
-        if (!written) {
-            return 0; // the program has gone
-        }
-        lastWord = std::chrono::steady_clock::now();
-        if (piece.capacity() > (1u << 20)) {
-            piece = std::string(); // give a long piece's memory back
+        if (body.capacity() > (1u << 20)) {
+            body = std::string(); // give a long piece's memory back
         }
     }
 }

@@ -20,6 +20,8 @@
 // "EOS" takes the next entry of the base-form stream as its base entry.
 #pragma once
 
+#include "analysis/analyzer/grouped_number.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,29 +80,6 @@ NumberedOutputCheck checkNumberedOutput(std::string_view body, std::uint64_t tab
 // then line(number) for each line of the output in order.
 template <class First, class Entry, class Line>
 void readNumberedOutput(std::string_view body, First&& first, Entry&& entry, Line&& line);
-
-// Appends n in 7-bit groups.
-inline void appendGroupedNumber(std::string& out, std::uint64_t n) {
-    while (n >= 0x80) {
-        out += static_cast<char>(n | 0x80);
-        n >>= 7;
-    }
-    out += static_cast<char>(n);
-}
-
-// Reads a number in 7-bit groups from p (which it moves past it); false
-// when the bytes end first or it takes more than 64 bits.
-inline bool readGroupedNumber(const unsigned char*& p, const unsigned char* end, std::uint64_t& n) {
-    n = 0;
-    for (int shift = 0; p < end && shift < 64; shift += 7) {
-        const unsigned char byte = *p++;
-        n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if (byte < 0x80) {
-            return shift < 63 || byte < 2;
-        }
-    }
-    return false;
-}
 
 template <class First, class Entry, class Line>
 void readNumberedOutput(std::string_view body, First&& first, Entry&& entry, Line&& line) {

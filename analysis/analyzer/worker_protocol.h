@@ -8,12 +8,17 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelvon {
 
 enum class WorkerMessage : std::uint32_t {
     // Program to worker.
     Piece = 1, // body: one piece of CP932 text
+    // body: pieces `id`, `id` + 1, ... (writePieceGroup), each answered
+    // as a Piece is, in turn; sent for runs of short pieces, which cost
+    // more to hand out one by one than to analyse
+    PieceGroup = 9,
     // Worker to program.
     Ready = 2,       // the library is loaded and configured; no body
     Output = 3,      // body: the analyzer's CP932 output for piece `id`
@@ -46,6 +51,13 @@ struct WorkerHeader {
     std::uint64_t length = 0; // of the body: 64 bits, as a piece can exceed 4 GiB
 };
 static_assert(sizeof(WorkerHeader) == 24);
+
+// The body of a PieceGroup: the number of pieces, each one's length (both
+// in 7-bit groups, grouped_number.h), then the pieces one after the other.
+void writePieceGroup(const std::vector<std::string_view>& pieces, std::string& body);
+// The pieces of a PieceGroup's body, as views into it; false when the body
+// is not one (no piece, or lengths that do not add up to the rest).
+bool readPieceGroup(std::string_view body, std::vector<std::string_view>& pieces);
 
 // The worker's half: blocking reads and writes on its socket.
 

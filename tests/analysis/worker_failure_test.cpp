@@ -154,6 +154,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailingPiece,
                                          FailureCase{"StopsAnswering", "hangs"}),
                          CaseName());
 
+TEST_P(FailingPiece, InAGroupCostsTheGroupOnlyThePiecesNotYetAnswered) {
+    // One worker takes the 200 short pieces as one group (they are fewer
+    // and shorter than a group holds) and fails at piece 100: the pieces
+    // whose answers had not reached the program, 100 to 199 and those
+    // before 100 still waiting in the worker to be sent, are tried again,
+    // each alone, and piece 100 fails again.
+    std::vector<std::string> pieces = numbered(200, "p");
+    pieces[100] = GetParam().trigger;
+    AnalyzerPoolOptions o = options(1);
+    o.answerTimeout = 400ms;
+    PoolRun run = runPool(pieces, o);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished) << run.error;
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(run.delivered[i].piece, pieces[i]);
+        EXPECT_EQ(run.delivered[i].status, i == 100 ? PieceStatus::Failed : PieceStatus::Analysed)
+            << i;
+        EXPECT_EQ(run.delivered[i].output, i == 100 ? "" : echoed(pieces[i])) << i;
+    }
+    EXPECT_EQ(run.report.workerFailures, 2) << "once in the group, once alone";
+    EXPECT_GE(run.report.retriedPieces, 100);
+    EXPECT_LE(run.report.retriedPieces, 200);
+    EXPECT_EQ(run.report.failedPieces, 1);
+}
+
 TEST_F(WorkerFailure, AWorkerKilledOnceHasItsPiecesAnalysedAgain) {
     std::filesystem::path markers =
         std::filesystem::temp_directory_path() / ("qelvon_markers_" + std::to_string(getpid()));
