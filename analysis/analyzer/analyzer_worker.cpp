@@ -193,30 +193,26 @@ private:
     // mutex the caller holds): as numbers of lines, unless it begins with
     // a separator, which the program reads as a whole.
     bool send(Answer& answer) {
+        if (answer.newTable) {
+            numbering_.startAgain();
+        }
         PieceAnalysis analysis;
         WorkerMessage type = answer.type;
         if (answer.pending) {
             try {
-                analysis = std::move(*answer.pending).finish();
+                std::optional<PieceAnalysis> whole =
+                    std::move(*answer.pending).finishNumbered(numbering_, numbered_);
+                if (!whole) {
+                    answer.pending.reset();
+                    return writer_.add(WorkerMessage::NumberedOutput, answer.id, numbered_);
+                }
+                analysis = std::move(*whole);
             } catch (const std::bad_alloc&) {
+                numbering_.startAgain(); // it may hold a line half listed
                 type = WorkerMessage::OutOfMemory;
                 analysis = PieceAnalysis();
             }
             answer.pending.reset();
-        }
-        if (answer.newTable) {
-            numbering_.startAgain();
-        }
-        const std::string& output = analysis.output;
-        if (type == WorkerMessage::Output &&
-            (output.empty() || (output[0] != '\t' && output[0] != '\n'))) {
-            try {
-                numbering_.write(output, analysis.baseForms, numbered_);
-            } catch (const std::bad_alloc&) {
-                numbering_.startAgain();
-                return writer_.add(WorkerMessage::OutOfMemory, answer.id);
-            }
-            return writer_.add(WorkerMessage::NumberedOutput, answer.id, numbered_);
         }
         if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
             !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {

@@ -17,51 +17,51 @@ std::uint32_t hashOf(std::string_view line, std::string_view base) {
 
 } // namespace
 
-void OutputNumbering::startAgain() {
-    bytes_.clear();
-    lineStarts_.clear();
-    lineSizes_.clear();
-    baseSizes_.clear();
-    hashes_.clear();
-    slots_.assign(1024, 0);
-}
-
-std::uint32_t OutputNumbering::number(std::string_view line, std::string_view base,
-                                      std::string& fresh, std::size_t& freshCount) {
-    const std::uint32_t h = hashOf(line, base);
+std::size_t PairTable::slotOf(std::string_view a, std::string_view b, std::uint32_t h) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = h & mask;
     while (const std::uint32_t entry = slots_[slot]) {
         const std::uint32_t n = entry - 1;
-        if (hashes_[n] == h && lineSizes_[n] == line.size() && baseSizes_[n] == base.size()) {
-            const char* known = bytes_.data() + lineStarts_[n];
-            if (std::string_view(known, line.size()) == line &&
-                std::string_view(known + line.size(), base.size()) == base) {
-                return n;
+        if (hashes_[n] == h && aSizes_[n] == a.size() && bSizes_[n] == b.size()) {
+            const char* known = bytes_.data() + starts_[n];
+            if (std::string_view(known, a.size()) == a &&
+                std::string_view(known + a.size(), b.size()) == b) {
+                return slot;
             }
         }
         slot = (slot + 1) & mask;
     }
-    const auto n = static_cast<std::uint32_t>(lineStarts_.size());
-    lineStarts_.push_back(bytes_.size());
-    bytes_.append(line);
-    bytes_.append(base);
-    lineSizes_.push_back(static_cast<std::uint32_t>(line.size()));
-    baseSizes_.push_back(static_cast<std::uint32_t>(base.size()));
+    return slot;
+}
+
+std::int64_t PairTable::find(std::string_view a, std::string_view b) const {
+    const std::uint32_t entry = slots_[slotOf(a, b, hashOf(a, b))];
+    return static_cast<std::int64_t>(entry) - 1;
+}
+
+std::uint32_t PairTable::add(std::string_view a, std::string_view b, bool& isNew) {
+    const std::uint32_t h = hashOf(a, b);
+    const std::size_t slot = slotOf(a, b, h);
+    if (slots_[slot] != 0) {
+        isNew = false;
+        return slots_[slot] - 1;
+    }
+    isNew = true;
+    const auto n = static_cast<std::uint32_t>(starts_.size());
+    starts_.push_back(bytes_.size());
+    bytes_.append(a);
+    bytes_.append(b);
+    aSizes_.push_back(static_cast<std::uint32_t>(a.size()));
+    bSizes_.push_back(static_cast<std::uint32_t>(b.size()));
     hashes_.push_back(h);
     slots_[slot] = n + 1;
-    if (lineStarts_.size() * 2 > slots_.size()) {
+    if (starts_.size() * 2 > slots_.size()) {
         grow();
     }
-    appendGroupedNumber(fresh, line.size());
-    fresh.append(line);
-    appendGroupedNumber(fresh, base.size());
-    fresh.append(base);
-    ++freshCount;
     return n;
 }
 
-void OutputNumbering::grow() {
+void PairTable::grow() {
     slots_.assign(slots_.size() * 2, 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t n = 0; n < hashes_.size(); ++n) {
@@ -73,32 +73,91 @@ void OutputNumbering::grow() {
     }
 }
 
-void OutputNumbering::write(std::string_view output, std::string_view baseForms,
-                            std::string& body) {
+void PairTable::clear() {
+    bytes_.clear();
+    starts_.clear();
+    aSizes_.clear();
+    bSizes_.clear();
+    hashes_.clear();
+    slots_.assign(1024, 0);
+}
+
+void OutputNumbering::startAgain() {
+    entries_.clear();
+    spellings_.clear();
+    spelled_.clear();
+}
+
+void OutputNumbering::begin(std::size_t bytes) {
     // A line longer than a table holds (a long run the analyzer gave as one
     // token) starts a table of its own.
-    if (bytes_.size() + output.size() + baseForms.size() > kTableBytes) {
+    if (entries_.bytes() + spellings_.bytes() + 2 * bytes > kTableBytes) {
         startAgain();
     }
-    const std::size_t first = size();
+    first_ = size();
+    freshCount_ = 0;
     fresh_.clear();
     numbers_.clear();
-    std::size_t freshCount = 0;
+}
+
+std::uint32_t OutputNumbering::number(std::string_view line, std::string_view base) {
+    bool isNew = false;
+    const std::uint32_t n = entries_.add(line, base, isNew);
+    if (isNew) {
+        appendGroupedNumber(fresh_, line.size());
+        fresh_.append(line);
+        appendGroupedNumber(fresh_, base.size());
+        fresh_.append(base);
+        ++freshCount_;
+    }
+    return n;
+}
+
+void OutputNumbering::add(std::string_view line, std::string_view base) {
+    appendGroupedNumber(numbers_, number(line, base));
+}
+
+void OutputNumbering::add(std::string_view line, std::string_view base,
+                          std::string_view spelledLine, std::string_view spelledBase) {
+    const std::uint32_t n = number(line, base);
+    bool isNew = false;
+    spellings_.add(spelledLine, spelledBase, isNew);
+    if (isNew) {
+        spelled_.push_back(n);
+    }
+    appendGroupedNumber(numbers_, n);
+}
+
+bool OutputNumbering::addKnown(std::string_view spelledLine, std::string_view spelledBase) {
+    const std::int64_t spelling = spellings_.find(spelledLine, spelledBase);
+    if (spelling < 0) {
+        return false;
+    }
+    appendGroupedNumber(numbers_, spelled_[static_cast<std::size_t>(spelling)]);
+    return true;
+}
+
+void OutputNumbering::end(std::string& body) {
+    body.clear();
+    appendGroupedNumber(body, first_);
+    appendGroupedNumber(body, freshCount_);
+    body += fresh_;
+    body += numbers_;
+}
+
+void OutputNumbering::write(std::string_view output, std::string_view baseForms,
+                            std::string& body) {
+    begin(output.size() + baseForms.size());
     BaseFormStreamReader bases(baseForms);
     for (std::size_t at = 0; at < output.size();) {
         const std::size_t feed = output.find('\n', at);
         const std::size_t end = feed == std::string_view::npos ? output.size() : feed + 1;
         const std::string_view line = output.substr(at, end - at);
-        const std::string_view base =
-            baseForms.empty() || isClosingOutputLine(line) ? std::string_view() : bases.next();
-        appendGroupedNumber(numbers_, number(line, base, fresh_, freshCount));
+        add(line,
+            baseForms.empty() || isClosingOutputLine(line) ? std::string_view() : bases.next());
         at = end;
     }
-    body.clear();
-    appendGroupedNumber(body, first);
-    appendGroupedNumber(body, freshCount);
-    body += fresh_;
-    body += numbers_;
+    end(body);
 }
 
 NumberedOutputCheck checkNumberedOutput(std::string_view body, std::uint64_t tableSize) {

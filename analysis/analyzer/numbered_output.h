@@ -30,36 +30,75 @@
 
 namespace qelvon {
 
+// Distinct pairs of byte strings, each numbered in the order it came.
+class PairTable {
+public:
+    // The number of (a, b), listed now when it is new (isNew says which).
+    std::uint32_t add(std::string_view a, std::string_view b, bool& isNew);
+    // The number of (a, b), or -1 when it is not listed.
+    std::int64_t find(std::string_view a, std::string_view b) const;
+    void clear();
+    std::size_t size() const { return starts_.size(); }
+    std::size_t bytes() const { return bytes_.size(); }
+
+private:
+    std::size_t slotOf(std::string_view a, std::string_view b, std::uint32_t h) const;
+    void grow();
+
+    std::string bytes_;                 // each pair's a then its b
+    std::vector<std::uint64_t> starts_; // by number
+    std::vector<std::uint32_t> aSizes_;
+    std::vector<std::uint32_t> bSizes_;
+    std::vector<std::uint32_t> hashes_;
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, 0); // number + 1
+};
+
 // The worker's half: its table of distinct lines and the writing of
-// bodies.
+// bodies. A body is written line by line (begin, add or addKnown for each
+// line of the output in order, end), or at once (write). A line may be
+// added with the analyzer's own spelling of it (its text before it was
+// cut and converted): the next time that spelling comes, addKnown finds
+// its entry without the line being made again.
 class OutputNumbering {
 public:
     // A table that holds this many bytes of lines starts again, so that a
     // text of ever new lines does not grow a worker without bound.
     static constexpr std::size_t kTableBytes = 8u << 20;
 
+    // Starts a body for an output of about `bytes` bytes; when the table
+    // might grow past its size with it, it starts again, and the body says
+    // so.
+    void begin(std::size_t bytes);
+    // The next line of the output and its base entry (empty for the
+    // closing line and where the base form is the surface form).
+    void add(std::string_view line, std::string_view base);
+    // The same, with the analyzer's spelling of the pair.
+    void add(std::string_view line, std::string_view base, std::string_view spelledLine,
+             std::string_view spelledBase);
+    // Adds the line that was added with this spelling before, if one was:
+    // whether one was.
+    bool addKnown(std::string_view spelledLine, std::string_view spelledBase);
+    // The body written since begin.
+    void end(std::string& body);
+
     // Writes the body for an output and its base-form stream into body.
-    // When the table is full it starts again, and this body says so.
     void write(std::string_view output, std::string_view baseForms, std::string& body);
 
     // The next body starts a new table.
     void startAgain();
 
-    std::size_t size() const { return lineStarts_.size(); }
+    std::size_t size() const { return entries_.size(); }
 
 private:
-    std::uint32_t number(std::string_view line, std::string_view base, std::string& fresh,
-                         std::size_t& freshCount);
-    void grow();
+    std::uint32_t number(std::string_view line, std::string_view base);
 
-    std::string bytes_;                     // each entry's line then its base entry
-    std::vector<std::uint64_t> lineStarts_; // by number
-    std::vector<std::uint32_t> lineSizes_;
-    std::vector<std::uint32_t> baseSizes_;
-    std::vector<std::uint32_t> hashes_;
-    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, 0); // number + 1
-    std::string fresh_;                                                      // scratch
-    std::string numbers_;                                                    // scratch
+    PairTable entries_;                  // (line, base entry) in CP932
+    PairTable spellings_;                // (line, base entry) as the analyzer spelled them
+    std::vector<std::uint32_t> spelled_; // the entry of each spelling, by its number
+    std::size_t first_ = 0;
+    std::size_t freshCount_ = 0;
+    std::string fresh_;   // the entries new to the table, written
+    std::string numbers_; // the output's numbers, written
 };
 
 // The program's half. What it knows of one worker's table: how many
