@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -50,7 +51,6 @@ constexpr int kFailuresInARow = 16;
 // What a worker prints is kept up to this size, for the message of its
 // failure (the library's own words on a set-up it cannot read).
 constexpr std::size_t kWordsKept = 4096;
-constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 
 // A piece waiting for a worker.
 struct Job {
@@ -118,7 +118,9 @@ struct AnalyzerPool::State {
     AnalyzerPoolOptions options;
     Delivery deliver;
     std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::unique_ptr<Worker>> leaving; // sockets closed, not yet reaped
     std::size_t target = 1;
+    bool launched = false;
     std::deque<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
@@ -560,14 +562,13 @@ void AnalyzerPool::State::pump(bool wait) {
 }
 
 void AnalyzerPool::State::stopAll() {
-    // Every socket is closed first, so that the workers end together.
+    // The workers read the end of their input and end; nothing waits for
+    // them until the pool goes.
     for (auto& w : workers) {
         if (!w->failed) {
             shutdown(w->child.socket(), SHUT_RDWR);
         }
-    }
-    for (auto& w : workers) {
-        w->child.stop(kStopGrace);
+        leaving.push_back(std::move(w));
     }
     workers.clear();
 }
@@ -580,10 +581,20 @@ AnalyzerPool::AnalyzerPool(AnalyzerKind kind, AnalyzerPoolOptions options, Deliv
 }
 
 void AnalyzerPool::State::killAll() {
-    for (auto& w : workers) {
-        w->child.kill();
+    // All are told first, so that they end together.
+    for (const auto* list : {&workers, &leaving}) {
+        for (const auto& w : *list) {
+            if (w->child.running()) {
+                ::kill(w->child.pid(), SIGKILL);
+            }
+        }
     }
-    workers.clear();
+    for (auto* list : {&workers, &leaving}) {
+        for (auto& w : *list) {
+            w->child.kill();
+        }
+        list->clear();
+    }
 }
 
 void AnalyzerPool::State::cancel() {
@@ -594,6 +605,26 @@ void AnalyzerPool::State::cancel() {
 
 AnalyzerPool::~AnalyzerPool() {
     state_->killAll();
+}
+
+void AnalyzerPool::launch(std::size_t expectedBytes) {
+    State& s = *state_;
+    if (s.launched || s.kind == AnalyzerKind::None ||
+        std::getenv(kAnalyzerWorkerMarker) != nullptr) {
+        return;
+    }
+    s.launched = true;
+    const std::size_t jobs = static_cast<std::size_t>(std::clamp(s.options.jobs, 1, kMaxJobs));
+    const std::size_t perWorker = std::max<std::size_t>(s.options.bytesPerWorker, 1);
+    s.target = std::clamp<std::size_t>((expectedBytes + perWorker - 1) / perWorker, 1, jobs);
+    if (s.kind == AnalyzerKind::Older) {
+        s.target = 1; // the older generation is not known to be safe to run twice
+    }
+    for (std::size_t i = 0; i < s.target; ++i) {
+        if (!s.spawn()) {
+            break;
+        }
+    }
 }
 
 bool AnalyzerPool::start(std::size_t expectedBytes) {
@@ -608,17 +639,7 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
                  false);
         return false;
     }
-    const std::size_t jobs = static_cast<std::size_t>(std::clamp(s.options.jobs, 1, kMaxJobs));
-    const std::size_t perWorker = std::max<std::size_t>(s.options.bytesPerWorker, 1);
-    s.target = std::clamp<std::size_t>((expectedBytes + perWorker - 1) / perWorker, 1, jobs);
-    if (s.kind == AnalyzerKind::Older) {
-        s.target = 1; // the older generation is not known to be safe to run twice
-    }
-    for (std::size_t i = 0; i < s.target; ++i) {
-        if (!s.spawn()) {
-            break;
-        }
-    }
+    launch(expectedBytes);
     while (!s.everReady && !s.workers.empty()) {
         s.pump(true);
     }
@@ -627,6 +648,10 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
         return false;
     }
     return true;
+}
+
+void AnalyzerPool::setDelivery(Delivery deliver) {
+    state_->deliver = std::move(deliver);
 }
 
 bool AnalyzerPool::submit(std::string_view piece) {

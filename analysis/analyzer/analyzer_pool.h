@@ -94,15 +94,25 @@ public:
     // library's own message when it has one). A process that is itself a
     // worker (kAnalyzerWorkerMarker, analyzer_worker.h) starts none.
     bool start(std::size_t expectedBytes);
+    // Starts the workers without waiting for them, so that they load the
+    // library while the caller does something else (reads its file);
+    // start then only waits for the first. Nothing is reported here: start
+    // says what went wrong.
+    void launch(std::size_t expectedBytes);
+    // Replaces the delivery given at construction (before the first
+    // submit).
+    void setDelivery(Delivery deliver);
 
     // Queues one piece, which must stay valid until it is delivered. May
     // deliver earlier pieces; waits while too much text waits. False once
     // the analyzer can no longer be run (see error()).
     bool submit(std::string_view piece);
 
-    // Delivers every piece queued, then ends the workers. False when the
-    // analyzer could no longer be run: then the pieces from the first one
-    // not delivered on are not delivered.
+    // Delivers every piece queued, then closes the workers' sockets, at
+    // which they end; they are reaped (killed first if still there) when
+    // the pool is destroyed, so that a caller about to end need not wait
+    // for them. False when the analyzer could no longer be run: then the
+    // pieces from the first one not delivered on are not delivered.
     bool finish();
 
     // Asked on the calling thread whenever start, submit or finish has

@@ -503,12 +503,11 @@ private:
 constexpr std::size_t kOwnThreadFrom = 64 * 1024;
 
 // Where the pass takes its analyses from: a function in this process, or
-// workers that run the installed library of this kind; neither means no
+// the workers of a pool; neither means no
 // analyzer.
 struct AnalyzerSource {
     const AnalyzeFunction* function = nullptr;
-    AnalyzerKind kind = AnalyzerKind::None;
-    const AnalyzerPoolOptions* options = nullptr;
+    AnalyzerPool* pool = nullptr; // its workers, started ahead
 };
 
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
@@ -559,12 +558,12 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
             paced.delivered(++delivered);
         };
 
-        std::unique_ptr<AnalyzerPool> pool;
+        AnalyzerPool* pool = source.pool;
         std::unique_ptr<PieceAnalyzer> analyzer;
         if (source.function != nullptr && *source.function) {
             analyzer = std::make_unique<FunctionAnalyzer>(*source.function, deliver);
-        } else if (source.function == nullptr && source.kind != AnalyzerKind::None) {
-            pool = std::make_unique<AnalyzerPool>(source.kind, *source.options, deliver);
+        } else if (pool != nullptr) {
+            pool->setDelivery(deliver);
             if (cancel.given()) {
                 pool->setCancelCheck([&cancel] { return cancel.ask(); });
             }
@@ -633,12 +632,51 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
         return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
                            cancelled);
     }
-    AnalyzerPoolOptions withDictionary = options;
-    withDictionary.dictionary = analyzer.dictionary();
+    PreparedWorkers workers(analyzer, options, std::nullopt);
+    return buildCorpus(corpus, image, statusSize, progress, workers, cancelled);
+}
+
+namespace {
+
+AnalyzerPoolOptions withDictionaryOf(const AnalyzerBinding& analyzer, AnalyzerPoolOptions options) {
+    options.dictionary = analyzer.dictionary();
+    return options;
+}
+
+} // namespace
+
+PreparedWorkers::PreparedWorkers(const AnalyzerBinding& analyzer,
+                                 const AnalyzerPoolOptions& options,
+                                 std::optional<std::size_t> expectedBytes)
+    : analyzer_(analyzer), options_(withDictionaryOf(analyzer, options)) {
+    if (analyzer.isLibrary() && analyzer.kind() != AnalyzerKind::None) {
+        pool_ = std::make_unique<AnalyzerPool>(analyzer.kind(), options_,
+                                               [](std::string_view, PieceResult&&) {});
+        if (expectedBytes) {
+            pool_->launch(*expectedBytes);
+        }
+    }
+}
+
+PreparedWorkers::~PreparedWorkers() = default;
+
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, PreparedWorkers& workers,
+                         const CancelCheck& cancelled) {
+    if (!workers.analyzer_.isLibrary()) {
+        return buildCorpus(corpus, image, statusSize, progress, workers.analyzer_.standInFunction(),
+                           cancelled);
+    }
     AnalyzerSource source;
-    source.kind = analyzer.kind();
-    source.options = &withDictionary;
-    return build(corpus, image, progress, source, cancelled);
+    source.pool = workers.pool_.get();
+    BuildOutcome outcome = build(corpus, image, progress, source, cancelled);
+    // The pool goes with the object; its delivery and its cancel check,
+    // to this build, with the build.
+    if (workers.pool_) {
+        workers.pool_->setDelivery([](std::string_view, PieceResult&&) {});
+        workers.pool_->setCancelCheck({});
+    }
+    return outcome;
 }
 
 } // namespace qelvon

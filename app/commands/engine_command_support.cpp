@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -203,10 +204,21 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
         return kExitUsage;
     }
+    // The workers of a regular file start first, and set the library up
+    // while the file is read; they end with the run, after the command's
+    // output.
+    const AnalyzerBinding& analyzer = program.analyzer();
+    struct stat status {};
+    std::optional<std::size_t> expected;
+    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        expected = static_cast<std::size_t>(status.st_size);
+    }
+    auto workers = std::make_unique<PreparedWorkers>(analyzer, analysisPoolOptions(jobs), expected);
+    PreparedWorkers& prepared = *workers;
+    program.keepToTheEnd(std::move(workers));
     if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
-    const AnalyzerBinding& analyzer = program.analyzer();
     if (!requireAnalyzer(analyzer)) {
         return kExitNoAnalyzer;
     }
@@ -225,8 +237,8 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
             std::fflush(stderr);
         };
     }
-    BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
-                                       analyzer, analysisPoolOptions(jobs));
+    BuildOutcome outcome =
+        buildCorpus(corpus, image, static_cast<long long>(image.size), progress, prepared);
     if (progress) {
         std::fputs("\r\033[K", stderr);
     }
