@@ -121,6 +121,7 @@ struct AnalyzerPool::State {
     std::vector<std::unique_ptr<Worker>> leaving; // sockets closed, not yet reaped
     std::size_t target = 1;
     bool launched = false;
+    AnswerThread answers = AnswerThread::Own;
     std::deque<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
@@ -178,7 +179,7 @@ bool AnalyzerPool::State::spawn() {
                         analyzerWorkerArguments(name, kind,
                                                 options.baseForms ? BaseFormRequest::Asked
                                                                   : BaseFormRequest::NotAsked,
-                                                options.dictionary),
+                                                options.dictionary, answers),
                         errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
@@ -620,6 +621,12 @@ void AnalyzerPool::launch(std::size_t expectedBytes) {
     if (s.kind == AnalyzerKind::Older) {
         s.target = 1; // the older generation is not known to be safe to run twice
     }
+    // A worker's answers have a thread of their own while two threads for
+    // each worker, this one and the recorder of the outputs find a core
+    // each.
+    s.answers = 2 * s.target + 2 <= static_cast<std::size_t>(coresOfThisProcess())
+                    ? AnswerThread::Own
+                    : AnswerThread::Library;
     for (std::size_t i = 0; i < s.target; ++i) {
         if (!s.spawn()) {
             break;
@@ -712,11 +719,14 @@ const PoolReport& AnalyzerPool::report() const {
     return state_->report;
 }
 
-int defaultJobCount() {
+int coresOfThisProcess() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(cores, 1, kMaxJobs);
+    return std::max(sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1, 1);
+}
+
+int defaultJobCount() {
+    return std::clamp(coresOfThisProcess(), 1, kMaxJobs);
 }
 
 std::optional<int> jobsFromEnvironment() {

@@ -138,6 +138,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The cores this process may run on.
+int coresOfThisProcess();
 // The number of workers when nothing asks for another: the cores this
 // process may run on, at most 16.
 int defaultJobCount();

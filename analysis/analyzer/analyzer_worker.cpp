@@ -73,7 +73,10 @@ bool skipBody(SocketReader& reader, std::uint64_t length) {
 // to read: the program then has every answer it can have.
 class Answerer {
 public:
-    explicit Answerer(int fd) : writer_(fd) {
+    Answerer(int fd, AnswerThread where) : writer_(fd) {
+        if (where == AnswerThread::Library) {
+            return;
+        }
         try {
             thread_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {
@@ -292,9 +295,9 @@ Analysed analyseOne(Answerer& answerer, std::uint64_t id, std::string_view piece
     return {};
 }
 
-int serve() {
+int serve(AnswerThread answers) {
     auto lastWord = std::chrono::steady_clock::now();
-    Answerer answerer(kSocket);
+    Answerer answerer(kSocket, answers);
     auto reader = std::make_unique<SocketReader>(kSocket, [&] { return answerer.flushWhenIdle(); });
     std::string body;
     std::vector<std::string_view> group;
@@ -398,11 +401,15 @@ __attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
 
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
                                                  BaseFormRequest baseForms,
-                                                 const std::string& dictionary) {
+                                                 const std::string& dictionary,
+                                                 AnswerThread answers) {
     std::vector<std::string> arguments{
-        program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
+        program,
+        kAnalyzerWorkerArgument,
+        std::to_string(static_cast<int>(kind)),
         std::to_string(getpid()),
-        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
+        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms,
+        answers == AnswerThread::Own ? kAnswersOnOwnThread : kAnswersInTurn};
     if (!dictionary.empty()) {
         arguments.push_back(dictionary);
     }
@@ -414,7 +421,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     // the library never outlives the program; a program that ended before
     // this line is caught by the test after it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 5 || argc > 6 || !isSocket(kSocket)) {
+    if (argc < 6 || argc > 7 || !isSocket(kSocket)) {
         std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
                    stderr);
         return 2;
@@ -436,7 +443,12 @@ int runAnalyzerWorker(int argc, char** argv) {
         std::fprintf(stderr, "qelvon: unknown base-form request %s\n", argv[4]);
         return 2;
     }
-    const std::string dictionary = argc == 6 ? argv[5] : "";
+    const std::string_view answers = argv[5];
+    if (answers != kAnswersOnOwnThread && answers != kAnswersInTurn) {
+        std::fprintf(stderr, "qelvon: unknown answer thread %s\n", argv[5]);
+        return 2;
+    }
+    const std::string dictionary = argc == 7 ? argv[6] : "";
     settingUp = true;
     std::atexit(tellTheProgramWhenMemoryRanOut);
     errno = 0;
@@ -465,7 +477,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     if (!writeMessage(kSocket, WorkerMessage::Ready, 0)) {
         return 0;
     }
-    int status = serve();
+    int status = serve(answers == kAnswersOnOwnThread ? AnswerThread::Own : AnswerThread::Library);
     // The library has no call that releases it, and its state needs no
     // tearing down: end without running exit handlers.
     std::fflush(stderr);
