@@ -72,7 +72,7 @@ int analyzeFile(Program& program, ParsedArgs& parsed) {
         }
         written = writeOut(out);
     }
-    return written ? 0 : kExitFileError;
+    return endRun(written ? 0 : kExitFileError);
 }
 
 } // namespace

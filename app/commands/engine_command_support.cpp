@@ -250,6 +250,19 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
     return reportBuildFailure(path, outcome, analyzer);
 }
 
+int endRun(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    return status;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return status;
+#endif
+#endif
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,
                        const AnalyzerBinding& analyzer) {
     const std::string name(analyzer.name());

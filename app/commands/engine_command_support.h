@@ -75,6 +75,13 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
                       Corpus& corpus, FileImage& image, std::optional<int> jobs = std::nullopt);
 
+// The end of a command that built a corpus, once its output is written:
+// the process ends at once with `status`, and its memory, the corpus, the
+// workers (whose sockets are closed) go with it, instead of each being
+// taken down first. The sanitizer build returns status instead, so that
+// the command returns and everything is taken down, for its leak checker.
+int endRun(int status);
+
 // Says why a build of the file gave no corpus (the analyzer could not start
 // or stopped working, or memory ran out) and returns the exit status for it
 // (kExitNoAnalyzer, kExitFileError); 0 for a build that gave one. The

@@ -151,7 +151,7 @@ int searchFile(Program& program, ParsedArgs& parsed) {
         }
         out += toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
     }
-    return writeOut(out) ? 0 : kExitFileError;
+    return endRun(writeOut(out) ? 0 : kExitFileError);
 }
 
 } // namespace
