@@ -521,6 +521,24 @@ void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) 
     outcome.analyzerError = pool.error();
 }
 
+// The two long lists, the surface forms and the base forms, are sorted at
+// the same time on two threads (on this one alone when no second thread is
+// to be had): they take the most of the little time the sorting takes.
+void sortListsByCount(Corpus& corpus) {
+    std::thread other;
+    try {
+        other = std::thread([&corpus] { sortTermList(corpus.baseList.entries, kByCount); });
+    } catch (const std::system_error&) {
+        sortTermList(corpus.baseList.entries, kByCount);
+    }
+    sortTermList(corpus.formList.entries, kByCount);
+    sortTermList(corpus.posList.entries, kByCount);
+    sortTermList(corpus.conjList.entries, kByCount);
+    if (other.joinable()) {
+        other.join();
+    }
+}
+
 BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallback& progress,
                    const AnalyzerSource& source, const CancelCheck& cancelCheck) {
     BuildOutcome outcome;
@@ -598,10 +616,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
     if (progress) {
         progress(BuildPhase::Sorting, 0.0);
     }
-    sortTermList(corpus.formList.entries, kByCount);
-    sortTermList(corpus.posList.entries, kByCount);
-    sortTermList(corpus.conjList.entries, kByCount);
-    sortTermList(corpus.baseList.entries, kByCount);
+    sortListsByCount(corpus);
     corpus.built = true;
     return outcome;
 }
