@@ -61,7 +61,7 @@ public:
             record(job);
             return;
         }
-        batchBytes_ += output.size() + baseForms.size();
+        batchBytes_ += sizeof(Job) + output.capacity() + baseForms.capacity();
         batch_.push_back(Job{text, std::move(output), std::move(baseForms), std::move(lines)});
         if (batch_.size() >= kBatchSize) {
             handOver();
@@ -84,12 +84,12 @@ public:
 
 private:
     static constexpr std::size_t kBatchSize = 256;
-    // The calling thread waits only while this many batches wait, or
-    // outputs of this many bytes: it takes the analyzer's results in
-    // bursts, held back for their order, and while it waits it gives the
-    // workers nothing.
-    static constexpr std::size_t kBatchLimit = 64;
-    static constexpr std::size_t kQueuedBytesLimit = 8u << 20;
+    // The calling thread waits only while pieces of this many bytes wait
+    // (their outputs as held, and the jobs): it takes the analyzer's
+    // results in bursts, held back for their order, and while it waits it
+    // gives the workers nothing. The outputs are numbers of lines, a few
+    // dozen bytes a piece: this holds the outputs of tens of thousands.
+    static constexpr std::size_t kQueuedBytesLimit = 16u << 20;
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
@@ -118,7 +118,7 @@ private:
     }
 
     bool full() const {
-        return batches_.size() >= kBatchLimit || queuedBytes_ >= kQueuedBytesLimit;
+        return queuedBytes_ >= kQueuedBytesLimit;
     }
 
     void stop() {
