@@ -38,9 +38,11 @@ constexpr std::size_t kGroupPieces = 256;
 // How much text may wait (queued, in flight, or analysed and held until
 // the pieces before it are): it bounds the outputs held for the order.
 // Once full, the queue drains to three quarters before taking more, so
-// that the caller and the workers do not meet at every piece.
+// that the caller and the workers do not meet at every piece. The pieces
+// are bounded too (each holds a slot), past what 4 MB of prose makes (its
+// pieces are 36 bytes on average), so that the bytes bind first on prose.
 constexpr std::size_t kBacklogBytes = 4u << 20;
-constexpr std::size_t kBacklogPieces = 1u << 16;
+constexpr std::size_t kBacklogPieces = 1u << 17;
 // The outputs held for the order are bounded too: they are ten times their
 // text, and a worker slowed down (a long piece, a busy machine) holds up
 // all the others' outputs behind its own.
