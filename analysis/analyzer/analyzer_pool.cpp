@@ -312,13 +312,21 @@ void AnalyzerPool::State::dispatch() {
         }
         return;
     }
+    // Once no more pieces come, the room of each shrinks with what is left
+    // to give, down to two groups: the last pieces go to whichever workers
+    // are done first, rather than waiting deep in the queue of one that
+    // the others have left behind.
+    std::size_t room = kWindowBytes;
+    if (allSubmitted && alive > 0) {
+        room = std::clamp<std::size_t>(pendingBytes / alive, 2 * kGroupBytes, kWindowBytes);
+    }
     // A group to each worker with room in turn, from where the last round
     // stopped, until the room or the pieces run out.
     for (bool gave = true; gave && !pending.empty();) {
         gave = false;
         for (std::size_t k = 0; k < workers.size() && !pending.empty(); ++k) {
             Worker& w = *workers[(nextWorker + k) % workers.size()];
-            if (!w.ready || w.failed || w.alone || w.pieces.bytes() >= kWindowBytes ||
+            if (!w.ready || w.failed || w.alone || w.pieces.bytes() >= room ||
                 w.pieces.count() >= kWindowPieces) {
                 continue;
             }
