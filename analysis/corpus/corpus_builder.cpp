@@ -48,7 +48,14 @@ public:
         }
     }
 
-    ~SentenceRecorder() { stop(); }
+    // A recorder left by a failed build drops what it still holds; memory
+    // that runs out meanwhile is no news then.
+    ~SentenceRecorder() {
+        try {
+            stop();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 
     // Queues one piece with its output: text, or numbers of lines in the
     // worker's table `lines` (PieceResult). Pieces are handed over in
@@ -65,6 +72,7 @@ public:
         batch_.push_back(Job{text, std::move(output), std::move(baseForms), std::move(lines)});
         if (batch_.size() >= kBatchSize) {
             handOver();
+            batch_.reserve(kBatchSize); // filled again without growing
         }
     }
 
@@ -110,7 +118,7 @@ private:
             batches_.push_back(Batch{std::move(batch_), batchBytes_});
             queuedBytes_ += batchBytes_;
         }
-        batch_.clear();
+        batch_ = std::vector<Job>();
         batchBytes_ = 0;
         if (wasEmpty) {
             changed_.notify_all();
@@ -121,17 +129,27 @@ private:
         return queuedBytes_ >= kQueuedBytesLimit;
     }
 
+    // Ends the thread, always: memory that runs out handing over the last
+    // batch is raised once it has ended.
     void stop() {
         if (!thread_.joinable()) {
             return;
         }
-        handOver();
+        std::exception_ptr failure;
+        try {
+            handOver();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         {
             std::lock_guard lock(mutex_);
             closed_ = true;
         }
         changed_.notify_all();
         thread_.join();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
 
     void run() {
