@@ -634,9 +634,9 @@ void AnalyzerPool::launch(std::size_t expectedBytes) {
     // A worker's answers have a thread of their own while two threads for
     // each worker, this one and the recorder of the outputs find a core
     // each.
-    s.answers = 2 * s.target + 2 <= static_cast<std::size_t>(coresOfThisProcess())
-                    ? AnswerThread::Own
-                    : AnswerThread::Library;
+    s.answers = s.options.answerThread.value_or(
+        2 * s.target + 2 <= static_cast<std::size_t>(coresOfThisProcess()) ? AnswerThread::Own
+                                                                           : AnswerThread::Library);
     for (std::size_t i = 0; i < s.target; ++i) {
         if (!s.spawn()) {
             break;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_worker.h"
 
 #include <chrono>
 #include <cstdint>
@@ -40,6 +41,9 @@ struct AnalyzerPoolOptions {
     // Whether the workers ask the library for the tokens' base forms
     // (base_forms.h); without them every base form is the surface form.
     bool baseForms = true;
+    // Where the workers answer (analyzer_worker.h); nothing: on a thread of
+    // their own where the cores leave room for it, else on the library's.
+    std::optional<AnswerThread> answerThread;
 };
 
 enum class PieceStatus {

@@ -86,16 +86,37 @@ public:
     ~Answerer() { close(); }
 
     // False once the program has gone. newTable: the output starts a new
-    // table of lines (kNewLineTable).
+    // table of lines (kNewLineTable). piece: the piece's text, remembered
+    // with its answer where the answers go on the library's thread.
     bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending,
-             bool newTable = false) {
+             bool newTable = false, std::string_view piece = {}) {
         if (!thread_.joinable()) {
             std::lock_guard lock(writerMutex_);
             Answer answer{id, type, std::move(pending), newTable};
-            return send(answer);
+            return send(answer, piece);
         }
         incoming_.push_back({id, type, std::move(pending), newTable});
         return incoming_.size() < kHandOver || handOver(false);
+    }
+
+    // Where the answers go on the library's thread: answers piece id as
+    // the same text was answered before, if it was, without the library.
+    enum class Recalled { No, Answered, Gone };
+    Recalled answerAsBefore(std::uint64_t id, std::string_view piece) {
+        if (thread_.joinable()) {
+            return Recalled::No;
+        }
+        std::lock_guard lock(writerMutex_);
+        switch (numbering_.recall(piece, numbered_)) {
+        case OutputNumbering::Recalled::Unknown:
+            return Recalled::No;
+        case OutputNumbering::Recalled::Output:
+            return writer_.add(WorkerMessage::NumberedOutput, id, numbered_) ? Recalled::Answered
+                                                                             : Recalled::Gone;
+        case OutputNumbering::Recalled::NoOutput:
+            break;
+        }
+        return writer_.add(WorkerMessage::NoOutput, id) ? Recalled::Answered : Recalled::Gone;
     }
 
     // The library thread is about to wait for more pieces: send every
@@ -168,7 +189,7 @@ private:
             bool sent;
             {
                 std::lock_guard lock(writerMutex_);
-                sent = send(answer);
+                sent = send(answer, {});
             }
             if (!sent) {
                 markGone();
@@ -194,8 +215,9 @@ private:
 
     // Converts the answer's output and queues it in the writer (whose
     // mutex the caller holds): as numbers of lines, unless it begins with
-    // a separator, which the program reads as a whole.
-    bool send(Answer& answer) {
+    // a separator, which the program reads as a whole. A piece given is
+    // remembered with its answer.
+    bool send(Answer& answer, std::string_view piece) {
         if (answer.newTable) {
             numbering_.startAgain();
         }
@@ -207,6 +229,9 @@ private:
                     std::move(*answer.pending).finishNumbered(numbering_, numbered_);
                 if (!whole) {
                     answer.pending.reset();
+                    if (!piece.empty()) {
+                        numbering_.remember(piece);
+                    }
                     return writer_.add(WorkerMessage::NumberedOutput, answer.id, numbered_);
                 }
                 analysis = std::move(*whole);
@@ -216,6 +241,9 @@ private:
                 analysis = PieceAnalysis();
             }
             answer.pending.reset();
+        }
+        if (type == WorkerMessage::NoOutput && !piece.empty()) {
+            numbering_.remember(piece, false);
         }
         if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
             !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {
@@ -268,6 +296,18 @@ Analysed analyseOne(Answerer& answerer, std::uint64_t id, std::string_view piece
                     std::chrono::steady_clock::time_point& lastWord) {
     bool written;
     try {
+        // A piece that came before has the answer it had then.
+        if (!newTable) {
+            switch (answerer.answerAsBefore(id, piece)) {
+            case Answerer::Recalled::No:
+                break;
+            case Answerer::Recalled::Answered:
+                lastWord = std::chrono::steady_clock::now();
+                return {};
+            case Answerer::Recalled::Gone:
+                return {false, 0};
+            }
+        }
         // MeCab says when it cannot analyse a piece; the worker then
         // ends, as ChaSen's does when it fails on one, so that the
         // program tries the piece again alone and reports it alike.
@@ -279,7 +319,7 @@ Analysed analyseOne(Answerer& answerer, std::uint64_t id, std::string_view piece
             }
         });
         WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
-        written = answerer.add(id, type, std::move(pending), newTable);
+        written = answerer.add(id, type, std::move(pending), newTable, piece);
     } catch (const std::bad_alloc&) {
         written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
     } catch (const AnalyzerFailure& failure) {

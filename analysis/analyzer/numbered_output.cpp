@@ -86,12 +86,47 @@ void OutputNumbering::startAgain() {
     entries_.clear();
     spellings_.clear();
     spelled_.clear();
+    pieces_.clear();
+    remembered_.clear();
+    rememberedBytes_ = 0;
+}
+
+void OutputNumbering::remember(std::string_view piece, bool hasOutput) {
+    if (piece.size() > kLongestRemembered) {
+        return;
+    }
+    bool isNew = false;
+    pieces_.add(piece, {}, isNew);
+    if (isNew) {
+        remembered_.push_back({hasOutput, hasOutput ? numbers_ : std::string()});
+        rememberedBytes_ += remembered_.back().numbers.size() + sizeof(Remembered);
+    }
+}
+
+OutputNumbering::Recalled OutputNumbering::recall(std::string_view piece, std::string& body) const {
+    if (piece.size() > kLongestRemembered) {
+        return Recalled::Unknown;
+    }
+    const std::int64_t known = pieces_.find(piece, {});
+    if (known < 0) {
+        return Recalled::Unknown;
+    }
+    const Remembered& r = remembered_[static_cast<std::size_t>(known)];
+    if (!r.hasOutput) {
+        return Recalled::NoOutput;
+    }
+    body.clear();
+    appendGroupedNumber(body, size());
+    appendGroupedNumber(body, 0);
+    body.append(r.numbers);
+    return Recalled::Output;
 }
 
 void OutputNumbering::begin(std::size_t bytes) {
     // A line longer than a table holds (a long run the analyzer gave as one
     // token) starts a table of its own.
-    if (entries_.bytes() + spellings_.bytes() + 2 * bytes > kTableBytes) {
+    if (entries_.bytes() + spellings_.bytes() + pieces_.bytes() + rememberedBytes_ + 2 * bytes >
+        kTableBytes) {
         startAgain();
     }
     first_ = size();

@@ -89,12 +89,28 @@ public:
 
     std::size_t size() const { return entries_.size(); }
 
+    // Short pieces that come again: the analyzer gives a piece the same
+    // output each time, whose lines are all in the table once it has been
+    // written. remember notes the piece whose body end just wrote (or that
+    // has no output); recall writes the body of one noted before.
+    static constexpr std::size_t kLongestRemembered = 1024;
+    enum class Recalled { Unknown, Output, NoOutput };
+    void remember(std::string_view piece, bool hasOutput = true);
+    Recalled recall(std::string_view piece, std::string& body) const;
+
 private:
     std::uint32_t number(std::string_view line, std::string_view base);
 
     PairTable entries_;                  // (line, base entry) in CP932
     PairTable spellings_;                // (line, base entry) as the analyzer spelled them
     std::vector<std::uint32_t> spelled_; // the entry of each spelling, by its number
+    PairTable pieces_;                   // (piece, ""), remembered
+    struct Remembered {
+        bool hasOutput;
+        std::string numbers; // of its output's lines
+    };
+    std::vector<Remembered> remembered_; // by the piece's number
+    std::size_t rememberedBytes_ = 0;
     std::size_t first_ = 0;
     std::size_t freshCount_ = 0;
     std::string fresh_;   // the entries new to the table, written

@@ -109,6 +109,37 @@ TEST(NumberedOutput, AFullTableStartsAgainAndReadsOn) {
     EXPECT_EQ(trip.send(outputs.back()).output, outputs.back());
 }
 
+TEST(NumberedOutput, APieceThatComesAgainHasTheAnswerItHadThen) {
+    NumberedRoundTrip trip;
+    const std::string output = "猫\tネコ\t名詞\t\t \nEOS\n";
+    trip.send(output);
+    trip.numbering().remember("猫。");
+    trip.numbering().remember("\n", false);
+    trip.send("犬\tイヌ\t名詞\t\t \nEOS\n"); // the table grows meanwhile
+
+    std::string body;
+    ASSERT_EQ(trip.numbering().recall("猫。", body), OutputNumbering::Recalled::Output);
+    // It lists nothing new and numbers on from the table as it is now.
+    const NumberedOutputCheck check = checkNumberedOutput(body, trip.numbering().size());
+    EXPECT_TRUE(check.valid);
+    EXPECT_FALSE(check.newTable);
+    EXPECT_EQ(newEntries(body), 0u);
+    EXPECT_EQ(trip.send(output).output, output);
+    EXPECT_EQ(trip.body(), body) << "the same body as writing it again";
+    EXPECT_EQ(trip.numbering().recall("\n", body), OutputNumbering::Recalled::NoOutput);
+    EXPECT_EQ(trip.numbering().recall("猫", body), OutputNumbering::Recalled::Unknown);
+
+    const std::string longPiece(OutputNumbering::kLongestRemembered + 1, 'a');
+    trip.send(output);
+    trip.numbering().remember(longPiece);
+    EXPECT_EQ(trip.numbering().recall(longPiece, body), OutputNumbering::Recalled::Unknown);
+
+    // A new table forgets them: their numbers were the old table's.
+    trip.numbering().startAgain();
+    EXPECT_EQ(trip.numbering().recall("猫。", body), OutputNumbering::Recalled::Unknown);
+    EXPECT_EQ(trip.numbering().recall("\n", body), OutputNumbering::Recalled::Unknown);
+}
+
 std::string grouped(std::initializer_list<std::uint64_t> numbers) {
     std::string out;
     for (std::uint64_t n : numbers) {

@@ -180,6 +180,32 @@ TEST_P(FailingPiece, InAGroupCostsTheGroupOnlyThePiecesNotYetAnswered) {
     EXPECT_EQ(run.report.failedPieces, 1);
 }
 
+TEST_P(FailingPiece, AmongPiecesThatComeAgainCostsItsOwnPieceOnly) {
+    // Workers that answer on the library's thread answer a piece that
+    // came before as they did then; one fails among them, and its second
+    // tries go to workers that have answered such pieces before.
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 600; ++i) {
+        pieces.push_back("again " + std::to_string(i % 20));
+    }
+    pieces[300] = std::string("this piece ") + GetParam().trigger;
+    AnalyzerPoolOptions o = options(3);
+    o.answerTimeout = 400ms;
+    o.answerThread = AnswerThread::Library;
+    PoolRun run = runPool(pieces, o);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished) << run.error;
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(run.delivered[i].piece, pieces[i]);
+        EXPECT_EQ(run.delivered[i].status, i == 300 ? PieceStatus::Failed : PieceStatus::Analysed)
+            << i;
+        EXPECT_EQ(run.delivered[i].output, i == 300 ? "" : echoed(pieces[i])) << i;
+    }
+    EXPECT_EQ(run.report.workerFailures, 2);
+    EXPECT_EQ(run.report.failedPieces, 1);
+}
+
 TEST_F(WorkerFailure, AWorkerKilledOnceHasItsPiecesAnalysedAgain) {
     std::filesystem::path markers =
         std::filesystem::temp_directory_path() / ("qelvon_markers_" + std::to_string(getpid()));
