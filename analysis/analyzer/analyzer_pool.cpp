@@ -106,6 +106,23 @@ std::string ownPath() {
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("qelvon");
 }
 
+// The workers' executable when the options name none: the worker alone
+// (kWorkerExecutable) where it lies beside this process's executable, as it
+// is built and installed beside the program, for it starts in a fraction
+// of the time; else this process's own executable, which becomes a worker
+// too (a test, a benchmark, a program installed without it).
+std::string workerExecutable() {
+    const std::string own = ownPath();
+    const std::size_t slash = own.rfind('/');
+    if (slash != std::string::npos) {
+        std::string beside = own.substr(0, slash + 1) + kWorkerExecutable;
+        if (beside != own && access(beside.c_str(), X_OK) == 0) {
+            return beside;
+        }
+    }
+    return "/proc/self/exe";
+}
+
 } // namespace
 
 struct AnalyzerPool::State {
@@ -124,6 +141,7 @@ struct AnalyzerPool::State {
     std::size_t target = 1;
     bool launched = false;
     AnswerThread answers = AnswerThread::Own;
+    std::string program;    // the workers' executable, found at the first start
     std::deque<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
@@ -173,8 +191,11 @@ struct AnalyzerPool::State {
 
 bool AnalyzerPool::State::spawn() {
     auto w = std::make_unique<Worker>();
-    const std::string program = options.program.empty() ? "/proc/self/exe" : options.program;
-    const std::string name = options.program.empty() ? ownPath() : options.program;
+    if (program.empty()) {
+        program = options.program.empty() ? workerExecutable() : options.program;
+    }
+    const std::string name =
+        program == "/proc/self/exe" ? ownPath() : program; // what ps shows the worker as
     int errorNumber = 0;
     const std::vector<std::string> marker{std::string(kAnalyzerWorkerMarker) + "=1"};
     if (!w->child.start(program,

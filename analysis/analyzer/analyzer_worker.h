@@ -17,6 +17,10 @@ namespace qelvon {
 
 inline constexpr char kAnalyzerWorkerArgument[] = "--analyzer-worker";
 
+// The file name of the worker alone, as an executable of its own
+// (worker/worker_main.cpp), beside the program's.
+inline constexpr char kWorkerExecutable[] = "qelvon-worker";
+
 // Set in every worker's environment. A process that has it starts no
 // workers: were a program started as a worker not to become one (a test
 // whose main ran instead), it would otherwise start workers of its own,

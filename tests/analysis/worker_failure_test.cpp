@@ -288,6 +288,25 @@ TEST_F(WorkerFailure, NoWorkerOutlivesAPoolDestroyedMidWay) {
     EXPECT_TRUE(analyzerWorkersOf(getpid()).empty());
 }
 
+TEST_F(WorkerFailure, TheWorkersAreTheWorkerExecutableBesideThisOne) {
+    // This test lies beside the worker executable, as the program does:
+    // with no program named, the pool starts that, not this executable.
+    AnalyzerPoolOptions o = options(1);
+    o.program.clear();
+    std::vector<std::string> executables;
+    AnalyzerPool pool(AnalyzerKind::Newer, o, [&](std::string_view, PieceResult&&) {
+        for (pid_t worker : analyzerWorkersOf(getpid())) {
+            executables.push_back(
+                std::filesystem::read_symlink("/proc/" + std::to_string(worker) + "/exe"));
+        }
+    });
+    ASSERT_TRUE(pool.start(10));
+    ASSERT_TRUE(pool.submit("slow piece"));
+    ASSERT_TRUE(pool.finish());
+    ASSERT_FALSE(executables.empty());
+    EXPECT_EQ(executables.front(), std::filesystem::canonical(QELVON_WORKER).string());
+}
+
 TEST_F(WorkerFailure, AProcessStartedAsAWorkerStartsNoWorkers) {
     setenv("QELVON_ANALYZER_WORKER", "1", 1);
     PoolRun run = runPool(numbered(10), options(2));
