@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace qelvon {
@@ -123,14 +124,59 @@ std::string workerExecutable() {
     return "/proc/self/exe";
 }
 
+// A queue in one block that wraps around, growing by doubling: a deque
+// allocates a block for every few of its elements, and the pool queues one
+// slot for every piece.
+template <class T> class RingQueue {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & (items_.size() - 1)]; }
+    T& front() { return items_[head_]; }
+    void push_back(T item) {
+        if (size_ == items_.size()) {
+            grow();
+        }
+        (*this)[size_] = std::move(item);
+        ++size_;
+    }
+    // Takes the first element out, leaving its place empty.
+    T takeFront() {
+        T item = std::move(items_[head_]);
+        items_[head_] = T();
+        head_ = (head_ + 1) & (items_.size() - 1);
+        --size_;
+        return item;
+    }
+
+private:
+    void grow() {
+        std::vector<T> bigger(std::max<std::size_t>(64, items_.size() * 2));
+        for (std::size_t i = 0; i < size_; ++i) {
+            bigger[i] = std::move((*this)[i]);
+        }
+        items_.swap(bigger);
+        head_ = 0;
+    }
+
+    std::vector<T> items_; // a power of two of them
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
+
 } // namespace
 
 struct AnalyzerPool::State {
+    // A piece submitted and not yet delivered, with its result once it is
+    // done (a PieceResult, its base forms held apart: heldBaseForms).
     struct Slot {
         std::string_view text;
         bool done = false;
         bool retried = false; // given a second time, to a worker alone
-        PieceResult result;
+        bool hasBaseForms = false;
+        PieceStatus status = PieceStatus::Failed;
+        std::string output;
+        std::shared_ptr<WorkerLineTable> lines;
     };
 
     AnalyzerKind kind;
@@ -141,8 +187,12 @@ struct AnalyzerPool::State {
     std::size_t target = 1;
     bool launched = false;
     AnswerThread answers = AnswerThread::Own;
-    std::string program;    // the workers' executable, found at the first start
-    std::deque<Slot> slots; // from piece firstSlot on, in submit order
+    std::string program;   // the workers' executable, found at the first start
+    RingQueue<Slot> slots; // from piece firstSlot on, in submit order
+    // The base forms of the results held that came apart from their output
+    // (an output read as a whole, rare), by piece: kept out of the slots,
+    // which there is one of for every piece waiting.
+    std::unordered_map<std::uint64_t, std::string> heldBaseForms;
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
     std::size_t heldOutputBytes = 0;     // of the slots done, not yet delivered
@@ -290,18 +340,32 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
 void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
-    slot.result = std::move(result);
-    heldOutputBytes += slot.result.output.size() + slot.result.baseForms.size();
+    slot.status = result.status;
+    slot.output = std::move(result.output);
+    slot.lines = std::move(result.lines);
+    heldOutputBytes += slot.output.size() + result.baseForms.size();
+    if (!result.baseForms.empty()) {
+        slot.hasBaseForms = true;
+        heldBaseForms[id] = std::move(result.baseForms);
+    }
 }
 
 void AnalyzerPool::State::deliverReady() {
     while (!slots.empty() && slots.front().done) {
-        Slot slot = std::move(slots.front());
-        slots.pop_front();
-        ++firstSlot;
+        Slot slot = slots.takeFront();
+        const std::uint64_t id = firstSlot++;
+        PieceResult result;
+        result.status = slot.status;
+        result.output = std::move(slot.output);
+        result.lines = std::move(slot.lines);
+        if (slot.hasBaseForms) {
+            const auto found = heldBaseForms.find(id);
+            result.baseForms = std::move(found->second);
+            heldBaseForms.erase(found);
+        }
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= slot.result.output.size() + slot.result.baseForms.size();
-        deliver(slot.text, std::move(slot.result));
+        heldOutputBytes -= result.output.size() + result.baseForms.size();
+        deliver(slot.text, std::move(result));
     }
 }
 
@@ -698,7 +762,9 @@ bool AnalyzerPool::submit(std::string_view piece) {
         return false;
     }
     const std::uint64_t id = s.firstSlot + s.slots.size();
-    s.slots.push_back(State::Slot{piece, false, false, {}});
+    State::Slot slot;
+    slot.text = piece;
+    s.slots.push_back(std::move(slot));
     s.backlogBytes += piece.size();
     s.pending.push_back(Job{id, piece});
     s.pendingBytes += piece.size();

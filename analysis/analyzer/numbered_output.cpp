@@ -95,11 +95,18 @@ void OutputNumbering::remember(std::string_view piece, bool hasOutput) {
     if (piece.size() > kLongestRemembered) {
         return;
     }
+    const std::size_t bytes = piece.size() + (hasOutput ? numbers_.size() : 0) +
+                              sizeof(Remembered) + 4 * sizeof(std::uint64_t);
+    if (rememberedBytes_ + bytes > kRememberedBytes) {
+        pieces_.clear();
+        remembered_.clear();
+        rememberedBytes_ = 0;
+    }
     bool isNew = false;
     pieces_.add(piece, {}, isNew);
     if (isNew) {
         remembered_.push_back({hasOutput, hasOutput ? numbers_ : std::string()});
-        rememberedBytes_ += remembered_.back().numbers.size() + sizeof(Remembered);
+        rememberedBytes_ += bytes;
     }
 }
 
@@ -125,8 +132,7 @@ OutputNumbering::Recalled OutputNumbering::recall(std::string_view piece, std::s
 void OutputNumbering::begin(std::size_t bytes) {
     // A line longer than a table holds (a long run the analyzer gave as one
     // token) starts a table of its own.
-    if (entries_.bytes() + spellings_.bytes() + pieces_.bytes() + rememberedBytes_ + 2 * bytes >
-        kTableBytes) {
+    if (entries_.bytes() + spellings_.bytes() + 2 * bytes > kTableBytes) {
         startAgain();
     }
     first_ = size();

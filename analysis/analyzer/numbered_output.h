@@ -94,6 +94,9 @@ public:
     // written. remember notes the piece whose body end just wrote (or that
     // has no output); recall writes the body of one noted before.
     static constexpr std::size_t kLongestRemembered = 1024;
+    // What the pieces remembered may take; past it they are forgotten and
+    // remembered again from the next.
+    static constexpr std::size_t kRememberedBytes = 1u << 20;
     enum class Recalled { Unknown, Output, NoOutput };
     void remember(std::string_view piece, bool hasOutput = true);
     Recalled recall(std::string_view piece, std::string& body) const;
