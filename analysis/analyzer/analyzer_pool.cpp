@@ -36,6 +36,12 @@ constexpr std::size_t kWindowPieces = 4096;
 // of one for each piece.
 constexpr std::size_t kGroupBytes = 4096;
 constexpr std::size_t kGroupPieces = 256;
+// The caller's thread goes round the workers (hands out, sends, reads,
+// delivers) after this many pieces submitted or bytes of them: a round
+// costs a poll of every socket, and every 64 pieces the rounds took a
+// fifth of that thread, which the workers then waited for.
+constexpr std::size_t kPiecesARound = 256;
+constexpr std::size_t kBytesARound = 16 * 1024;
 // How much text may wait (queued, in flight, or analysed and held until
 // the pieces before it are): it bounds the outputs held for the order.
 // Once full, the queue drains to three quarters before taking more, so
