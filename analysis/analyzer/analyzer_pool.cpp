@@ -130,43 +130,50 @@ std::string workerExecutable() {
     return "/proc/self/exe";
 }
 
-// A queue in one block that wraps around, growing by doubling: a deque
-// allocates a block for every few of its elements, and the pool queues one
-// slot for every piece.
-template <class T> class RingQueue {
+// A queue in blocks of kBlock elements, a block that empties kept to be
+// filled again: the pool queues one slot for every piece, and a deque
+// allocates a block for every few of them, one block that doubles copies
+// them all and touches fresh memory each time.
+template <class T> class BlockQueue {
 public:
+    static constexpr std::size_t kBlock = 1024;
+
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    T& operator[](std::size_t i) { return items_[(head_ + i) & (items_.size() - 1)]; }
-    T& front() { return items_[head_]; }
+    T& operator[](std::size_t i) {
+        i += head_;
+        return blocks_[i / kBlock][i % kBlock];
+    }
+    T& front() { return blocks_.front()[head_]; }
     void push_back(T item) {
-        if (size_ == items_.size()) {
-            grow();
+        if (head_ + size_ == blocks_.size() * kBlock) {
+            if (spare_.empty()) {
+                blocks_.push_back(std::make_unique<T[]>(kBlock));
+            } else {
+                blocks_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
         }
         (*this)[size_] = std::move(item);
         ++size_;
     }
     // Takes the first element out, leaving its place empty.
     T takeFront() {
-        T item = std::move(items_[head_]);
-        items_[head_] = T();
-        head_ = (head_ + 1) & (items_.size() - 1);
+        T item = std::move(front());
+        front() = T();
         --size_;
+        if (++head_ == kBlock) {
+            spare_.push_back(std::move(blocks_.front()));
+            blocks_.pop_front();
+            head_ = 0;
+        }
         return item;
     }
 
 private:
-    void grow() {
-        std::vector<T> bigger(std::max<std::size_t>(64, items_.size() * 2));
-        for (std::size_t i = 0; i < size_; ++i) {
-            bigger[i] = std::move((*this)[i]);
-        }
-        items_.swap(bigger);
-        head_ = 0;
-    }
-
-    std::vector<T> items_; // a power of two of them
-    std::size_t head_ = 0;
+    std::deque<std::unique_ptr<T[]>> blocks_; // the first holds the front
+    std::vector<std::unique_ptr<T[]>> spare_;
+    std::size_t head_ = 0; // in the first block
     std::size_t size_ = 0;
 };
 
@@ -193,8 +200,8 @@ struct AnalyzerPool::State {
     std::size_t target = 1;
     bool launched = false;
     AnswerThread answers = AnswerThread::Own;
-    std::string program;   // the workers' executable, found at the first start
-    RingQueue<Slot> slots; // from piece firstSlot on, in submit order
+    std::string program;    // the workers' executable, found at the first start
+    BlockQueue<Slot> slots; // from piece firstSlot on, in submit order
     // The base forms of the results held that came apart from their output
     // (an output read as a whole, rare), by piece: kept out of the slots,
     // which there is one of for every piece waiting.
