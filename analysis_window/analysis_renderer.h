@@ -26,10 +26,12 @@ namespace qelvon {
 void paintAnalysisWindow(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
                          const Corpus& corpus, const SearchState& search, gfx::Size client);
 
-// What a paint message paints: with paintScope kPaintEverything the full
-// repaint (both tab strips made stale, then the four scopes in the order
-// above, leaving it at kPaintRightPane), otherwise the one call with the
-// scope as it stands.
+// What a paint message paints: what pendingPaint asks for, which it then
+// clears. kRequestEverything is the full repaint (both tab strips made
+// stale, then the four scopes in the order above, leaving paintScope at
+// kPaintRightPane); otherwise the logo, the left pane and the right pane as
+// asked, in that order, each pane also when its tab strip is stale. Nothing
+// asked: nothing painted.
 void paintStaged(gfx::DeviceContext& dc, const Theme& theme, AnalysisViewState& state,
                  const Corpus& corpus, const SearchState& search, gfx::Size client);
 

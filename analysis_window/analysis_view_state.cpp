@@ -1,6 +1,9 @@
 #include "analysis_window/analysis_view_state.h"
 
 #include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/output_reader.h"
+#include "analysis/corpus/term_filter.h"
+#include "analysis_window/panes.h"
 
 namespace qelvon {
 
@@ -50,9 +53,63 @@ const TermList& termListOf(const Corpus& corpus, int tab) {
     }
 }
 
+const TermList& shownTermList(const Corpus& corpus, const AnalysisViewState& state) {
+    const int tab = state.listTab % 3;
+    if (tab == kFormListTab && state.showBaseForms) {
+        return corpus.baseList;
+    }
+    return termListOf(corpus, tab);
+}
+
+namespace {
+
+constexpr char kBaseFormLabel[] = "\x8c\xb4\x8c\x60";                // 原形
+constexpr char kConjugationFormLabel[] = "\x8a\x88\x97\x70\x8c\x60"; // 活用形
+
+} // namespace
+
+const char* listTabLabel(int tab, const AnalysisViewState& state) {
+    if (tab == kFormListTab && state.showBaseForms) {
+        return kBaseFormLabel;
+    }
+    return kTermListLabels[tab % 3];
+}
+
 int searchFieldOfToggle(int toggle) {
     constexpr int kFields[3] = {kSurfaceField, kPartOfSpeechField, kConjugationField};
     return toggle >= 0 && toggle < 3 ? kFields[toggle] : 0;
+}
+
+const char* toggleLabel(int toggle, int searchField) {
+    if (toggle == 0 && searchField == kBaseFormField) {
+        return kBaseFormLabel;
+    }
+    if (toggle == 2 && searchField == kConjugationFormField) {
+        return kConjugationFormLabel;
+    }
+    return kTermListLabels[toggle % 3];
+}
+
+const char* widestToggleLabel(int toggle) {
+    return toggle == 2 ? kConjugationFormLabel : kTermListLabels[toggle % 3];
+}
+
+ListEntrySearch listEntrySearch(const Corpus& corpus, int tab, bool baseForms,
+                                const std::string& term) {
+    switch (tab) {
+    case kPosListTab:
+        if (!PosFilter({term}).unmatched(corpus).empty()) {
+            // No part of speech begins with it: a conjugation type.
+            std::string scratch;
+            return {2, kConjugationField,
+                    std::string(replacePairWithSlash(term, '\x81', '\x45', scratch))}; // ・
+        }
+        return {1, kPartOfSpeechField, term};
+    case kConjListTab:
+        return {2, kConjugationFormField, term};
+    default:
+        return {0, baseForms ? kBaseFormField : kSurfaceField, term};
+    }
 }
 
 } // namespace qelvon

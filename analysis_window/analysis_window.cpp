@@ -193,8 +193,7 @@ ui::LResult AnalysisWindow::procedure(ui::Window window, unsigned message, ui::W
         break;
     case ui::WM_SIZE:
     case ui::WM_ACTIVATEAPP:
-        viewState_.paintScope = kPaintEverything;
-        requestPaint();
+        requestPaint(kRequestEverything);
         break;
     case ui::WM_HELP:
         showHelpPicture();
@@ -218,6 +217,9 @@ ui::LResult AnalysisWindow::procedure(ui::Window window, unsigned message, ui::W
         break;
     case ui::WM_LBUTTONUP:
         onButtonUp(ui::pointOf(lParam));
+        break;
+    case ui::WM_LBUTTONDBLCLK:
+        onDoubleClick(ui::pointOf(lParam));
         break;
     case ui::WM_MOUSEWHEEL:
         onWheel(ui::wheelTurnOf(wParam));
@@ -246,8 +248,9 @@ void AnalysisWindow::initialise(ui::Window window) {
         client = ui::getClientRect(window);
     }
     viewState_ = initialViewState(client.height());
-    // The input method composes at the edit box's caret, in either view.
-    ui::immEnableTextInput(window, true);
+    // The input method is on only while the search view shows the edit box
+    // (showView); the standard view opens, where keys are commands.
+    ui::immEnableTextInput(window, viewState_.viewMode == kSearchView);
     tellInputMethod();
 }
 
@@ -285,7 +288,9 @@ gfx::Size AnalysisWindow::clientSize() const {
     return {r.width(), r.height()};
 }
 
-void AnalysisWindow::requestPaint() {
+void AnalysisWindow::requestPaint(std::uint8_t what) {
+    // What was asked before stays asked: the paint covers both.
+    viewState_.pendingPaint |= what;
     ui::postMessage(window_, ui::WM_PAINT, 0, 0);
 }
 
@@ -315,10 +320,12 @@ void AnalysisWindow::paint() {
         if (corpus_.unanalysedCount > 0 || corpus_.tokenlessCount > 0) {
             showTitle();
         }
-        // The overlay covered the whole client area: whatever the pointer
-        // chose meanwhile (a move before the first paint sets a pane's
-        // scope), everything is painted again.
-        viewState_.paintScope = kPaintEverything;
+        // The overlay covered the whole client area: everything is painted
+        // again.
+        viewState_.pendingPaint |= kRequestEverything;
+    }
+    if (viewState_.pendingPaint == kRequestNothing) {
+        return; // a second paint message for what the first one painted
     }
     ui::WindowDC dc = ui::getDC(window_);
     if (dc) {
@@ -381,8 +388,7 @@ void AnalysisWindow::showHelpPicture() {
                 gfx::RasterOp::Copy);
     logo.bitBlt(0, kLogoMaskTop + kLogoPlateOverRow, kLogoWidth, kLogoPlateRows, logo, 0,
                 kLogoPlateMaskTop, gfx::RasterOp::Copy);
-    viewState_.paintScope = kPaintLogo;
-    requestPaint();
+    requestPaint(kRequestLogo);
     setting_.eggShown = true;
 }
 

@@ -95,7 +95,9 @@ private:
     void showTitle();
     void showHelpPicture();
     void close();
-    void requestPaint();
+    // Asks for a paint of what (PaintRequest bits), on top of whatever was
+    // asked and not painted yet.
+    void requestPaint(std::uint8_t what);
     gfx::Size clientSize() const;
 
     // Input (analysis_input.cpp): each changes the state and asks for a
@@ -104,12 +106,38 @@ private:
     void onMouseMove(const ui::MousePoint& point);
     void onButtonDown(const ui::MousePoint& point);
     void onButtonUp(const ui::MousePoint& point);
+    // A double click on a term of the list: that term searched in the
+    // list's field (listEntrySearch), in the search view.
+    void onDoubleClick(const ui::MousePoint& point);
     void onWheel(ui::WheelTurn turn);
+    // Page Up, Page Down, Home and End over the pane under the pointer: the
+    // term list and the hits by a page of the rows they show, the sentences
+    // by ten; Home and End to the ends.
+    void pageKey(unsigned key);
+    // Move the term list, the standard view's sentence or the hits to a
+    // place (kept within their ends) and paint what moved; nothing when
+    // nothing moved.
+    void scrollListTo(std::int32_t scroll);
+    void showSentence(std::int32_t sentence);
+    void scrollHitsTo(std::int32_t scroll);
     void onKey(unsigned keyCode);
     void sortLists(SortOrder byTerm);
+    // Searches the edit box's text (whole, when searchTextWhole) and draws
+    // the results at once; in the KWIC rows, their keys found first.
     void searchAndShowResults();
+    // K: the results' rows between sentences and keys in context, the first
+    // row shown kept as near as the other rows allow.
+    void toggleKwic();
+    // The rows the results list: hits, or keys.
+    std::int32_t resultRowCount() const;
     void hoverControls(int x, int y);
-    void switchView();
+    // Shows the view: its tab, the right pane, and text input from the
+    // input method exactly while the search view shows the edit box.
+    void showView(ViewMode view);
+
+    // The 形態 tab's base forms and the clipboard (list_copy_input.cpp).
+    void toggleBaseForms();
+    void copyUnderPointer();
 
     // The edit box (edit_box_input.cpp): text from the input method and
     // the clipboard, the editing keys, a click, the caret's blink.
@@ -146,6 +174,7 @@ private:
     TextBuffer textBuffer_;      // the window's scratch for texts it formats once
     std::string title_;          // the title the window was given (CP932)
     bool noticeInTitle_ = false; // the title says what the last entry left out
+    bool buttonPressed_ = false; // the search button is drawn pressed
 };
 
 // Opens the analysis window as the counter window's Space does: loads the

@@ -3,6 +3,8 @@
 #include "common/text_buffer.h"
 #include "resources/resources.h"
 
+#include <algorithm>
+
 namespace qelvon {
 
 namespace {
@@ -80,7 +82,7 @@ void drawSearchButton(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rec
 }
 
 void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
-                std::string_view text, bool on) {
+                std::string_view text, bool on, std::string_view widest) {
     SavedState saved(dc);
     dc.fillRect(r, theme.faceBrush);
     labelSettings(dc, theme);
@@ -88,7 +90,11 @@ void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& r,
     // over itself at every paint, the label's smoothed edges would darken.
     // Its glyphs may rise above their cell and overhang their advance: the
     // margin takes those rows and columns too.
-    const gfx::Size extent = dc.textExtent(text);
+    gfx::Size extent = dc.textExtent(text);
+    if (!widest.empty()) {
+        const gfx::Size wider = dc.textExtent(widest);
+        extent = {std::max(extent.cx, wider.cx), std::max(extent.cy, wider.cy)};
+    }
     dc.fillRect({r.right + 2 - kLabelMargin, r.top - kLabelMargin,
                  r.right + 2 + extent.cx + kLabelMargin, r.top + extent.cy + kLabelMargin},
                 theme.faceBrush);

@@ -39,9 +39,10 @@ void drawSearchButton(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rec
 
 // A field toggle: rect filled with the face, the sunken edge, the label at
 // (r + 2, t) in the 8-point font, and when on a white inside (l + 2, t + 2,
-// r - 1, b - 1) with 1 x 1 corners.
+// r - 1, b - 1) with 1 x 1 corners. The label's place is cleared first, as
+// wide as the wider of text and widest (a label the toggle may have had).
 void drawToggle(gfx::DeviceContext& dc, const Theme& theme, const gfx::Rect& rect,
-                std::string_view label, bool on);
+                std::string_view text, bool on, std::string_view widest = {});
 
 // The search edit box: the sunken edge; when filled, a white inside (l + 2,
 // t + 2, r - 1, b - 1) with 1 x 1 corners, which wipes the previous text;

@@ -1,6 +1,8 @@
-// The search edit box's input: the input method's committed text and the
-// clipboard's go in at the caret (in either view), the editing keys and a
+// The search edit box's input: the input method's committed text (text
+// input is on only while the search view shows the box) and the
+// clipboard's (in either view) go in at the caret, the editing keys and a
 // click move the caret or delete, and the window's timer blinks the caret.
+// The line breaks of an entered text become the commas between terms.
 // The input method is told where the caret is after every change, so that
 // it composes just where the next character will be drawn.
 #include "analysis_window/analysis_window.h"
@@ -18,6 +20,28 @@ namespace {
 // The most bytes of one entry read, as the 1024-byte scratch it was read
 // into holds them; cut at a character boundary.
 constexpr std::size_t kResultLimit = TextBuffer::kSize - 1;
+
+// Entered text as it goes into the one-line box: each run of line breaks
+// inside it (a pasted list of one term per line) becomes the comma that
+// separates the terms; those at its start and end (a copied line's own
+// end) go.
+std::string asOneLine(std::string_view entered) {
+    const std::size_t first = entered.find_first_not_of('\n');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    entered = entered.substr(first, entered.find_last_not_of('\n') + 1 - first);
+    std::string line;
+    line.reserve(entered.size());
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+        if (entered[i] != '\n') {
+            line += entered[i];
+        } else if (entered[i - 1] != '\n') {
+            line += ',';
+        }
+    }
+    return line;
+}
 
 } // namespace
 
@@ -59,7 +83,9 @@ void AnalysisWindow::refreshEditBox() {
 }
 
 void AnalysisWindow::enterText(std::string_view cp932, const std::vector<char32_t>& leftOut) {
-    const std::string_view entered = cp932.substr(0, cutAtCharacter(cp932, kResultLimit));
+    const std::string line = asOneLine(cp932);
+    const std::string_view entered =
+        std::string_view(line).substr(0, cutAtCharacter(line, kResultLimit));
     const bool inserted = insertAtCaret(viewState_, entered);
     if (!leftOut.empty()) {
         showLeftOutNotice(leftOut);
@@ -67,11 +93,17 @@ void AnalysisWindow::enterText(std::string_view cp932, const std::vector<char32_
         showLeftOutNotice({});
     }
     if (inserted) {
+        viewState_.searchTextWhole = false; // typed text is split into terms again
         refreshEditBox();
     }
 }
 
 void AnalysisWindow::insertComposition() {
+    if (viewState_.viewMode != kSearchView) {
+        // Text input is off while the edit box is hidden: what an input
+        // method still commits then is not meant for it.
+        return;
+    }
     ui::InputContext context = ui::immGetContext(window_);
     if (!context) {
         return;
@@ -91,6 +123,7 @@ void AnalysisWindow::pasteClipboard() {
 
 void AnalysisWindow::backspaceKey() {
     if (deleteBeforeCaret(viewState_)) {
+        viewState_.searchTextWhole = false;
         showLeftOutNotice({});
         refreshEditBox();
     }
@@ -98,6 +131,7 @@ void AnalysisWindow::backspaceKey() {
 
 void AnalysisWindow::deleteKey() {
     if (deleteAtCaret(viewState_)) {
+        viewState_.searchTextWhole = false;
         showLeftOutNotice({});
         refreshEditBox();
     }
@@ -117,7 +151,7 @@ void AnalysisWindow::clickInEditBox(int dx) {
     }
     tellInputMethod();
     if (!viewState_.searchText.empty()) {
-        requestPaint();
+        requestPaint(kRequestRightPane);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "theme/theme.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qelvon {
 
@@ -65,6 +66,16 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const Corpus& corpus,
                                 gfx::Size client);
 
+// How many entries the term list shows whole above the sort bar in a
+// client area that size, at least one: a page for Page Up and Page Down.
+int termListRowsShown(gfx::Size client);
+
+// The entry (its place in the list shown) whose row is at (x, y) of the
+// left pane, among the rows shown whole above the sort bar: a row and the
+// gap below it; nothing elsewhere.
+std::optional<std::size_t> termListEntryAt(const AnalysisViewState& state, const Corpus& corpus,
+                                           gfx::Size client, int x, int y);
+
 // The standard view: the previous, current and next sentence, the counter
 // "n/count" in the view tab strip 8 pixels right of the view tabs (its cell
 // ending on the strip's outline at y 64), the current sentence's tokens in
@@ -82,7 +93,8 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
                              const AnalysisViewState& state, const SearchState& search,
                              const Corpus& corpus, gfx::Size client);
 
-// The result list of the last search under the search view's controls:
+// The result list of the last search under the search view's controls
+// (with showKwic, the keyword-in-context rows below):
 // nothing before the first search; else the headings "解析行" and
 // "当該文字列" at y 78, from y 92 one row every 14 pixels for each hit from
 // hitScroll on (while the row before began no lower than H): the
@@ -90,11 +102,20 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
 // term in the colour of the first such term, and its number on a dark
 // block from x 138 to the rule; a rule beside the rows, at x 168 or as far
 // right as the corpus's largest sentence number needs, and "検索結果: N"
-// 28 pixels below the last row; all clipped to the pane. Returns the hit
-// scroll position clamped to the number of hits.
+// 28 pixels below the last row; all clipped to the pane. With showKwic the
+// rows are the search's keys (keyHits) from hitScroll on: each key's left
+// edge in the middle of the room right of the rule, the words before it
+// right-aligned to it and those after it following it, clipped to that
+// room, coloured as the sentence rows; the number is the key's sentence's
+// and N the number of keys. Returns the hit scroll position clamped to the
+// number of rows.
 std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
                                 const AnalysisViewState& state, const SearchState& search,
                                 const Corpus& corpus, gfx::Size client);
+
+// How many hits the result list shows whole in a client area that size,
+// at least one: a page for Page Up and Page Down.
+int resultRowsShown(gfx::Size client);
 
 // The colour of the tokens that match term t of termCount terms: hues
 // spread evenly round the circle from red, saturation 0.8, value 1.0.

@@ -1,9 +1,11 @@
 // The result list of the search view: one row per hit, the sentence's
 // tokens written one after another with those that match a search term in
 // that term's colour, the sentence's number on a dark block at the left,
-// and the number of hits below the list.
+// and the number of hits below the list; or (K) one row per key, lined up
+// on the key in the middle of the results.
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/corpus/field_rule.h"
-#include "analysis/corpus/search_terms.h"
+#include "analysis/corpus/kwic.h"
 #include "analysis_window/panes.h"
 #include "common/color.h"
 #include "common/text_buffer.h"
@@ -40,32 +42,66 @@ int ruleXFor(gfx::DeviceContext& dc, const Theme& theme, std::int32_t largestNum
     return std::max(kRuleX, kNumberBlockLeft + width - 1);
 }
 
+// What the rows colour: the search's terms, each term's colour, the field
+// compared.
+struct Colouring {
+    const std::vector<std::string_view>& terms;
+    const std::vector<gfx::ColorRef>& colours;
+    int field;
+};
+
+// A token's surface form and its colour: that of the first term it
+// matches, else the text colour.
+struct ShownToken {
+    const char* surface; // in the painter's text buffer, until the next token
+    gfx::ColorRef colour;
+};
+ShownToken shownToken(const LineTable& lines, std::uint32_t id, const Theme& theme,
+                      const Colouring& colouring, TextBuffer& text, std::string& scratch) {
+    std::size_t t = 0;
+    const gfx::ColorRef colour =
+        tokenMatches(lines, id, colouring.field, colouring.terms, scratch, &t)
+            ? colouring.colours[t]
+            : theme.textColor;
+    return {text.copy(surfaceOfLine(lines.line(id))), colour};
+}
+
 // One hit's row at y: its tokens from x rightwards, each in the colour of
 // the first term it matches.
-void drawTokens(gfx::DeviceContext& dc, const Theme& theme, std::string_view analysis, int x, int y,
-                int field, const std::vector<std::string_view>& terms,
-                const std::vector<gfx::ColorRef>& colours, TextBuffer& text, std::string& scratch) {
-    const char* p = analysis.data();
-    const char* end = p + analysis.size();
-    // Only lines ended by a line feed are taken.
-    while (const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
-        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-        p = lineEnd + 1;
-        if (isClosingLine(line)) {
-            continue;
-        }
-        gfx::ColorRef colour = theme.textColor;
-        const std::string_view compared = comparedField(line, field, scratch);
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            if (fieldMatches(compared, field, terms[t])) {
-                colour = colours[t];
-                break;
-            }
-        }
-        const char* surface = text.copy(line.substr(0, line.find('\t')));
-        x += dc.textExtent(surface).cx;
-        dc.setTextColor(colour);
-        dc.textOut(x, y, surface);
+void drawTokens(gfx::DeviceContext& dc, const Theme& theme, const Corpus& corpus,
+                std::int32_t sentence, int x, int y, const Colouring& colouring, TextBuffer& text,
+                std::string& scratch) {
+    const LineTable& lines = corpus.sentences.lines();
+    for (const std::uint32_t id : sentenceTokens(corpus, sentence)) {
+        const ShownToken token = shownToken(lines, id, theme, colouring, text, scratch);
+        x += dc.textExtent(token.surface).cx;
+        dc.setTextColor(token.colour);
+        dc.textOut(x, y, token.surface);
+    }
+}
+
+// One key's row at y: the key's left edge at keyX, the words before it
+// right-aligned to it leftwards to `left`, the words after it to `right`.
+void drawKeyInContext(gfx::DeviceContext& dc, const Theme& theme, const Corpus& corpus,
+                      const std::vector<std::uint32_t>& tokens, std::int32_t key, int keyX,
+                      int left, int right, int y, const Colouring& colouring, TextBuffer& text,
+                      std::string& scratch) {
+    const LineTable& lines = corpus.sentences.lines();
+    int x = keyX;
+    for (std::int32_t t = key; t < static_cast<std::int32_t>(tokens.size()) && x < right; ++t) {
+        const ShownToken token =
+            shownToken(lines, tokens[static_cast<std::size_t>(t)], theme, colouring, text, scratch);
+        x += dc.textExtent(token.surface).cx;
+        dc.setTextColor(token.colour);
+        dc.textOut(x, y, token.surface);
+    }
+    x = keyX;
+    for (std::int32_t t = key - 1; t >= 0 && x > left; --t) {
+        const ShownToken token =
+            shownToken(lines, tokens[static_cast<std::size_t>(t)], theme, colouring, text, scratch);
+        dc.setTextColor(token.colour);
+        dc.textOut(x, y, token.surface);
+        x -= dc.textExtent(token.surface).cx;
     }
 }
 
@@ -82,12 +118,13 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     if (!search.searchTerms || search.searchTerms->empty()) {
         return state.hitScroll; // before the first search the area stays as it is
     }
-    const std::vector<std::string_view> terms = splitSearchTerms(*search.searchTerms);
+    const std::vector<std::string_view> terms = termsOf(search);
     std::vector<gfx::ColorRef> colours;
     colours.reserve(terms.size());
     for (std::size_t t = 0; t < terms.size(); ++t) {
         colours.push_back(termColor(t, terms.size()));
     }
+    const Colouring colouring{terms, colours, search.searchField};
 
     const int level = dc.saveDC();
     TextBuffer text;
@@ -112,13 +149,16 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     dc.selectPen(gfx::blackPen());
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.moveTo(ruleX, kHeadingY);
-    std::int32_t skip = state.hitScroll;
+    // The rows from hitScroll on: the hits' sentences, or their keys.
+    const std::int32_t rowCount =
+        state.showKwic ? static_cast<std::int32_t>(search.keyHits.size()) : search.hitCount;
+    const std::int32_t first = std::clamp(state.hitScroll, 0, rowCount);
+    // The keys' left edge: the middle of the room right of the rule.
+    const int keyX = (firstTokenX + client.cx) / 2;
+    std::int32_t tokensOf = 0; // the sentence whose tokens `tokens` holds
+    std::vector<std::uint32_t> tokens;
     int y = kHeadingY;
-    for (const SearchHit& hit : search.hitList) {
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
+    for (std::int32_t row = first; row < rowCount; ++row) {
         // The row before decides: the first row that begins below the
         // bottom edge is still drawn.
         if (y > client.cy) {
@@ -127,12 +167,29 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
         y += kRowStep;
         dc.lineTo(ruleX, y);
         dc.selectFont(theme.mainFont);
-        drawTokens(dc, theme, hitAnalysis(corpus, hit), firstTokenX, y, search.searchField, terms,
-                   colours, text, scratch);
+        std::int32_t sentence = 0;
+        if (state.showKwic) {
+            const KeyHit& key = search.keyHits[static_cast<std::size_t>(row)];
+            sentence = key.sentenceNumber;
+            if (sentence != tokensOf) {
+                sentenceTokens(corpus, sentence, tokens);
+                tokensOf = sentence;
+            }
+            // The contexts stay right of the rule.
+            const int contexts = dc.saveDC();
+            dc.intersectClipRect({firstTokenX, kResultAreaTop, client.cx, client.cy});
+            drawKeyInContext(dc, theme, corpus, tokens, key.token, keyX, firstTokenX, client.cx, y,
+                             colouring, text, scratch);
+            dc.restoreDC(contexts);
+            dc.moveTo(ruleX, y);
+        } else {
+            sentence = search.hitList[static_cast<std::size_t>(row)].sentenceNumber;
+            drawTokens(dc, theme, corpus, sentence, firstTokenX, y, colouring, text, scratch);
+        }
         dc.fillRect({kNumberBlockLeft, y, ruleX, y + kNumberBlockHeight}, theme.darkBrush);
         dc.selectFont(theme.smallFont);
         dc.setTextColor(theme.textColor);
-        dc.textOut(ruleX + 1, y, text.format(kSentenceNumber, hit.sentenceNumber));
+        dc.textOut(ruleX + 1, y, text.format(kSentenceNumber, sentence));
     }
     y += kRowStep;
     dc.lineTo(ruleX, y);
@@ -140,10 +197,15 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     dc.setTextAlign(gfx::HorizontalAlign::Left);
     dc.selectFont(theme.mainFont);
     dc.setTextColor(theme.textColor);
-    dc.textOut(ruleX + 1, y, text.format(kHitCount, search.hitCount));
+    dc.textOut(ruleX + 1, y, text.format(kHitCount, rowCount));
     dc.restoreDC(level);
     // A scroll beyond the end of the list comes back to its end.
-    return state.hitScroll - skip;
+    return first;
+}
+
+int resultRowsShown(gfx::Size client) {
+    const int room = client.cy - kResultAreaTop - kNumberBlockHeight;
+    return room < 0 ? 1 : room / kRowStep + 1;
 }
 
 } // namespace qelvon

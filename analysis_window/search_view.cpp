@@ -13,8 +13,8 @@ std::int32_t paintSearchView(gfx::DeviceContext& dc, const Theme& theme,
     drawEditBox(dc, theme, state.editBoxRect, state.searchText, true, state.textOrigin);
     drawSearchButton(dc, theme, state.searchButtonRect, kSearchButtonLabel, true);
     for (int k = 0; k < 3; ++k) {
-        drawToggle(dc, theme, state.fieldToggleRects[k], kTermListLabels[k],
-                   state.fieldToggleOn[k]);
+        drawToggle(dc, theme, state.fieldToggleRects[k], toggleLabel(k, search.searchField),
+                   state.fieldToggleOn[k], widestToggleLabel(k));
     }
     return paintSearchResults(dc, theme, state, search, corpus, client);
 }

@@ -5,6 +5,7 @@
 
 #include "common/text_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -22,7 +23,7 @@ constexpr char kViewLabels[2][5] = {"\x95\x57\x8f\x80", "\x8c\x9f\x8d\xf5"}; // 
 // selected tab, round it, and on to (to, 64).
 template <std::size_t N>
 void drawTabs(gfx::DeviceContext& dc, const Theme& theme, const std::array<gfx::Rect, N>& tabs,
-              const char (&labels)[N][5], std::size_t selected, int from, int to) {
+              const std::array<const char*, N>& labels, std::size_t selected, int from, int to) {
     TextBuffer text;
     const gfx::Rect& tab = tabs[selected % N];
     dc.fillRect(tab, theme.lightBrush);
@@ -44,7 +45,9 @@ void drawTabs(gfx::DeviceContext& dc, const Theme& theme, const std::array<gfx::
 void paintListTabStrip(gfx::DeviceContext& dc, const Theme& theme, const AnalysisViewState& s) {
     const int level = dc.saveDC();
     dc.fillRect({0, 40, 128, 65}, theme.faceBrush);
-    drawTabs(dc, theme, s.listTabRects, kTermListLabels, s.listTab, 0, 128);
+    const std::array<const char*, 3> labels = {listTabLabel(0, s), listTabLabel(1, s),
+                                               listTabLabel(2, s)};
+    drawTabs(dc, theme, s.listTabRects, labels, s.listTab, 0, 128);
     TextBuffer text;
     dc.selectFont(theme.mainFont);
     dc.textOut(s.listTabRects[2].left + 53, kLabelTop, text.copy(s.showCounts ? "N" : "%"));
@@ -56,9 +59,14 @@ void paintViewTabStrip(gfx::DeviceContext& dc, const Theme& theme, const Analysi
     const int level = dc.saveDC();
     dc.fillRect({128, 0, client.cx, client.cy}, theme.faceBrush);
     dc.fillRect({64, 0, 128, 48}, theme.faceBrush);
-    drawTabs(dc, theme, s.modeTabRects, kViewLabels, s.viewMode, 128, client.cx - 2);
+    // To W - 2, but never back over the list tab strip (x < 128) in a window
+    // narrower than the left pane: that strip is repainted without this one.
+    drawTabs(dc, theme, s.modeTabRects, std::array<const char*, 2>{kViewLabels[0], kViewLabels[1]},
+             s.viewMode, 128, std::max(client.cx - 2, 128));
+    // The left pane's border, down to where the left pane's own ends (H - 2),
+    // so that a view change leaves the pixels a full repaint gives.
     dc.moveTo(128, kTabBottom);
-    dc.lineTo(128, client.cy);
+    dc.lineTo(128, client.cy - 2);
     dc.restoreDC(level);
 }
 

@@ -22,6 +22,7 @@ constexpr int kFirstRow = 81;
 constexpr int kRowStep = 13;
 constexpr int kRowHeight = 10;
 constexpr int kSortBarCentre = 63;
+constexpr int kSortBarAbove = 18; // the sort bar's top, above the bottom edge
 
 // "%d." for a count, or the share of the total with one decimal and a
 // percent sign, at least 0.1.
@@ -54,7 +55,7 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     dc.lineTo(128, h - 2);
 
     const int tab = state.listTab % 3;
-    const TermList& list = termListOf(corpus, tab);
+    const TermList& list = shownTermList(corpus, state);
     const gfx::Font& termFont = tab == kFormListTab ? theme.mainFont : theme.smallFont;
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.textOut(kNumberRight, 68, text.format(kHeading, list.distinct, list.total));
@@ -85,7 +86,7 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
         }
     }
 
-    const gfx::Rect sortBar{4, h - 18, 122, h - 4};
+    const gfx::Rect sortBar{4, h - kSortBarAbove, 122, h - 4};
     dc.fillRect(sortBar, theme.darkBrush);
     dc.selectFont(theme.smallFont);
     dc.setTextColor(kNumberColor);
@@ -102,6 +103,27 @@ TermListPaint paintTermListPane(gfx::DeviceContext& dc, const Theme& theme,
     // A negative position comes back to 0, one past the end of the list to
     // its length.
     return {passedOver, sortBar};
+}
+
+int termListRowsShown(gfx::Size client) {
+    const int room = client.cy - kSortBarAbove - kFirstRow - kRowHeight;
+    return room < 0 ? 1 : room / kRowStep + 1;
+}
+
+std::optional<std::size_t> termListEntryAt(const AnalysisViewState& state, const Corpus& corpus,
+                                           gfx::Size client, int x, int y) {
+    constexpr int kPaneRight = 128;
+    if (x < 0 || x > kPaneRight || y < kFirstRow || y >= client.cy - kSortBarAbove) {
+        return std::nullopt;
+    }
+    const int row = (y - kFirstRow) / kRowStep;
+    const std::size_t entries = shownTermList(corpus, state).entries.size();
+    const auto scroll = static_cast<std::size_t>(std::clamp<std::int32_t>(
+        state.listScroll[state.listTab % 3], 0, static_cast<std::int32_t>(entries)));
+    if (row >= termListRowsShown(client) || scroll + static_cast<std::size_t>(row) >= entries) {
+        return std::nullopt;
+    }
+    return scroll + static_cast<std::size_t>(row);
 }
 
 } // namespace qelvon

@@ -22,6 +22,8 @@ int runAnalysisSnapshot(Program& program, const Args& args);
 int runCountCommand(const Args& args);                     // qelvon count [--json] FILE...
 int runAnalyzeCommand(Program& program, const Args& args); // qelvon analyze [...] FILE
 int runSearchCommand(Program& program, const Args& args);  // qelvon search [...] TERMS FILE
+int runKwicCommand(Program& program, const Args& args);    // qelvon kwic [...] TERMS FILE
+int runCompareCommand(Program& program, const Args& args); // qelvon compare [...] A B
 int runSpectrumCommand(const Args& args);                  // qelvon spectrum [--json] FILE
 
 // qelvon [--headless] [--encoding E] [--scale N] [--analyzer K]

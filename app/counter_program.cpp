@@ -1,10 +1,11 @@
 // qelvon [--headless] [--scale N] [--analyzer K] [FILE]: the counter
 // window, or, without a display, the tally of FILE as the count command
-// prints it.
+// prints it ("-": standard input, which only the tally takes).
 #include "app/commands.h"
 
 #include "app/commands/analyzer_options.h"
 #include "app/commands/engine_command_support.h"
+#include "app/commands/standard_input.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/ui/backend.h"
@@ -34,6 +35,15 @@ int runCounterProgram(const std::string& path, bool forceHeadless, const std::st
             return runCountCommand({"--encoding", encoding, "--", path});
         }
         return runCountCommand({"--", path});
+    }
+    if (isStandardInput(path)) {
+        // The window watches its file and counts it again when it changes;
+        // standard input is read once and gone.
+        ui::shutdown();
+        std::fputs("qelvon: the counter window cannot watch standard input; count it with "
+                   "'qelvon count -'\n",
+                   stderr);
+        return 2;
     }
     ui::setScale(chooseDisplayScale(scale));
     int exitCode = 1;

@@ -1,36 +1,20 @@
 // Entry point: picks the command from the first argument.
 #include "app/commands.h"
 #include "app/commands/analyzer_options.h"
+#include "app/commands/command_help.h"
 #include "app/display_scale.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <string_view>
 
 namespace {
-
-constexpr char kUsage[] =
-    "usage: qelvon [--headless] [--encoding E] [--scale N] [--analyzer K] [--dictionary DIR]\n"
-    "              [FILE]\n"
-    "       qelvon count [--encoding E] [--json] FILE...\n"
-    "       qelvon analyze [--list form|pos|conj] [--order count|term] [--encoding E] [--jobs N]\n"
-    "                      [--analyzer K] [--dictionary DIR] [--json] FILE\n"
-    "       qelvon search [--field form|pos|conj] [--encoding E] [--jobs N] [--analyzer K]\n"
-    "                     [--dictionary DIR] [--json] TERMS FILE\n"
-    "       qelvon spectrum [--encoding E] [--json] FILE\n"
-    "       qelvon snapshot [--scale N] --demo OUT.png\n"
-    "       qelvon snapshot --window counter [--encoding E] [--scale N] FILE OUT.png\n"
-    "       qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
-    "              [--order count|term] [--percent] [--view standard|search] [--sentence N]\n"
-    "              [--scale N] [--analyzer K] [--dictionary DIR] FILE OUT.png\n"
-    "       qelvon snapshot --window spectrum [--encoding E] [--scale N] FILE OUT.png\n"
-    "              [--pointer-x X] [--analyzer K] [--dictionary DIR]\n"
-    "       qelvon --version\n"
-    "       qelvon --help\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -45,6 +29,9 @@ constexpr char kHelp[] =
     "                their CP932 codes; those CP932 has none for are counted as\n"
     "                other (その他) and analysed as the geta mark 〓.\n"
     "  --json        one JSON object per file instead of text.\n"
+    "  --format F    text (the default), tsv, csv or json; --json is --format json.\n"
+    "  FILE          - reads standard input (count, analyze, search, kwic, compare,\n"
+    "                spectrum).\n"
     "  --scale N     draw the windows N times as large (1, 2 or 3), for screens of\n"
     "                high density: every line and box at N times its place, the\n"
     "                text in fonts N times the size. Without it: QELVON_SCALE if\n"
@@ -62,22 +49,36 @@ constexpr char kHelp[] =
     "output is: surface form, reading, part of speech, conjugation type,\n"
     "conjugation form):\n"
     "  form  形態: surface forms (the first field)\n"
+    "  base  原形: the base forms of the same tokens (the surface form where\n"
+    "        the analyzer gives none)\n"
     "  pos   品詞: parts of speech and conjugation types (the third field and\n"
     "        every field after it but the last)\n"
     "  conj  活用: conjugation forms (the last field)\n"
-    "  A term is counted to every listed term that begins it.\n"
+    "  Each field is counted to the listed term it equals (東 and 東京 are two\n"
+    "  terms).\n"
     "\n"
-    "search --field, the field each comma-separated term is compared with:\n"
+    "search --field (and kwic --field), the field each comma-separated term is\n"
+    "compared with; terms joined by + (or search --all) must all be in a sentence:\n"
     "  form  形態: the surface form (the first field), equal to the term\n"
+    "  base  原形: the base form, equal to the term\n"
     "  pos   品詞: the part of speech (the third field), beginning with the term\n"
     "  conj  活用: the conjugation type (the fourth field, ・ read as /), beginning\n"
     "        with the term\n"
     "  Only the first 256 terms and the first 1022 bytes (in CP932) are searched.\n"
     "\n"
+    "kwic: every token the terms match, with the words before and after it.\n"
+    "compare A B: the terms of two files' lists, their counts, rates per 10,000\n"
+    "tokens and Dunning's log-likelihood G², the most characteristic first.\n"
+    "\n"
+    "--pos P[,P...] (analyze, search, kwic, compare): only the tokens whose part of\n"
+    "speech begins with one of the P. --stop FILE (analyze, compare): the terms\n"
+    "FILE lists are left out.\n"
+    "qelvon COMMAND --help says more of each command.\n"
+    "\n"
     "Exit status: 0 done; 1 a file could not be read or the output not written;\n"
-    "2 a usage error; 3 analyze or search without the analyzer, or with one that\n"
-    "cannot start (its set-up or its dictionary cannot be read, say); 1 also when\n"
-    "memory runs out.\n";
+    "2 a usage error; 3 a command that analyses without the analyzer, or with one\n"
+    "that cannot start (its set-up or its dictionary cannot be read, say); 1 also\n"
+    "when memory runs out.\n";
 
 } // namespace
 
@@ -95,24 +96,42 @@ int main(int argc, char** argv) {
         std::fputs("qelvon: not enough memory\n", stderr);
         return 1;
     }
-    using Command = int (*)(Program&, const Args&);
-    static const std::map<std::string, Command> commands = {
+    // A table that takes no memory of its own: the little memory left under
+    // a limit goes to the command, which can say when it runs short.
+    struct Command {
+        std::string_view name;
+        int (*run)(Program&, const Args&);
+    };
+    static constexpr Command kCommands[] = {
         {"--version", [](Program&, const Args& a) { return runVersionCommand(a); }},
         {"snapshot", runSnapshotCommand},
         {"count", [](Program&, const Args& a) { return runCountCommand(a); }},
         {"analyze", runAnalyzeCommand},
         {"search", runSearchCommand},
+        {"kwic", runKwicCommand},
+        {"compare", runCompareCommand},
         {"spectrum", [](Program&, const Args& a) { return runSpectrumCommand(a); }},
     };
     if (!args.empty()) {
-        if (auto found = commands.find(args.front()); found != commands.end()) {
+        const Command* found =
+            std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [&](const Command& c) { return c.name == args.front(); });
+        if (found != std::end(kCommands)) {
+            // COMMAND --help or -h, before any "--": that command's usage.
+            for (auto arg = args.begin() + 1; arg != args.end() && *arg != "--"; ++arg) {
+                if (const char* help = commandHelp(args.front());
+                    help != nullptr && (*arg == "--help" || *arg == "-h")) {
+                    std::fputs(help, stdout);
+                    return std::fflush(stdout) == 0 ? 0 : 1;
+                }
+            }
             // The analyzer is looked for only by a command that analyses,
             // the Theme made only by one that draws.
             Program program;
-            return found->second(program, Args(args.begin() + 1, args.end()));
+            return found->run(program, Args(args.begin() + 1, args.end()));
         }
         if (args.front() == "--help" || args.front() == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(programUsage().c_str(), stdout);
             std::fputs(kHelp, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
@@ -126,7 +145,7 @@ int main(int argc, char** argv) {
         std::string why;
         if (takeAnalyzerOption(args, taken, analyzer, why)) {
             if (!why.empty()) {
-                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), kUsage);
+                std::fprintf(stderr, "qelvon: %s\n%s", why.c_str(), programUsage().c_str());
                 return 2;
             }
             args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken) + 1);
@@ -139,13 +158,13 @@ int main(int argc, char** argv) {
             if (encoding != "auto" && encoding != "cp932" && encoding != "utf-8" &&
                 encoding != "utf-16" && encoding != "euc-jp") {
                 std::fprintf(stderr, "qelvon: unknown value '%s' for --encoding\n%s",
-                             encoding.c_str(), kUsage);
+                             encoding.c_str(), programUsage().c_str());
                 return 2;
             }
         } else if (args.front() == "--scale" && args.size() > 1) {
             scale = parseScaleOption(args[1]);
             if (!scale) {
-                std::fputs(kUsage, stderr);
+                std::fputs(programUsage().c_str(), stderr);
                 return 2;
             }
             args.erase(args.begin(), args.begin() + 2);
@@ -158,7 +177,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() > 1 ||
         (!args.empty() && (args.front() == "--encoding" || args.front() == "--scale"))) {
-        std::fputs(kUsage, stderr);
+        std::fputs(programUsage().c_str(), stderr);
         return 2;
     }
     // The path is the one argument, taken whole: a path with spaces arrives

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace qelvon {
 
@@ -59,10 +60,10 @@ public:
     // Once started.
     CounterWindow& counterWindow() { return *counter_; }
 
-    // The workers of a command's build, kept to the end of the run: they
+    // The workers of a command's builds, kept to the end of the run: they
     // end with it, after the command's output, not before.
     void keepToTheEnd(std::unique_ptr<PreparedWorkers> workers) {
-        preparedWorkers_ = std::move(workers);
+        preparedWorkers_.push_back(std::move(workers));
     }
 
 private:
@@ -76,7 +77,7 @@ private:
     SpectrumOpener openSpectrum_;
     std::unique_ptr<AnalysisWindowSetting> analysisSetting_;
     std::unique_ptr<CounterWindow> counter_;
-    std::unique_ptr<PreparedWorkers> preparedWorkers_; // uses the analyzer
+    std::vector<std::unique_ptr<PreparedWorkers>> preparedWorkers_; // use the analyzer
 };
 
 } // namespace qelvon

@@ -59,6 +59,26 @@ CountingFile::CountingFile(const char* path, Accept accept) {
     fd_ = -1;
 }
 
+CountingFile::CountingFile(StandardInput) {
+    fd_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        error_ = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error_ = EISDIR;
+    } else {
+        // Not read again from its start even when it is a file: standard
+        // input may stand anywhere in it.
+        return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
 CountingFile::~CountingFile() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -129,9 +149,10 @@ int CountingFile::countInto(EncodedCharCounter& counter, const std::function<voi
     return countWith(counter, afterBlock, blockSize);
 }
 
-FileCount countPath(const std::string& path, text::EncodingChoice choice) {
+namespace {
+
+FileCount countOpenFile(CountingFile& file, text::EncodingChoice choice) {
     FileCount result;
-    CountingFile file(path.c_str());
     if (!file.isOpen()) {
         result.error = file.error();
         return result;
@@ -146,6 +167,18 @@ FileCount countPath(const std::string& path, text::EncodingChoice choice) {
         result.error = ENOMEM;
     }
     return result;
+}
+
+} // namespace
+
+FileCount countPath(const std::string& path, text::EncodingChoice choice) {
+    CountingFile file(path.c_str());
+    return countOpenFile(file, choice);
+}
+
+FileCount countStandardInput(text::EncodingChoice choice) {
+    CountingFile file(CountingFile::StandardInput{});
+    return countOpenFile(file, choice);
 }
 
 std::string countErrorText(int error) {

@@ -45,6 +45,10 @@ public:
     // never end, so counting one would never finish. error() holds the
     // errno of any failure, 0 when the file is open.
     explicit CountingFile(const char* path, Accept accept = Accept::AnyButDirectory);
+    // Standard input, whatever it is (a pipe, a terminal, a file): what the
+    // user gave to be read to its end. Only a directory is refused.
+    struct StandardInput {};
+    explicit CountingFile(StandardInput);
     ~CountingFile();
     CountingFile(const CountingFile&) = delete;
     CountingFile& operator=(const CountingFile&) = delete;
@@ -96,5 +100,8 @@ FileCount countPath(const std::string& path,
 // that ENODEV says the path is a device rather than that none exists,
 // ESPIPE that it is a FIFO or a socket, and ENOMEM that memory was short.
 std::string countErrorText(int error);
+
+// The counts of standard input, read to its end as countPath reads a file.
+FileCount countStandardInput(text::EncodingChoice choice = text::EncodingChoice::Auto);
 
 } // namespace qelvon

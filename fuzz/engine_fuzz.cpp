@@ -11,6 +11,7 @@
 #include "analysis/corpus/search.h"
 #include "analysis/corpus/search_terms.h"
 #include "analysis/corpus/term_sort.h"
+#include "common/text_buffer.h"
 #include "platform/text/cp932.h"
 
 #include <cstdint>
@@ -95,7 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (state.searchTerms) {
         check(state.searchTerms->size() <= kSearchTextLimit + 1);
-        check(state.searchTerms->back() == ',');
+        // It ends in a separator: the comma appended, or one of its own.
+        const std::string& terms = *state.searchTerms;
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < terms.size(); i += characterLength(terms, i)) {
+            last = i;
+        }
+        check(separatorLength(terms, last) != 0);
         check(splitSearchTerms(*state.searchTerms).size() <= kSearchTermLimit);
     }
     std::string scratch;

@@ -86,11 +86,14 @@ std::vector<Expected> readPlainly(std::string_view stream, End& end) {
         }
         WorkerHeader header;
         std::memcpy(&header, stream.data() + at, sizeof header);
-        // Ready to NumberedOutput; Output, BaseForms and NumberedOutput
-        // have bodies.
-        const bool known = header.type >= 2 && header.type <= 8;
-        const bool output = header.type == 3 || header.type == 7 || header.type == 8;
-        if (!known || (!output && header.length != 0) || header.length > kLongestBody) {
+        // Ready to OutOfMemory, and NumberedOutput; Output and
+        // NumberedOutput have bodies, and only an Output base forms at the
+        // end of it.
+        const bool known = (header.type >= 2 && header.type <= 6) || header.type == 8;
+        const bool output = header.type == 3 || header.type == 8;
+        if (!known || (!output && header.length != 0) ||
+            header.detail > (header.type == 3 ? header.length : 0) ||
+            header.length > kLongestBody) {
             end = End::Invalid;
             return messages;
         }

@@ -23,12 +23,14 @@ inline constexpr char kOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%T\\t%F \\n";
 inline constexpr char kFormatFallback = '\x01';
 inline constexpr char kNewerOutputOption[] = "-F%m\\t%y1\\t%U(%P/)\\t%?T/%T\x01\\t%F\x01 /\\t /\\n";
 
-// The newer library's format with the base form (%M) as a sixth field after
-// the five, which the worker cuts off into the base-form stream
-// (base_forms.h) before anything else reads the output. The library writes
-// nothing for a missing base form (an unknown word) and keeps the tab.
+// The newer library's format with the base form (%M) of a word that
+// conjugates as a sixth field, after a tab, which the worker cuts off into
+// the base-form stream (base_forms.h) before anything else reads the
+// output. A word that does not conjugate has its surface form as its base
+// form (and an unknown word has none): nothing is written for it, and its
+// line is the five fields alone, which end in the space after the form.
 inline constexpr char kNewerOutputOptionWithBaseForms[] =
-    "-F%m\\t%y1\\t%U(%P/)\\t%?T/%T\x01\\t%F\x01 /\\t /\\t%M\\n";
+    "-F%m\\t%y1\\t%U(%P/)\\t%?T/%T\x01\\t%F\x01 \\t%M/\\t /\\n";
 
 // Four zero-filled 1024-byte buffers and the null-terminated vector that
 // points at them. The library may keep pointers into the vector, so it

@@ -16,7 +16,6 @@
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace qelvon {
@@ -76,9 +75,6 @@ struct Worker {
     PieceWriter pieces;   // given to it and not yet answered, in order
     MessageReader reader; // what it sends
     std::string words;    // the first of what it printed
-    // The base forms the worker sent for the piece in turn, which its
-    // Output follows.
-    std::string baseForms;
     // Its table of distinct lines, and how many entries it has sent of it.
     std::shared_ptr<WorkerLineTable> lineTable;
     std::uint64_t lineTableSize = 0;
@@ -181,14 +177,14 @@ private:
 
 struct AnalyzerPool::State {
     // A piece submitted and not yet delivered, with its result once it is
-    // done (a PieceResult, its base forms held apart: heldBaseForms).
+    // done (a PieceResult's parts).
     struct Slot {
         std::string_view text;
         bool done = false;
         bool retried = false; // given a second time, to a worker alone
-        bool hasBaseForms = false;
         PieceStatus status = PieceStatus::Failed;
-        std::string output;
+        std::uint32_t baseFormsLength = 0; // of the block's end (the header's width)
+        std::string block;
         std::shared_ptr<WorkerLineTable> lines;
     };
 
@@ -202,10 +198,6 @@ struct AnalyzerPool::State {
     AnswerThread answers = AnswerThread::Own;
     std::string program;    // the workers' executable, found at the first start
     BlockQueue<Slot> slots; // from piece firstSlot on, in submit order
-    // The base forms of the results held that came apart from their output
-    // (an output read as a whole, rare), by piece: kept out of the slots,
-    // which there is one of for every piece waiting.
-    std::unordered_map<std::uint64_t, std::string> heldBaseForms;
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
     std::size_t heldOutputBytes = 0;     // of the slots done, not yet delivered
@@ -354,30 +346,23 @@ void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
     slot.status = result.status;
-    slot.output = std::move(result.output);
+    slot.block = std::move(result.block);
+    slot.baseFormsLength = static_cast<std::uint32_t>(result.baseFormsLength);
     slot.lines = std::move(result.lines);
-    heldOutputBytes += slot.output.size() + result.baseForms.size();
-    if (!result.baseForms.empty()) {
-        slot.hasBaseForms = true;
-        heldBaseForms[id] = std::move(result.baseForms);
-    }
+    heldOutputBytes += slot.block.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
     while (!slots.empty() && slots.front().done) {
         Slot slot = slots.takeFront();
-        const std::uint64_t id = firstSlot++;
+        ++firstSlot;
         PieceResult result;
         result.status = slot.status;
-        result.output = std::move(slot.output);
+        result.block = std::move(slot.block);
+        result.baseFormsLength = slot.baseFormsLength;
         result.lines = std::move(slot.lines);
-        if (slot.hasBaseForms) {
-            const auto found = heldBaseForms.find(id);
-            result.baseForms = std::move(found->second);
-            heldBaseForms.erase(found);
-        }
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= result.output.size() + result.baseForms.size();
+        heldOutputBytes -= result.block.size();
         deliver(slot.text, std::move(result));
     }
 }
@@ -485,19 +470,6 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         fail(w, Ending::OutOfMemory);
         return false;
     }
-    if (type == WorkerMessage::BaseForms) {
-        // The piece's Output comes next; a second stream for it is out of turn.
-        if (!w.baseForms.empty() || message.body.empty()) {
-            fail(w, Ending::ProtocolError);
-            return false;
-        }
-        w.baseForms = message.takeBody();
-        return true;
-    }
-    if (type != WorkerMessage::Output && !w.baseForms.empty()) {
-        fail(w, Ending::ProtocolError); // only an Output takes base forms sent apart
-        return false;
-    }
     PieceResult result;
     if (type == WorkerMessage::NumberedOutput) {
         const NumberedOutputCheck check = checkNumberedOutput(message.body, w.lineTableSize);
@@ -511,11 +483,11 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         }
         w.lineTableSize = check.tableSize;
         result.lines = w.lineTable;
+    } else {
+        result.baseFormsLength = message.header.detail;
     }
     result.status = type == WorkerMessage::NoOutput ? PieceStatus::NoOutput : PieceStatus::Analysed;
-    result.output = message.takeBody();
-    result.baseForms = std::move(w.baseForms);
-    w.baseForms = std::string();
+    result.block = message.takeBody();
     finishSlot(w.pieces.popAnswered(), std::move(result));
     failuresInARow = 0;
     if (w.pieces.empty()) {

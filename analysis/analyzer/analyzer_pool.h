@@ -64,12 +64,22 @@ struct WorkerLineTable {
 
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
-    // The analyzer's CP932 text; or, when lines is set, the body of a
-    // NumberedOutput (numbered_output.h) whose numbers are entries of that
-    // table, with the base forms inside it.
-    std::string output;
-    std::string baseForms; // the output's base-form stream (base_forms.h)
+    // The analyzer's CP932 output and after it, in the same block, the
+    // output's base-form stream (base_forms.h): its last baseFormsLength
+    // bytes. Or, when lines is set, the body of a NumberedOutput
+    // (numbered_output.h), whose numbers are entries of that table, with
+    // the base forms inside it (baseFormsLength 0). One block a piece, as
+    // the pool receives it.
+    std::string block;
+    std::size_t baseFormsLength = 0;
     std::shared_ptr<WorkerLineTable> lines;
+
+    std::string_view output() const {
+        return std::string_view(block).substr(0, block.size() - baseFormsLength);
+    }
+    std::string_view baseForms() const {
+        return std::string_view(block).substr(block.size() - baseFormsLength);
+    }
 };
 
 // What went wrong on the way, for the user.

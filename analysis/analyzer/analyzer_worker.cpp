@@ -28,6 +28,7 @@ namespace qelvon {
 namespace {
 
 constexpr int kSocket = 3;
+constexpr std::size_t kMaxBaseFormsLength = 0xFFFFFFFFu; // WorkerHeader::detail of an Output
 
 // A long piece takes the library many calls; the program hears from the
 // worker at least this often meanwhile, so that it can tell a long piece
@@ -245,11 +246,13 @@ private:
         if (type == WorkerMessage::NoOutput && !piece.empty()) {
             numbering_.remember(piece, false);
         }
-        if (type == WorkerMessage::Output && !analysis.baseForms.empty() &&
-            !writer_.add(WorkerMessage::BaseForms, answer.id, analysis.baseForms)) {
-            return false;
+        if (analysis.baseForms.size() > kMaxBaseFormsLength) {
+            // More than the header can say (a piece of billions of words):
+            // answered as a piece too large for the worker.
+            type = WorkerMessage::OutOfMemory;
+            analysis = PieceAnalysis();
         }
-        return writer_.add(type, answer.id, analysis.output);
+        return writer_.add(type, answer.id, analysis.output, analysis.baseForms);
     }
 
     bool flush() {
@@ -368,7 +371,7 @@ int serve(AnswerThread answers) {
         }
         if (!isGroup) {
             const Analysed done =
-                analyseOne(answerer, id, body, (header.flags & kNewLineTable) != 0, lastWord);
+                analyseOne(answerer, id, body, (header.detail & kNewLineTable) != 0, lastWord);
             if (!done.answered) {
                 return done.status;
             }

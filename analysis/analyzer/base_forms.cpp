@@ -1,55 +1,56 @@
 #include "analysis/analyzer/base_forms.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace qelvon {
 
-namespace {
-
-// The fields of the program's format that come before the base form.
-constexpr std::ptrdiff_t kFieldsBeforeBase = 5;
-
-} // namespace
-
 std::string splitOffBaseForms(std::string& output) {
     BaseFormStreamWriter stream;
     char* const data = output.data();
-    const std::size_t size = output.size();
-    std::size_t written = 0;
-    for (std::size_t at = 0; at < size;) {
-        const void* feed = std::memchr(data + at, '\n', size - at);
-        const std::size_t end =
-            feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1
-                            : size;
-        const std::string_view line(data + at, end - at);
-        std::size_t kept = line.size();
-        if (!isClosingOutputLine(line)) {
-            const bool fed = line.ends_with('\n');
-            const std::string_view body = fed ? line.substr(0, line.size() - 1) : line;
-            const std::size_t lastTab = body.rfind('\t');
-            if (lastTab == std::string_view::npos ||
-                std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(lastTab),
-                           '\t') < kFieldsBeforeBase - 1) {
-                stream.add({}, {});
-            } else {
-                stream.add(surfaceOfLine(body.substr(0, lastTab)), body.substr(lastTab + 1));
-                kept = lastTab;
+    const char* const end = data + output.size();
+    // What lies between two base forms cut off moves down as one block over
+    // the bytes they gave up; most lines carry none and are not looked at
+    // past their last byte.
+    char* written = data;
+    const char* kept = data; // the first byte not yet moved
+    for (const char* line = data; line < end;) {
+        const auto* feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        const char* lineEnd = feed != nullptr ? feed : end;
+        const char* next = feed != nullptr ? feed + 1 : end;
+        const char* baseTab = nullptr;
+        if (lineEnd > line && lineEnd[-1] != ' ') {
+            for (const char* at = lineEnd; at > line; --at) {
+                if (at[-1] == '\t') {
+                    baseTab = at - 1;
+                    break;
+                }
             }
-            // The five fields move down over what the lines before gave up;
-            // the line feed follows them.
-            std::memmove(data + written, line.data(), kept);
-            written += kept;
-            if (fed && kept != line.size()) {
-                data[written++] = '\n';
-            }
-        } else {
-            std::memmove(data + written, line.data(), kept);
-            written += kept;
         }
-        at = end;
+        const auto* surfaceEnd =
+            baseTab != nullptr ? static_cast<const char*>(std::memchr(line, '\t', baseTab - line))
+                               : nullptr;
+        if (surfaceEnd != nullptr) {
+            stream.add(
+                std::string_view(line, static_cast<std::size_t>(surfaceEnd - line)),
+                std::string_view(baseTab + 1, static_cast<std::size_t>(lineEnd - baseTab - 1)));
+            const auto before = static_cast<std::size_t>(baseTab - kept);
+            if (written != kept) {
+                std::memmove(written, kept, before);
+            }
+            written += before;
+            kept = lineEnd; // the line feed goes on with what follows
+        } else if (!isClosingOutputLine(
+                       std::string_view(line, static_cast<std::size_t>(next - line)))) {
+            stream.add({}, {});
+        }
+        line = next;
     }
-    output.resize(written);
+    const auto rest = static_cast<std::size_t>(end - kept);
+    if (written != kept) {
+        std::memmove(written, kept, rest);
+    }
+    written += rest;
+    output.resize(static_cast<std::size_t>(written - data));
     return stream.take();
 }
 

@@ -70,6 +70,10 @@ public:
         if (at_ >= stream_.size()) {
             return {};
         }
+        if (stream_[at_] == '\n') {
+            ++at_; // the most usual entry: the base form is the surface form
+            return {};
+        }
         std::size_t end = stream_.find('\n', at_);
         if (end == std::string_view::npos) {
             end = stream_.size();
@@ -94,13 +98,15 @@ inline std::string_view surfaceOfLine(std::string_view line) {
     return line.ends_with('\n') ? line.substr(0, line.size() - 1) : line;
 }
 
-// Splits an output whose token lines end in a sixth, tab-separated field
-// holding the base form (as ChaSen's format with %M last gives it) into the
-// five-field output, written over `output` in place, and its base-form
-// stream, returned. A line of fewer than six fields (an analyzer that
-// gave no base form field) keeps its text and gets an empty entry; the
-// closing line gets none. Any encoding in which a tab and a line feed are
-// those bytes alone (CP932, UTF-8).
+// Splits an output in which the token lines of some words end in a sixth
+// field, after a tab, that holds the word's base form (as the program's
+// ChaSen format gives it for the words that conjugate: their five fields
+// end in a space, the conjugation form's, so a line that does not end in
+// one has the base form after its last tab) into the five-field output,
+// written over `output` in place, and its base-form stream, returned.
+// Every other line keeps its text, a token line with an empty entry; the
+// closing line gets none. Any encoding in which a tab, a space and a line
+// feed are those bytes alone (CP932, UTF-8).
 std::string splitOffBaseForms(std::string& output);
 
 } // namespace qelvon

@@ -22,7 +22,6 @@ bool isWorkerMessage(std::uint32_t type) {
     case WorkerMessage::NoOutput:
     case WorkerMessage::Alive:
     case WorkerMessage::OutOfMemory:
-    case WorkerMessage::BaseForms:
     case WorkerMessage::NumberedOutput:
         return true;
     case WorkerMessage::Piece:
@@ -37,7 +36,7 @@ bool isWorkerMessage(std::uint32_t type) {
 void PieceWriter::add(std::uint64_t id, std::string_view text, std::uint32_t flags) {
     SentPiece& piece = pieces_.emplace_back();
     piece.header.type = static_cast<std::uint32_t>(WorkerMessage::Piece);
-    piece.header.flags = flags;
+    piece.header.detail = flags;
     piece.header.id = id;
     piece.header.length = text.size();
     piece.body = text;
@@ -218,11 +217,11 @@ MessageReader::Next MessageReader::next(ReceivedMessage& message) {
     }
     WorkerHeader header;
     std::memcpy(&header, buffer_.data() + start_, kHeaderSize);
-    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output) ||
-                         header.type == static_cast<std::uint32_t>(WorkerMessage::BaseForms) ||
-                         header.type == static_cast<std::uint32_t>(WorkerMessage::NumberedOutput);
+    const bool isOutput = header.type == static_cast<std::uint32_t>(WorkerMessage::Output);
+    const bool hasBody =
+        isOutput || header.type == static_cast<std::uint32_t>(WorkerMessage::NumberedOutput);
     if (!isWorkerMessage(header.type) || (!hasBody && header.length != 0) ||
-        header.length > longestBody_) {
+        header.detail > (isOutput ? header.length : 0) || header.length > longestBody_) {
         invalid_ = true;
         return Next::Invalid;
     }

@@ -83,15 +83,19 @@ bool SocketReader::read(void* data, std::size_t size) {
     return true;
 }
 
-bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body) {
+bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body,
+                  std::string_view baseForms) {
     WorkerHeader header;
     header.type = static_cast<std::uint32_t>(type);
+    header.detail = static_cast<std::uint32_t>(baseForms.size());
     header.id = id;
-    header.length = body.size();
-    iovec parts[2] = {{&header, sizeof header}, {const_cast<char*>(body.data()), body.size()}};
+    header.length = body.size() + baseForms.size();
+    iovec parts[3] = {{&header, sizeof header},
+                      {const_cast<char*>(body.data()), body.size()},
+                      {const_cast<char*>(baseForms.data()), baseForms.size()}};
     msghdr message{};
     message.msg_iov = parts;
-    message.msg_iovlen = 2;
+    message.msg_iovlen = 3;
     while (message.msg_iovlen > 0) {
         ssize_t n = sendmsg(fd, &message, MSG_NOSIGNAL);
         if (n < 0) {
@@ -138,17 +142,20 @@ bool sendAll(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-bool SocketWriter::add(WorkerMessage type, std::uint64_t id, std::string_view body) {
-    if (body.size() >= kQueueLimit) {
+bool SocketWriter::add(WorkerMessage type, std::uint64_t id, std::string_view body,
+                       std::string_view baseForms) {
+    if (body.size() + baseForms.size() >= kQueueLimit) {
         // A long output goes by itself, without a copy.
-        return flush() && writeMessage(fd_, type, id, body);
+        return flush() && writeMessage(fd_, type, id, body, baseForms);
     }
     WorkerHeader header;
     header.type = static_cast<std::uint32_t>(type);
+    header.detail = static_cast<std::uint32_t>(baseForms.size());
     header.id = id;
-    header.length = body.size();
+    header.length = body.size() + baseForms.size();
     queued_.append(reinterpret_cast<const char*>(&header), sizeof header);
     queued_.append(body);
+    queued_.append(baseForms);
     return queued_.size() < kQueueLimit || flush();
 }
 

@@ -20,18 +20,17 @@ enum class WorkerMessage : std::uint32_t {
     // more to hand out one by one than to analyse
     PieceGroup = 9,
     // Worker to program.
-    Ready = 2,       // the library is loaded and configured; no body
-    Output = 3,      // body: the analyzer's CP932 output for piece `id`
+    Ready = 2, // the library is loaded and configured; no body
+    // body: the analyzer's CP932 output for piece `id`, then the output's
+    // base-form stream (base_forms.h), its last baseFormsLength bytes
+    Output = 3,
     NoOutput = 4,    // the analyzer gave no text for piece `id`
     Alive = 5,       // still working on a long piece; no body
     OutOfMemory = 6, // piece `id` needed more memory than the worker had
-    // body: the base-form stream (base_forms.h) of piece `id`, sent just
-    // before its Output when the stream is not empty
-    BaseForms = 7,
     // body: the output for piece `id` and its base forms as numbers of
     // lines in the worker's table of distinct lines (numbered_output.h);
     // sent for every output that does not begin with a tab or a line feed
-    // (those go as Output, with their BaseForms)
+    // (those go as Output)
     NumberedOutput = 8,
 };
 
@@ -45,8 +44,11 @@ enum PieceFlag : std::uint32_t {
 };
 
 struct WorkerHeader {
-    std::uint32_t type = 0;   // a WorkerMessage
-    std::uint32_t flags = 0;  // of a Piece: PieceFlag; 0 on every other message
+    std::uint32_t type = 0; // a WorkerMessage
+    // Of a Piece: its PieceFlag bits. Of an Output: how many bytes at the
+    // end of its body are the output's base-form stream. 0 on every other
+    // message.
+    std::uint32_t detail = 0;
     std::uint64_t id = 0;     // the piece's number, counted by the program
     std::uint64_t length = 0; // of the body: 64 bits, as a piece can exceed 4 GiB
 };
@@ -81,17 +83,19 @@ private:
 };
 
 // Sends one message whole. A write to a program that has gone returns
-// false instead of raising SIGPIPE.
-bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body = {});
+// false instead of raising SIGPIPE. An Output's base forms follow its body.
+bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view body = {},
+                  std::string_view baseForms = {});
 
 // Gathers messages and sends them together: the answers to a run of short
 // pieces go in one call.
 class SocketWriter {
 public:
     explicit SocketWriter(int fd) : fd_(fd) {}
-    // Queues the message; sends the queue once it is long. False when the
-    // program has gone.
-    bool add(WorkerMessage type, std::uint64_t id, std::string_view body = {});
+    // Queues the message (an Output with its base forms after its body);
+    // sends the queue once it is long. False when the program has gone.
+    bool add(WorkerMessage type, std::uint64_t id, std::string_view body = {},
+             std::string_view baseForms = {});
     // Sends what is queued. False when the program has gone.
     bool flush();
 

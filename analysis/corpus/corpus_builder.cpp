@@ -58,18 +58,17 @@ public:
     }
 
     // Queues one piece with its output: text, or numbers of lines in the
-    // worker's table `lines` (PieceResult). Pieces are handed over in
+    // worker's table (PieceResult::lines). Pieces are handed over in
     // batches, so that the two threads meet once per batch, not once per
     // piece; the calling thread waits while too many batches wait.
-    void add(std::string_view text, std::string output, std::string baseForms,
-             std::shared_ptr<WorkerLineTable> lines = nullptr) {
+    void add(std::string_view text, PieceResult&& result) {
         if (!thread_.joinable()) {
-            Job job{text, std::move(output), std::move(baseForms), std::move(lines)};
+            Job job{text, std::move(result)};
             record(job);
             return;
         }
-        batchBytes_ += sizeof(Job) + output.capacity() + baseForms.capacity();
-        batch_.push_back(Job{text, std::move(output), std::move(baseForms), std::move(lines)});
+        batchBytes_ += sizeof(Job) + result.block.capacity();
+        batch_.push_back(Job{text, std::move(result)});
         if (batch_.size() >= kBatchSize) {
             handOver();
             batch_.reserve(kBatchSize); // filled again without growing
@@ -101,9 +100,7 @@ private:
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
-        std::string output;
-        std::string baseForms;                  // the output's base-form stream
-        std::shared_ptr<WorkerLineTable> lines; // output holds numbers of its lines
+        PieceResult result;    // the output and its base-form stream, or its numbered lines
     };
 
     void handOver() {
@@ -125,9 +122,7 @@ private:
         }
     }
 
-    bool full() const {
-        return queuedBytes_ >= kQueuedBytesLimit;
-    }
+    bool full() const { return queuedBytes_ >= kQueuedBytesLimit; }
 
     // Ends the thread, always: memory that runs out handing over the last
     // batch is raised once it has ended.
@@ -184,11 +179,11 @@ private:
     }
 
     void record(Job& job) {
-        if (job.lines) {
+        if (job.result.lines) {
             recordNumbered(job);
             return;
         }
-        const std::string_view output = job.output;
+        const std::string_view output = job.result.output();
         if (lostItsWords(job.text, output)) {
             ++corpus_.tokenlessCount;
         }
@@ -207,25 +202,24 @@ private:
             });
         } else {
             corpus_.sentences.add(
-                job.text, output, job.baseForms,
+                job.text, output, job.result.baseForms(),
                 [&](std::string_view line, std::uint32_t id) { countLine(line, id); });
         }
         ++corpus_.sentenceCount;
-        job.output = std::string(); // its lines are in the corpus now
-        job.baseForms = std::string();
+        job.result = PieceResult(); // its lines are in the corpus now
     }
 
     // The entries new to the worker's table are listed in the corpus's
     // (the worker lists each the first time it sends it, so in piece
     // order), then the output's numbers are turned into the corpus's.
     void recordNumbered(Job& job) {
-        std::vector<std::uint32_t>& numbers = job.lines->readerNumbers;
+        std::vector<std::uint32_t>& numbers = job.result.lines->readerNumbers;
         bool first = true;
         corpus_.sentences.addNumbered(
             job.text,
             [&](auto&& put) {
                 readNumberedOutput(
-                    job.output, [&](std::uint64_t firstNew) { numbers.resize(firstNew); },
+                    job.result.block, [&](std::uint64_t firstNew) { numbers.resize(firstNew); },
                     [&](std::string_view line, std::string_view base) {
                         numbers.push_back(corpus_.sentences.listLine(line, base));
                     },
@@ -239,8 +233,7 @@ private:
                 countLine(line, id);
             });
         ++corpus_.sentenceCount;
-        job.output = std::string();
-        job.lines.reset();
+        job.result = PieceResult();
     }
 
     // The output repeats the same lines over and over: a line's terms are
@@ -286,6 +279,8 @@ private:
         }
     }
 
+    // Each line's entries counted once more for every time the line came
+    // again after its first reading.
     void countRepeats() {
         for (std::size_t n = 0; n < repeats_.size(); ++n) {
             if (repeats_[n] == 0) {
@@ -330,7 +325,7 @@ private:
     static constexpr std::uint32_t kIndexMask = (1u << 30) - 1;
     std::vector<std::uint64_t> lineTermsEnd_;
     std::vector<std::uint32_t> lineTerms_; // kind << 30 | entry index
-    std::vector<std::uint64_t> repeats_; // by line number from firstLine_: comings after the first
+    std::vector<std::int32_t> repeats_; // by line number from firstLine_: comings after the first
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> batch_; // being filled by the calling thread
@@ -456,7 +451,7 @@ public:
         PieceResult result;
         result.status = output ? PieceStatus::Analysed : PieceStatus::NoOutput;
         if (output) {
-            result.output = std::move(*output);
+            result.block = std::move(*output);
         }
         deliver_(piece, std::move(result));
         return true;
@@ -578,14 +573,13 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
-                recorder.add(piece, std::move(result.output), std::move(result.baseForms),
-                             std::move(result.lines));
+                recorder.add(piece, std::move(result));
                 break;
             case PieceStatus::NoOutput:
                 break; // no text, no sentence
             case PieceStatus::Failed:
                 // The analyzer failed on it twice: the piece stays, without tokens.
-                recorder.add(piece, std::string(), std::string());
+                recorder.add(piece, PieceResult{});
                 ++corpus.unanalysedCount;
                 break;
             case PieceStatus::OutOfMemory:

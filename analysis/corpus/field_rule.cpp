@@ -28,7 +28,7 @@ std::string_view comparedField(std::string_view line, int s, std::string& scratc
             ++end;
         }
         std::string_view compared = line.substr(start, end - start);
-        if (s == kConjugationField) {
+        if (s == kConjugationField || s == kConjugationFormField) {
             return replacePairWithSlash(compared, '\x81', '\x45', scratch); // ・
         }
         return compared;
@@ -41,7 +41,7 @@ std::string_view comparedField(std::string_view line, int s, std::string& scratc
     // Fewer tabs still: the whole wrapped text is compared.
     std::string wrapped(n + 2, '\t');
     line.copy(wrapped.data() + 1, n);
-    if (s == kConjugationField &&
+    if ((s == kConjugationField || s == kConjugationFormField) &&
         replacePairWithSlash(wrapped, '\x81', '\x45', scratch).data() != wrapped.data()) {
         return scratch;
     }
@@ -49,13 +49,19 @@ std::string_view comparedField(std::string_view line, int s, std::string& scratc
     return scratch;
 }
 
+std::string_view comparedTokenText(std::string_view line, std::string_view baseForm, int s,
+                                   std::string& scratch) {
+    return s == kBaseFormField ? baseForm : comparedField(line, s, scratch);
+}
+
 bool fieldMatches(std::string_view compared, int s, std::string_view term) {
     // Most texts differ from a term in their first byte: test it before
     // comparing the rest.
+    const bool equal = s == kSurfaceField || s == kBaseFormField;
     if (term.empty()) {
-        return s != kSurfaceField || compared.empty();
+        return !equal || compared.empty();
     }
-    if (compared.size() < term.size() || (s == kSurfaceField && compared.size() != term.size()) ||
+    if (compared.size() < term.size() || (equal && compared.size() != term.size()) ||
         compared[0] != term[0]) {
         return false;
     }

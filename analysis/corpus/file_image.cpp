@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,9 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
         error = path + ": " + refusal;
         return false;
     }
+    // Closed on every way out, also when the image's block cannot be had
+    // (std::bad_alloc, which the callers turn into their memory message).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
     // Read to the end rather than trusting the size: a file that changes
     // while it is read still gives what was read. The bytes go straight
     // into the block that becomes the image, which for CP932 text is the
@@ -121,7 +125,6 @@ bool readFileImage(const std::string& path, FileImage& image, std::string& error
         }
     }
     int readErrno = errno;
-    std::fclose(file);
     if (failed) {
         error = path + ": " + std::strerror(readErrno);
         return false;

@@ -22,15 +22,16 @@ public:
     // The same, returning the index of the field's entry: valid until
     // finish, for countAgain.
     std::uint32_t countEntry(std::string_view field);
-    // Counts the entry at `index` (from countEntry) once more.
-    void countAgain(std::uint32_t index) {
-        ++list_.entries[index].count;
-        ++list_.total;
+    // Counts the field `times` times (at least once).
+    void countTimes(std::string_view field, std::int32_t times) {
+        const std::uint32_t index = countEntry(field);
+        list_.entries[index].count += times - 1;
+        list_.total += times - 1;
     }
-    // Counts it `times` more.
-    void countAgain(std::uint32_t index, std::uint64_t times) {
-        list_.entries[index].count += static_cast<std::int32_t>(times);
-        list_.total += static_cast<std::int32_t>(times);
+    // Counts the entry at `index` (from countEntry) `times` more.
+    void countAgain(std::uint32_t index, std::int32_t times = 1) {
+        list_.entries[index].count += times;
+        list_.total += times;
     }
 
     // Puts the entries into the order the list has before its first sort:

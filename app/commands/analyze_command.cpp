@@ -1,19 +1,24 @@
-// qelvon analyze [--list form|pos|conj] [--order count|term] [--json] FILE:
-// builds the corpus without a window and prints a term list.
+// qelvon analyze [--list form|base|pos|conj] [--order count|term] [--pos P,...]
+// [--stop FILE] [--format text|tsv|csv|json] FILE: builds the corpus without
+// a window and prints a term list.
 #include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/corpus_text.h"
+#include "analysis/corpus/term_filter.h"
 #include "analysis/corpus/term_sort.h"
 #include "app/commands.h"
+#include "app/commands/command_help.h"
 #include "app/commands/engine_command_support.h"
+#include "app/commands/list_options.h"
+#include "app/commands/output_format.h"
+#include "app/commands/search_options.h"
+#include "app/commands/standard_input.h"
 #include "app/program.h"
 
+#include <cstdio>
 #include <string>
 
 namespace qelvon {
 namespace {
-
-constexpr char kUsage[] = "qelvon analyze [--list form|pos|conj] [--order count|term] "
-                          "[--encoding E] [--jobs N]\n"
-                          "              [--analyzer K] [--dictionary DIR] [--json] FILE";
 
 std::string jsonList(const TermList& list) {
     std::string out = "{\"distinct\": " + std::to_string(list.distinct) +
@@ -29,7 +34,20 @@ std::string jsonList(const TermList& list) {
     return out;
 }
 
-int analyzeFile(Program& program, ParsedArgs& parsed) {
+// term, count, share of the list's total in per cent: the header, then a
+// row an entry.
+std::string tableOf(const TermList& list, OutputFormat format) {
+    TableWriter table(format);
+    table.row({"term", "count", "percent"});
+    for (const TermEntry& entry : list.entries) {
+        table.row({toUtf8(entry.term), std::to_string(entry.count),
+                   percentText(entry.count, list.total)});
+    }
+    return table.text();
+}
+
+int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
+                const ListChoice& choice) {
     const std::string& path = parsed.positional[0];
     Corpus corpus;
     FileImage image;
@@ -38,41 +56,40 @@ int analyzeFile(Program& program, ParsedArgs& parsed) {
         status != 0) {
         return status;
     }
-
+    const std::string& which = parsed.values["--list"];
+    if (which == "base") {
+        warnWithoutBaseForms(program.analyzer(), "the base list holds the surface forms");
+    }
+    const std::int32_t sentences = corpus.sentenceCount;
+    const std::size_t pieces = corpus.lengthList.size();
+    const std::int32_t unanalysed = corpus.unanalysedCount;
+    const std::int32_t tokenless = corpus.tokenlessCount;
+    TermLists lists = chosenLists(corpus, choice);
     if (parsed.values["--order"] == "term") {
-        for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+        for (TermList* list : {&lists.form, &lists.pos, &lists.conj, &lists.base}) {
             sortTermList(list->entries, kByTerm);
         }
     }
-    bool written;
-    if (parsed.has("--json")) {
-        std::string out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
-                          ", \"analyzer\": " + jsonString(toUtf8(program.analyzer().label())) +
-                          ", \"sentences\": " + std::to_string(corpus.sentenceCount) +
-                          ", \"pieces\": " + std::to_string(corpus.lengthList.size()) +
-                          ", \"unanalysed\": " + std::to_string(corpus.unanalysedCount) +
-                          ", \"tokenless\": " + std::to_string(corpus.tokenlessCount) +
-                          ", \"lists\": {\"form\": " + jsonList(corpus.formList) +
-                          ", \"pos\": " + jsonList(corpus.posList) +
-                          ", \"conj\": " + jsonList(corpus.conjList) + "}}\n";
-        written = writeOut(out);
+
+    std::string out;
+    if (format == OutputFormat::Json) {
+        out = "{\"path\": " + jsonString(path) + jsonImageFields(image) +
+              ", \"analyzer\": " + jsonString(toUtf8(program.analyzer().label())) +
+              ", \"sentences\": " + std::to_string(sentences) +
+              ", \"pieces\": " + std::to_string(pieces) +
+              ", \"unanalysed\": " + std::to_string(unanalysed) +
+              ", \"tokenless\": " + std::to_string(tokenless) +
+              ", \"lists\": {\"form\": " + jsonList(lists.form) +
+              ", \"base\": " + jsonList(lists.base) + ", \"pos\": " + jsonList(lists.pos) +
+              ", \"conj\": " + jsonList(lists.conj) + "}}\n";
     } else {
-        const std::string& which = parsed.values["--list"];
-        const TermList& list = which == "pos"    ? corpus.posList
-                               : which == "conj" ? corpus.conjList
-                                                 : corpus.formList;
-        std::string out;
-        // A term is text of the file: a control character in it reaches the
-        // terminal escaped.
-        for (const TermEntry& entry : list.entries) {
-            out += displayText(toUtf8(entry.term));
-            out += '\t';
-            out += std::to_string(entry.count);
-            out += '\n';
-        }
-        written = writeOut(out);
+        const TermList& list = which == "pos"    ? lists.pos
+                               : which == "conj" ? lists.conj
+                               : which == "base" ? lists.base
+                                                 : lists.form;
+        out = format == OutputFormat::Text ? termListLines(list) : tableOf(list, format);
     }
-    return endRun(written ? 0 : kExitFileError);
+    return endRun(writeOut(out) ? 0 : kExitFileError);
 }
 
 } // namespace
@@ -80,17 +97,36 @@ int analyzeFile(Program& program, ParsedArgs& parsed) {
 int runAnalyzeCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     if (!parseArgs(args,
-                   {{"--list", {"form", "pos", "conj"}},
+                   {{"--list", {"form", "base", "pos", "conj"}},
                     {"--order", {"count", "term"}},
                     {"--encoding", kEncodingNames},
                     {kJobsOption, jobsValues()},
+                    {kPosOption, {}},
+                    {kStopOption, {}},
+                    {kFormatOption, kFormatNames},
                     {kAnalyzerOption, analyzerValues()},
                     {kDictionaryOption, {}}},
-                   {"--json"}, 1, kUsage, parsed) ||
-        !requestParsedAnalyzer(program, parsed, kUsage)) {
+                   {"--json"}, 1, commandUsage("analyze"), parsed) ||
+        !requestParsedAnalyzer(program, parsed, commandUsage("analyze"))) {
         return kExitUsage;
     }
-    return withMemoryGuard(parsed.positional[0], [&] { return analyzeFile(program, parsed); });
+    OutputFormat format;
+    if (!outputFormatOf(parsed, format)) {
+        return kExitUsage;
+    }
+    const std::string& path = parsed.positional[0];
+    if (isStandardInput(path) && parsed.values.count(kStopOption) != 0 &&
+        isStandardInput(parsed.values[kStopOption])) {
+        std::fputs("qelvon: FILE and --stop cannot both be standard input\n", stderr);
+        return kExitUsage;
+    }
+    return withMemoryGuard(path, [&] {
+        ListChoice choice;
+        if (const int status = readListChoice(parsed, choice); status != 0) {
+            return status;
+        }
+        return analyzeFile(program, parsed, format, choice);
+    });
 }
 
 } // namespace qelvon

@@ -44,17 +44,39 @@ std::string formatTallyText(const std::string& path, const CharTally& tally) {
     return out;
 }
 
-std::string formatTallyJson(const std::string& path, const CharTally& tally,
-                            text::Encoding encoding) {
-    const std::pair<const char*, std::int64_t> fields[] = {
+std::vector<CountFigure> countFigures(const CharTally& tally) {
+    return {
         {"kanaCount", tally.kanaCount},         {"doubleByteCount", tally.doubleByteCount},
         {"asciiCount", tally.asciiCount},       {"total", tally.total()},
         {"hiraganaCount", tally.hiraganaCount}, {"level1Count", tally.level1Count},
         {"level2Count", tally.level2Count},     {"katakanaCount", tally.katakanaCount},
         {"nonKanjiCount", tally.nonKanjiCount}, {"unmappedCount", tally.unmappedCount},
     };
+}
+
+std::vector<std::string> tallyTableHeader() {
+    std::vector<std::string> header{"path"};
+    for (const CountFigure& figure : countFigures(CharTally{})) {
+        header.emplace_back(figure.name);
+    }
+    header.emplace_back("encoding");
+    return header;
+}
+
+std::vector<std::string> tallyTableRow(const std::string& path, const CharTally& tally,
+                                       text::Encoding encoding) {
+    std::vector<std::string> row{path};
+    for (const CountFigure& figure : countFigures(tally)) {
+        row.push_back(std::to_string(figure.value));
+    }
+    row.emplace_back(text::encodingName(encoding));
+    return row;
+}
+
+std::string formatTallyJson(const std::string& path, const CharTally& tally,
+                            text::Encoding encoding) {
     std::string out = "{\"path\":" + jsonString(path);
-    for (const auto& [key, value] : fields) {
+    for (const auto& [key, value] : countFigures(tally)) {
         out += ",\"";
         out += key;
         out += "\":";

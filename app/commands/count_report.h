@@ -5,7 +5,9 @@
 #include "counting/counting.h"
 #include "platform/text/encoding.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qelvon {
 
@@ -15,6 +17,24 @@ namespace qelvon {
 // window. Characters that CP932 has no code for get a line "その他" among
 // the counts that make up the total, when there are any.
 std::string formatTallyText(const std::string& path, const CharTally& tally);
+
+// One figure of a file's count: its name, as JSON and the tables' header
+// give it, and its value.
+struct CountFigure {
+    const char* name;
+    std::int64_t value;
+};
+
+// Every figure of a count, in the order of the JSON object's fields and of
+// the tables' columns: the raw counters (nonKanjiCount includes the kana),
+// the total among them, then unmappedCount.
+std::vector<CountFigure> countFigures(const CharTally& tally);
+
+// The rows of count's TSV and CSV tables: the header, then one row a file
+// (its path, every figure, the encoding it was read in).
+std::vector<std::string> tallyTableHeader();
+std::vector<std::string> tallyTableRow(const std::string& path, const CharTally& tally,
+                                       text::Encoding encoding);
 
 // {"path":...,"kanaCount":...,...} and a line feed. The counters are the raw
 // ones (nonKanjiCount includes the kana), then unmappedCount and the name of

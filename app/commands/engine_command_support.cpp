@@ -3,6 +3,7 @@
 #include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/build_progress.h"
+#include "app/commands/standard_input.h"
 #include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
@@ -32,7 +33,8 @@ bool parseArgs(const Args& args, const std::map<std::string, std::vector<std::st
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        // "-" alone is standard input, a positional argument like a path.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.push_back(arg);
             continue;
         }
@@ -75,7 +77,14 @@ text::EncodingChoice encodingChoice(const ParsedArgs& parsed) {
 
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image) {
     std::string error;
-    if (!readFileImage(path, image, error, choice)) {
+    if (isStandardInput(path)) {
+        std::string bytes;
+        if (!readStandardInput(bytes, error)) {
+            std::fprintf(stderr, "qelvon: standard input: %s\n", error.c_str());
+            return false;
+        }
+        image = makeFileImage(bytes, choice);
+    } else if (!readFileImage(path, image, error, choice)) {
         // The message starts with the path; the terminal gets it escaped.
         if (error.starts_with(path)) {
             error = displayPath(path) + error.substr(path.size());
@@ -198,49 +207,56 @@ void reportTokenless(const std::string& path, const Corpus& corpus) {
 
 } // namespace
 
-int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
-                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
+bool jobsSettingIsSound(std::optional<int> jobs) {
     if (!jobs && jobsFromEnvironment() == 0) {
         std::fprintf(stderr, "qelvon: QELVON_JOBS must be a number from 1 to %d\n", kMaxJobs);
-        return kExitUsage;
+        return false;
     }
-    // The workers of a regular file start first, and set the library up
-    // while the file is read; they end with the run, after the command's
-    // output.
-    const AnalyzerBinding& analyzer = program.analyzer();
+    return true;
+}
+
+std::optional<std::size_t> regularFileSize(const std::string& path) {
     struct stat status {};
-    std::optional<std::size_t> expected;
-    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        expected = static_cast<std::size_t>(status.st_size);
+    if (isStandardInput(path) || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
     }
-    auto workers = std::make_unique<PreparedWorkers>(analyzer, analysisPoolOptions(jobs), expected);
+    return static_cast<std::size_t>(status.st_size);
+}
+
+PreparedWorkers& prepareWorkers(Program& program, std::optional<int> jobs,
+                                std::optional<std::size_t> expectedBytes) {
+    auto workers = std::make_unique<PreparedWorkers>(program.analyzer(), analysisPoolOptions(jobs),
+                                                     expectedBytes);
     PreparedWorkers& prepared = *workers;
     program.keepToTheEnd(std::move(workers));
-    if (!loadFile(path, choice, image)) {
-        return kExitFileError;
+    return prepared;
+}
+
+ProgressCallback terminalProgressBar() {
+    if (!isatty(STDERR_FILENO)) {
+        return {};
     }
-    if (!requireAnalyzer(analyzer)) {
-        return kExitNoAnalyzer;
-    }
-    ProgressCallback progress;
-    if (isatty(STDERR_FILENO)) {
-        progress = [](BuildPhase phase, double fraction) {
-            if (fraction == 0.0) {
-                const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
-                std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
-            } else {
-                int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
-                int filled = percent * 30 / 100;
-                std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
-                             "##############################", 30 - filled, "", percent);
-            }
-            std::fflush(stderr);
-        };
-    }
+    return [](BuildPhase phase, double fraction) {
+        if (fraction == 0.0) {
+            const char* text = phase == BuildPhase::Sorting ? kSortingText : kSplittingText;
+            std::fprintf(stderr, "\r\033[K%s", toUtf8(text).c_str());
+        } else {
+            int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
+            int filled = percent * 30 / 100;
+            std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%%", filled,
+                         "##############################", 30 - filled, "", percent);
+        }
+        std::fflush(stderr);
+    };
+}
+
+int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
+                       Corpus& corpus, PreparedWorkers& workers, const ProgressCallback& progress) {
+    const AnalyzerBinding& analyzer = program.analyzer();
     BuildOutcome outcome =
-        buildCorpus(corpus, image, static_cast<long long>(image.size), progress, prepared);
+        buildCorpus(corpus, image, static_cast<long long>(image.size), progress, workers);
     if (progress) {
-        std::fputs("\r\033[K", stderr);
+        std::fputs("\r\033[K", stderr); // the bar's line cleared for what follows
     }
     if (outcome.status == BuildStatus::Built) {
         reportWorkerFailures(path, corpus, outcome);
@@ -248,6 +264,24 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
         return 0;
     }
     return reportBuildFailure(path, outcome, analyzer);
+}
+
+int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
+                      Corpus& corpus, FileImage& image, std::optional<int> jobs) {
+    if (!jobsSettingIsSound(jobs)) {
+        return kExitUsage;
+    }
+    // The workers of a regular file start first, and set the library up
+    // while the file is read; they end with the run, after the command's
+    // output.
+    PreparedWorkers& workers = prepareWorkers(program, jobs, regularFileSize(path));
+    if (!loadFile(path, choice, image)) {
+        return kExitFileError;
+    }
+    if (!requireAnalyzer(program.analyzer())) {
+        return kExitNoAnalyzer;
+    }
+    return buildCorpusOfImage(program, path, image, corpus, workers, terminalProgressBar());
 }
 
 int endRun(int status) {
@@ -319,20 +353,34 @@ std::string toUtf8(std::string_view cp932) {
     return text::cp932ToUtf8(cp932, text::Invalid::Replace);
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        const text::Utf8Char decoded = text::decodeUtf8(p + i, text.size() - i);
+        if (decoded.length == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD
+            ++i;
+        } else {
+            out.append(text.substr(i, decoded.length));
+            i += decoded.length;
+        }
+    }
+    return out;
+}
+
 std::string jsonString(std::string_view utf8) {
     std::string out = "\"";
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = p[i];
+    const std::string valid = validUtf8(utf8);
+    for (const char byte : valid) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x80) {
-            text::Utf8Char decoded = text::decodeUtf8(p + i, utf8.size() - i);
-            if (decoded.length == 0) {
-                out += "\xEF\xBF\xBD"; // U+FFFD
-                ++i;
-            } else {
-                out.append(utf8.substr(i, decoded.length));
-                i += decoded.length;
-            }
+            out += byte;
             continue;
         }
         if (c == '"' || c == '\\') {
@@ -351,7 +399,6 @@ std::string jsonString(std::string_view utf8) {
         } else {
             out += static_cast<char>(c);
         }
-        ++i;
     }
     out += '"';
     return out;

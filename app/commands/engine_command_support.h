@@ -23,11 +23,12 @@ inline constexpr int kExitFileError = 1; // also: not enough memory
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoAnalyzer = 3;
 
-// Options of the form --name VALUE (listed in valued, with the values it
-// takes; an empty list takes any) or --name (listed in flags), then the
-// positional arguments; "--" ends the options. Returns false, with a
-// message on stderr, for an unknown option, a missing or unlisted value or
-// the wrong number of positional arguments.
+// Options of the form --name VALUE (listed in valued, with the values
+// allowed; none listed: any value) or --name (listed in flags), then the
+// positional arguments; "--" ends the options, and "-" alone is a
+// positional argument (standard input). Returns false, with a message on
+// stderr, for an unknown option (any other argument that starts with '-'),
+// a missing or unlisted value or the wrong number of positional arguments.
 struct ParsedArgs {
     std::map<std::string, std::string> values;
     std::vector<std::string> flags;
@@ -43,8 +44,9 @@ extern const std::vector<std::string> kEncodingNames;
 // The choice of a parsed --encoding (Auto when none was given).
 text::EncodingChoice encodingChoice(const ParsedArgs& parsed);
 
-// Reads the file in the encoding chosen; on failure prints why and returns
-// false. When characters had to be replaced by 〓, says how many on stderr.
+// Reads the file in the encoding chosen ("-": standard input, whatever its
+// bytes); on failure prints why and returns false. When characters had to
+// be replaced by 〓, says how many on stderr.
 bool loadFile(const std::string& path, text::EncodingChoice choice, FileImage& image);
 
 // Whether there is an analyzer; without one prints what to install (for
@@ -74,6 +76,25 @@ std::optional<int> jobsAsked(const ParsedArgs& parsed);
 // corpus was built from.
 int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingChoice choice,
                       Corpus& corpus, FileImage& image, std::optional<int> jobs = std::nullopt);
+
+// The parts of buildCorpusOfFile, for a command that builds several
+// corpora: whether QELVON_JOBS (when jobs is not given) is a worker count
+// (false after a message: kExitUsage); the size of a regular file, known
+// before it is read (none for standard input and the rest); the workers of
+// one build, started now for about expectedBytes of text (so that they set
+// the library up while the file is read; with none, they start with the
+// build) and kept to the end of the run, which they end with after the
+// command's output; the progress bar drawn on stderr when it is a terminal
+// (else none); and the build of an image already read with those workers,
+// with the messages and the statuses of buildCorpusOfFile (a progress
+// callback given is taken for such a bar, whose line it clears at the end).
+bool jobsSettingIsSound(std::optional<int> jobs);
+std::optional<std::size_t> regularFileSize(const std::string& path);
+PreparedWorkers& prepareWorkers(Program& program, std::optional<int> jobs,
+                                std::optional<std::size_t> expectedBytes);
+ProgressCallback terminalProgressBar();
+int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
+                       Corpus& corpus, PreparedWorkers& workers, const ProgressCallback& progress);
 
 // The end of a command that built a corpus, once its output is written:
 // the process ends at once with `status`, and its memory, the corpus, the
@@ -106,6 +127,10 @@ std::string jsonImageFields(const FileImage& image);
 
 // CP932 text as UTF-8 for the terminal (invalid bytes as U+FFFD).
 std::string toUtf8(std::string_view cp932);
+
+// The text with every byte that is not UTF-8 made U+FFFD, so that what is
+// printed is UTF-8 throughout (a path's bytes need not be).
+std::string validUtf8(std::string_view text);
 
 // A JSON string literal for UTF-8 text; bytes that are not UTF-8 become
 // U+FFFD so that the output stays valid JSON.

@@ -20,7 +20,7 @@ namespace qelvon {
 namespace {
 
 constexpr char kUsage[] =
-    "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|pos|conj]\n"
+    "qelvon snapshot --window analysis [--encoding E] [--size WxH] [--list form|base|pos|conj]\n"
     "                [--order count|term] [--percent] [--view standard|search]\n"
     "                [--sentence N] [--scale N] [--analyzer K] [--dictionary DIR]\n"
     "                FILE OUT.png";
@@ -90,10 +90,11 @@ bool parse(const Args& args, Request& request) {
                 return usage("--size takes WIDTHxHEIGHT, each 1 to 8192");
             }
         } else if (arg == "--list") {
-            if (!value(v) || (v != "form" && v != "pos" && v != "conj")) {
-                return usage("--list takes form, pos or conj");
+            if (!value(v) || (v != "form" && v != "base" && v != "pos" && v != "conj")) {
+                return usage("--list takes form, base, pos or conj");
             }
-            choice.listTab = v == "form" ? kFormListTab : v == "pos" ? kPosListTab : kConjListTab;
+            choice.listTab = v == "pos" ? kPosListTab : v == "conj" ? kConjListTab : kFormListTab;
+            choice.baseForms = v == "base";
         } else if (arg == "--order") {
             if (!value(v) || (v != "count" && v != "term")) {
                 return usage("--order takes count or term");

@@ -1,8 +1,11 @@
-// qelvon spectrum [--json] FILE: the spectrum of the file's piece lengths.
+// qelvon spectrum [--format text|tsv|csv|json] FILE: the spectrum of the
+// file's piece lengths.
 // The lengths come from the cut alone, so no analyzer is needed.
 #include "analysis/corpus/sentence_split.h"
 #include "app/commands.h"
+#include "app/commands/command_help.h"
 #include "app/commands/engine_command_support.h"
+#include "app/commands/output_format.h"
 #include "spectrum/spectrum.h"
 
 #include <cmath>
@@ -11,9 +14,6 @@
 
 namespace qelvon {
 namespace {
-
-constexpr char kUsage[] =
-    "qelvon spectrum [--encoding E] [--analyzer K] [--dictionary DIR] [--json] FILE";
 
 std::string number(double value, bool json) {
     if (std::isinf(value)) {
@@ -27,14 +27,30 @@ std::string number(double value, bool json) {
     return buffer;
 }
 
-int spectrumOfFile(ParsedArgs& parsed) {
+// k, magnitude, logarithm of the magnitude and phase: the header, then a
+// row a bin.
+std::string tableOf(const SpectrumBins& bins, OutputFormat format) {
+    TableWriter table(format);
+    table.row({"k", "magnitude", "logMagnitude", "phase"});
+    for (std::size_t k = 0; k < bins.size(); ++k) {
+        const SpectrumBin& bin = bins[k];
+        table.row({std::to_string(k), number(bin.magnitude, false), number(bin.logMagnitude, false),
+                   number(bin.phase, false)});
+    }
+    return table.text();
+}
+
+int spectrumOfFile(ParsedArgs& parsed, OutputFormat format) {
     FileImage image;
     if (!loadFile(parsed.positional[0], encodingChoice(parsed), image)) {
         return kExitFileError;
     }
     std::vector<std::int32_t> lengths = cutPieceLengths(image);
     SpectrumBins bins = computeSpectrum(lengths);
-    bool json = parsed.has("--json");
+    if (format == OutputFormat::Tsv || format == OutputFormat::Csv) {
+        return writeOut(tableOf(bins, format)) ? 0 : kExitFileError;
+    }
+    const bool json = format == OutputFormat::Json;
     std::string out = json ? "{\"pieces\": " + std::to_string(lengths.size()) +
                                  jsonImageFields(image) + ", \"bins\": ["
                            : "";
@@ -61,16 +77,19 @@ int spectrumOfFile(ParsedArgs& parsed) {
 
 int runSpectrumCommand(const Args& args) {
     ParsedArgs parsed;
+    OutputFormat format;
     // The lengths come from the cut alone: the analyzer options are taken,
     // so that a script may give every command the same ones, and unused.
     if (!parseArgs(args,
                    {{"--encoding", kEncodingNames},
+                    {kFormatOption, kFormatNames},
                     {kAnalyzerOption, analyzerValues()},
                     {kDictionaryOption, {}}},
-                   {"--json"}, 1, kUsage, parsed)) {
+                   {"--json"}, 1, commandUsage("spectrum"), parsed) ||
+        !outputFormatOf(parsed, format)) {
         return kExitUsage;
     }
-    return withMemoryGuard(parsed.positional[0], [&] { return spectrumOfFile(parsed); });
+    return withMemoryGuard(parsed.positional[0], [&] { return spectrumOfFile(parsed, format); });
 }
 
 } // namespace qelvon

@@ -1,10 +1,14 @@
 // Times the phases of one corpus build over a CP932 file and prints them as
 // "name value" lines for bench/analysis/run.sh: the whole build (with the
-// given number of analyzer workers), sorting all three lists by term and
-// back by count, and a three-term search in each field.
+// given number of analyzer workers, with the tokens' base forms or, given
+// no-base-forms, without them), sorting all four lists by term and back by
+// count, a three-term search in each field, and kwic's work after the
+// build for the particle の (its search, keys, rows and text).
 #include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/corpus_text.h"
 #include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/kwic.h"
 #include "analysis/corpus/search.h"
 #include "analysis/corpus/term_sort.h"
 
@@ -34,12 +38,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     using namespace qelvon;
-    if (argc != 2 && argc != 3) {
-        std::fputs("usage: analysis_bench CP932_FILE [JOBS]\n", stderr);
+    if (argc < 2 || argc > 4 || (argc == 4 && std::string(argv[3]) != "no-base-forms")) {
+        std::fputs("usage: analysis_bench CP932_FILE [JOBS [no-base-forms]]\n", stderr);
         return 2;
     }
     std::optional<int> jobs;
-    if (argc == 3) {
+    if (argc >= 3) {
         jobs = std::atoi(argv[2]);
     }
     FileImage image;
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     double cpuStart = cpuSeconds();
     double workersStart = cpuSeconds(RUSAGE_CHILDREN);
     AnalyzerPoolOptions options = analysisPoolOptions(jobs);
+    options.baseForms = argc < 4;
     BuildOutcome outcome =
         buildCorpus(corpus, image, static_cast<long long>(image.size), nullptr, *analyzer, options);
     double build = secondsSince(start);
@@ -72,7 +77,8 @@ int main(int argc, char** argv) {
 
     start = std::chrono::steady_clock::now();
     for (SortOrder order : {kByTerm, kByCount}) {
-        for (TermList* list : {&corpus.formList, &corpus.posList, &corpus.conjList}) {
+        for (TermList* list :
+             {&corpus.formList, &corpus.posList, &corpus.conjList, &corpus.baseList}) {
             sortTermList(list->entries, order);
         }
     }
@@ -107,6 +113,26 @@ int main(int argc, char** argv) {
         }
         std::printf("search_%s_seconds %.4f\nsearch_%s_hits %d\n", s.name, best, s.name,
                     state.hitCount);
+    }
+    // kwic の: its search, its keys, their rows and their text, as the
+    // command makes them after the build (the best of three).
+    {
+        double best = 1e9;
+        std::size_t keys = 0;
+        std::size_t bytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            start = std::chrono::steady_clock::now();
+            SearchState state;
+            state.copyAnalyses = false;
+            runSearch(state, corpus, "\x82\xcc"); // の
+            findKeyHits(state, corpus);
+            const KwicRows rows = kwicRows(corpus, std::string_view(image.bytes.data(), image.size),
+                                           state.keyHits, 20, KwicOrder::kFile);
+            bytes = kwicText(rows.rows, 20).size();
+            best = std::min(best, secondsSince(start));
+            keys = rows.rows.size();
+        }
+        std::printf("kwic_seconds %.4f\nkwic_keys %zu\nkwic_bytes %zu\n", best, keys, bytes);
     }
     std::size_t analysisBytes = 0;
     for (std::size_t i = 0; i < corpus.sentences.size(); ++i) {

@@ -15,6 +15,15 @@
 #   4. peak memory of `qelvon analyze` over 20 MB of prose, the program and
 #      all its workers together (target: at most 160 MB), and the same for
 #      a 50 MB single line and 10 MB of one-letter lines (no target)
+#   5. the build with all workers and the tokens' base forms against the
+#      same build without them, alternating in the rounds of 1. (target:
+#      at most 1.05)
+#   6. what kwic does after the build for the particle の (its search,
+#      keys, rows and text) as a share of the build (target: at most 10 %),
+#      with the whole kwic command against the whole analyze command (both
+#      start, read the file, build and print); and `qelvon compare` of the
+#      corpus's two halves, timed whole, against the builds of the two
+#      (target: at most 1.10); alternating in the same rounds
 # usage: bench/analysis/run.sh [ROUNDS]   (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -56,6 +65,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 jobs_list=(1 2 4 8 "$all")
 declare -A ratios
+base_ratios=""
 for ((i = 1; i <= rounds; i++)); do
     start=$(now)
     chasen -F "$format" <$data/corpus.utf8.txt >/dev/null
@@ -67,6 +77,14 @@ for ((i = 1; i <= rounds; i++)); do
         ratios[$jobs]+="$(echo "scale=3; $build_s / $chasen_s" | bc) "
         line+=", $jobs: $(printf %.2f "$build_s") s"
     done
+    # The same build without the base forms, against the one with them just
+    # before it and one just after.
+    build/analysis_bench $data/corpus.cp932.txt "$all" no-base-forms >$data/bench_plain.txt
+    plain_s=$(field build_seconds $data/bench_plain.txt)
+    build/analysis_bench $data/corpus.cp932.txt "$all" >$data/bench.txt
+    with_s=$(echo "($(field build_seconds $data/bench.txt) + $build_s) / 2" | bc -l)
+    base_ratios+="$(echo "scale=3; $with_s / $plain_s" | bc) "
+    line+=", $all without base forms: $(printf %.2f "$plain_s") s"
     echo "$line"
 done
 echo "1. build / chasen alone, median of $rounds rounds:"
@@ -120,3 +138,43 @@ echo "4. qelvon analyze, peak memory with all workers:"
 echo "   20 MB of prose: $(peak $data/prose20.cp932.txt) (target <= 160)"
 echo "   a 50 MB single line: $(peak $data/line50.cp932.txt)"
 echo "   10 MB of one-letter lines: $(peak $data/letters10.txt)"
+echo "5. the build with base forms / without, $all workers, median of $rounds rounds:" \
+    "$(tr ' ' '\n' <<<"$base_ratios" | grep . | median) (target <= 1.05)"
+
+# 6. kwic and compare against the builds they need, in the same rounds.
+lines=$(wc -l <$data/corpus.cp932.txt)
+head -n $((lines / 2)) $data/corpus.cp932.txt >$data/halfA.cp932.txt
+tail -n +$((lines / 2 + 1)) $data/corpus.cp932.txt >$data/halfB.cp932.txt
+timed() { # COMMAND...: its wall time in seconds, its output dropped
+    local start
+    start=$(now)
+    "$@" >/dev/null
+    echo "$(now) - $start" | bc
+}
+kwic_shares=""
+command_ratios=""
+compare_ratios=""
+for ((i = 1; i <= rounds; i++)); do
+    build/analysis_bench $data/corpus.cp932.txt "$all" >$data/bench.txt
+    whole_s=$(field build_seconds $data/bench.txt)
+    work_s=$(field kwic_seconds $data/bench.txt)
+    kwic_s=$(timed build/qelvon kwic の $data/corpus.cp932.txt)
+    analyze_s=$(timed build/qelvon analyze $data/corpus.cp932.txt)
+    build/analysis_bench $data/halfA.cp932.txt "$all" >$data/bench_a.txt
+    a_s=$(field build_seconds $data/bench_a.txt)
+    build/analysis_bench $data/halfB.cp932.txt "$all" >$data/bench_b.txt
+    b_s=$(field build_seconds $data/bench_b.txt)
+    compare_s=$(timed build/qelvon compare $data/halfA.cp932.txt $data/halfB.cp932.txt)
+    kwic_shares+="$(echo "scale=2; 100 * $work_s / $whole_s" | bc) "
+    command_ratios+="$(echo "scale=3; $kwic_s / $analyze_s" | bc) "
+    compare_ratios+="$(echo "scale=3; $compare_s / ($a_s + $b_s)" | bc) "
+    echo "   round $i: build $(printf %.3f "$whole_s") s, kwic's work after it" \
+        "$(printf %.4f "$work_s") s; kwic $(printf %.3f "$kwic_s") s, analyze" \
+        "$(printf %.3f "$analyze_s") s; compare $(printf %.3f "$compare_s") s, the builds" \
+        "$(printf %.3f "$a_s") + $(printf %.3f "$b_s") s"
+done
+echo "6. kwic の ($(field kwic_keys $data/bench.txt) keys): its work after the build" \
+    "$(tr ' ' '\n' <<<"$kwic_shares" | grep . | median) % of the build (target <= 10 %);" \
+    "the kwic command / the analyze command: $(tr ' ' '\n' <<<"$command_ratios" | grep . | median)"
+echo "   compare of the halves / their two builds: $(tr ' ' '\n' <<<"$compare_ratios" | grep . | median)" \
+    "(target <= 1.10)"

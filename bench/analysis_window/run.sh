@@ -8,7 +8,9 @@
 #   2. a full repaint at 894 x 414 (target: at most 5 ms), the left pane's
 #      repaint after a hover (at most 1 ms), a wheel step in the standard
 #      view (at most 2 ms), re-sorting all three lists by term (at most
-#      100 ms);
+#      100 ms), and the same full repaint and wheel step of the search
+#      view's KWIC rows of the particle の (some 90,000 keys; at most 5 and
+#      2 ms);
 #   3. the resident size after the third close against the first (target:
 #      at most 10 % more);
 #   4. a search for の with the first picture of its results against the
@@ -79,6 +81,8 @@ QELVON_BENCH_CORPUS=$corpus timeout 600 build/analysis_window_paint_bench \
         target["HoverRepaintOfTheLeftPane"] = 1
         target["WheelStepInTheStandardView"] = 2
         target["ResortAllThreeListsByTerm"] = 100
+        target["FullRepaintOfKwicRows"] = 5
+        target["WheelStepInKwicRows"] = 2
         ms = $3 / 1e6 # real_time in ns
         if ($5 == "ms") ms = $3
         printf "   %-28s %8.3f ms (target: at most %d ms) %s\n", $1, ms, target[$1], ms <= target[$1] ? "PASS" : "FAIL"

@@ -221,6 +221,11 @@ Utf8Char decodeUtf8(const unsigned char* p, std::size_t available) {
 std::string cp932ToUtf8(std::string_view cp932, Invalid invalid) {
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
+    appendCp932AsUtf8(out, cp932, invalid);
+    return out;
+}
+
+void appendCp932AsUtf8(std::string& out, std::string_view cp932, Invalid invalid) {
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     std::size_t n = cp932.size();
     for (std::size_t i = 0; i < n;) {
@@ -240,7 +245,6 @@ std::string cp932ToUtf8(std::string_view cp932, Invalid invalid) {
         }
         i += c.length;
     }
-    return out;
 }
 
 std::string utf8ToCp932(std::string_view utf8, Invalid invalid) {

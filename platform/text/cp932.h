@@ -47,6 +47,9 @@ enum class Invalid {
 };
 
 std::string cp932ToUtf8(std::string_view cp932, Invalid invalid = Invalid::Replace);
+// The same appended to out, for a long text built piece by piece.
+void appendCp932AsUtf8(std::string& out, std::string_view cp932,
+                       Invalid invalid = Invalid::Replace);
 std::string utf8ToCp932(std::string_view utf8, Invalid invalid = Invalid::Replace);
 
 // Appends the UTF-8 form of one code point.

@@ -18,6 +18,10 @@ EnteredText enteredTextToCp932(std::string_view utf8) {
         }
         i += c.length;
         if (c.codePoint == U'\r' || c.codePoint == U'\n') {
+            if (c.codePoint == U'\r' && i < utf8.size() && utf8[i] == '\n') {
+                ++i; // CR LF is one line end
+            }
+            entered.cp932 += '\n';
             continue;
         }
         const int code = encodeCp932WithJisSpellings(c.codePoint);

@@ -4,7 +4,8 @@
 // U+FF5E): those are read as the CP932 characters they stand for, so that
 // what the user types matches the file. Characters that CP932 has no code
 // for are left out, never written as broken bytes, and listed, so that the
-// window can say so. The text is one line: line ends are dropped.
+// window can say so. Each line end (CR LF, CR or LF) comes as one LF: what
+// a line break means is the receiver's.
 #pragma once
 
 #include <string>

@@ -11,4 +11,10 @@ text::EnteredText getClipboardText() {
     return text::enteredTextToCp932(detail::state().backend->clipboardText());
 }
 
+void setClipboardText(std::string_view utf8) {
+    if (detail::hasState() && detail::state().backend) {
+        detail::state().backend->setClipboardText(std::string(utf8));
+    }
+}
+
 } // namespace ui

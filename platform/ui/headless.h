@@ -49,6 +49,8 @@ void commitText(Window window, const std::string& utf8);
 std::optional<gfx::Rect> textInputArea();
 // The desktop's clipboard, holding this text (UTF-8) from now on.
 void setClipboardText(const std::string& utf8);
+// What the clipboard holds (UTF-8): the text last set, by the program or a test.
+std::string clipboardText();
 
 // The window manager, in screen pixels: a new client size (WM_SIZE with
 // the logical size, WM_PAINT), the same when the window is maximized

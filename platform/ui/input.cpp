@@ -6,6 +6,8 @@
 #include "platform/ui/internal/native_backend.h"
 #include "platform/ui/keyboard.h"
 
+#include <cstdlib>
+
 namespace ui::detail {
 
 namespace {
@@ -64,16 +66,29 @@ void mouseInput(Window window, MouseAction action, int screenX, int screenY) {
         return;
     }
     unsigned message = WM_MOUSEMOVE;
+    bool doubleClick = false;
     if (action == MouseAction::Press) {
         message = WM_LBUTTONDOWN;
         s.leftButtonDown = true;
         s.capture = target;
+        const std::uint64_t now = nowMs();
+        doubleClick = s.lastPressWindow == target && now - s.lastPressMs <= kDoubleClickMs &&
+                      std::abs(tx - s.lastPressX) <= kDoubleClickDistance &&
+                      std::abs(ty - s.lastPressY) <= kDoubleClickDistance;
+        // The press after a double click begins a new one.
+        s.lastPressWindow = doubleClick ? kNoWindow : target;
+        s.lastPressX = tx;
+        s.lastPressY = ty;
+        s.lastPressMs = now;
     } else if (action == MouseAction::Release) {
         message = WM_LBUTTONUP;
         s.leftButtonDown = false;
         s.capture = kNoWindow;
     }
     queue(target, message, s.leftButtonDown ? MK_LBUTTON : 0, makeLParam(tx, ty));
+    if (doubleClick) {
+        queue(target, WM_LBUTTONDBLCLK, MK_LBUTTON, makeLParam(tx, ty));
+    }
 }
 
 void wheelInput(Window window, int delta, int screenX, int screenY) {

@@ -41,7 +41,7 @@ void immReleaseContext(Window window, InputContext context);
 void immSetCompositionWindow(InputContext context, gfx::Point point);
 void immSetCompositionFont(InputContext context, const gfx::FontSpec& font);
 // The committed text of the composition message being handled, in CP932
-// (converted from the input method's UTF-8, line ends dropped), at most
+// (converted from the input method's UTF-8, each line end one LF), at most
 // maxBytes bytes cut at a character boundary; empty outside such a message.
 std::string immGetResultString(InputContext context, std::size_t maxBytes = 1023);
 // The committed characters that CP932 has no code for, left out of the

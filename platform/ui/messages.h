@@ -37,6 +37,11 @@ constexpr unsigned WM_TIMER = 0x0113;           // wParam timer id
 constexpr unsigned WM_MOUSEMOVE = 0x0200;       // wParam MK_* buttons, lParam packed point
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
+// A second press of the left button soon after the first and close to it
+// (kDoubleClickMs, kDoubleClickDistance): it comes right after that press's
+// WM_LBUTTONDOWN, which every window still gets, so that a window that does
+// not look for double clicks sees two presses as before.
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
 constexpr unsigned WM_MOUSEWHEEL = 0x020A; // wParam delta << 16 | MK_*, lParam packed point
 constexpr unsigned WM_DROPFILES = 0x0233;  // wParam: the drop handle
 constexpr unsigned WM_USER = 0x0400;
@@ -48,6 +53,11 @@ constexpr WParam SIZE_MAXIMIZED = 2;
 // Mouse button state in wParam of mouse messages.
 constexpr WParam MK_LBUTTON = 0x0001;
 constexpr int WHEEL_DELTA = 120; // one notch
+// A double click: the second press within this many milliseconds of the
+// first, in the same window, at most this many pixels from it either way
+// (the desktops' usual figures).
+constexpr unsigned kDoubleClickMs = 500;
+constexpr int kDoubleClickDistance = 2;
 
 // WM_IME_COMPOSITION lParam flags.
 constexpr LParam GCS_COMPSTR = 0x0008;

@@ -139,6 +139,12 @@ TEST(SearchCommand, HitsThenTheirCount) {
                        "\"encoding\": \"CP932\", \"replacedCount\": 0}\n");
     Outcome none = run(words({"search -- '-x'", nekoFile()}));
     EXPECT_EQ(none.out, "検索結果: 0\n");
+    // The input method's comma, a full-width comma and a list of one term
+    // per line separate the terms as ',' does.
+    for (const char* terms : {"'猫、犬'", "'猫，犬'", "'猫\n犬\n'", "'\r\n猫\r\n\r\n犬'"}) {
+        Outcome listed = run(words({"search", terms, nekoFile()}));
+        EXPECT_EQ(listed.out, r.out) << terms;
+    }
 }
 
 // Terms and sentences are text of the file: a control character in them
@@ -232,7 +238,8 @@ TEST(EngineCommands, OnlyTheCommandsThatAnalyseLookForTheAnalyzer) {
 }
 
 TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
-    for (const char* command : {"analyze", "search a"}) {
+    for (const std::string& command : {std::string("analyze"), std::string("search a"),
+                                       std::string("kwic a"), "compare " + nekoFile()}) {
         Outcome r =
             run(words({command, nekoFile()}), "LD_LIBRARY_PATH='" QELVON_NO_ANALYZER_PATH "'");
         EXPECT_EQ(r.status, 3) << command;
@@ -242,7 +249,9 @@ TEST(EngineCommands, WithoutAnalyzerStatusThreeSaysWhatToInstall) {
 }
 
 TEST(EngineCommands, FileErrorsAreStatusOneWithAMessage) {
-    for (const char* command : {"analyze", "search a", "spectrum"}) {
+    for (const std::string& command :
+         {std::string("analyze"), std::string("search a"), std::string("kwic a"),
+          std::string("spectrum"), "compare " + nekoFile()}) {
         Outcome missing = run(words({command, "/nonexistent/file.txt"}));
         EXPECT_EQ(missing.status, 1) << command;
         EXPECT_NE(missing.err.find("/nonexistent/file.txt: No such file"), std::string::npos);
@@ -280,6 +289,7 @@ TEST(EngineCommands, AFifoOrASocketIsRefusedWithoutWaiting) {
         for (const std::string& command :
              {words({"analyze", quoted(path)}), words({"analyze --json", quoted(path)}),
               words({"search a", quoted(path)}), words({"spectrum", quoted(path)}),
+              words({"kwic a", quoted(path)}), words({"compare", nekoFile(), quoted(path)}),
               words({"snapshot --window analysis", quoted(path), out}),
               words({"snapshot --window spectrum", quoted(path), out})}) {
             expectRefused(command, "qelvon: " + path.string() + why);
@@ -307,11 +317,99 @@ TEST(EngineCommands, UsageErrorsAreStatusTwo) {
     for (const char* arguments :
          {"analyze", "analyze --list words x", "analyze --order", "analyze --bogus x", "search x",
           "search --field all a x", "spectrum a b", "analyze --jobs 0 x", "analyze --jobs 17 x",
-          "analyze --jobs two x", "search --jobs -1 a x"}) {
+          "analyze --jobs two x", "search --jobs -1 a x", "kwic x", "kwic --width x a x",
+          "kwic --sort up a x", "kwic --field conj a x", "compare x", "compare --list pos a b"}) {
         Outcome r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_NE(r.err.find("usage: qelvon"), std::string::npos) << arguments;
     }
+}
+
+// "-" as FILE is standard input: the same output as the file itself (the
+// path aside), also for bytes that are no text, and for a terminal-less
+// pipe.
+TEST(EngineCommands, DashReadsStandardInputAsTheFileOfTheSameBytes) {
+    const std::string binary = quoted([] {
+        std::filesystem::path path = scratchDir() / "binary.bin";
+        std::string bytes;
+        for (int i = 0; i < 4096; ++i) {
+            bytes += static_cast<char>((i * 37) & 0xFF);
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }());
+    for (const std::string& file : {nekoFile(), binary}) {
+        for (const char* command :
+             {"analyze", "analyze --list base --format csv", "search 猫", "search --format tsv の",
+              "spectrum", "spectrum --json", "kwic --format tsv の"}) {
+            Outcome fromFile = run(words({command, file}));
+            Outcome fromInput = run(words({command, "- <", file}));
+            EXPECT_EQ(fromInput.status, fromFile.status) << command << " " << file;
+            EXPECT_EQ(fromInput.out, fromFile.out) << command << " " << file;
+        }
+        Outcome cat = run(words({"count --json - <", file}));
+        Outcome counted = run(words({"count --json", file}));
+        ASSERT_EQ(cat.status, 0) << cat.err;
+        EXPECT_EQ(cat.out.substr(cat.out.find(',')), counted.out.substr(counted.out.find(',')));
+        EXPECT_TRUE(cat.out.starts_with("{\"path\":\"-\",")) << cat.out;
+    }
+    Outcome piped = run(words({"cat", nekoFile(), "| '" QELVON_PROGRAM "' analyze --json -"}));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.out.starts_with("{\"path\": \"-\", \"encoding\": \"CP932\"")) << piped.out;
+    Outcome both = run(words({"analyze --stop - - <", nekoFile()}));
+    EXPECT_EQ(both.status, 2) << both.err;
+}
+
+// COMMAND --help and -h print that command's usage on stdout with status
+// 0, wherever they stand before "--"; an unknown option stays status 2.
+TEST(EngineCommands, CommandHelpIsStatusZero) {
+    struct Case {
+        const char* arguments;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {"count --help", "usage: qelvon count [--encoding E] [--format text|tsv|csv|json]"},
+        {"analyze -h", "usage: qelvon analyze [--list form|base|pos|conj]"},
+        {"analyze x.txt --json --help", "usage: qelvon analyze"},
+        {"search --help", "usage: qelvon search [--field form|base|pos|conj] [--all]"},
+        {"kwic -h", "usage: qelvon kwic [--field form|base|pos] [--width N]"},
+        {"compare --help", "usage: qelvon compare [--list form|base] [--pos P[,P...]]"},
+        {"spectrum -h", "usage: qelvon spectrum [--encoding E] [--analyzer K]"},
+        {"snapshot --help", "usage: qelvon snapshot [--scale N] --demo OUT.png"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, 0) << c.arguments << ": " << r.err;
+        EXPECT_TRUE(r.out.starts_with(c.usage)) << c.arguments << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.arguments;
+    }
+    EXPECT_NE(run("analyze --help").out.find("--pos P[,P...]"), std::string::npos);
+    // After "--", -h is a file name.
+    EXPECT_EQ(run("spectrum -- -h").status, 1);
+    for (const char* arguments : {"analyze -x a", "search -q a b", "spectrum --helpful a",
+                                  "analyze --format xml a", "analyze --json --format csv a"}) {
+        Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.out, "") << arguments;
+    }
+}
+
+// The tables: a header row, then a row a term, bin or hit; CSV with its
+// byte-order mark and CR LF, TSV without either.
+TEST(EngineCommands, TablesStartWithAHeaderRow) {
+    Outcome csv = run(words({"analyze --format csv", nekoFile()}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBFterm,count,percent\r\n。,3,18.7500\r\n"))
+        << csv.out;
+    Outcome tsv = run(words({"analyze --list base --format tsv", nekoFile()}));
+    EXPECT_TRUE(tsv.out.starts_with("term\tcount\tpercent\n。\t3\t18.7500\n")) << tsv.out;
+    Outcome hits = run(words({"search --format csv '猫,犬'", nekoFile()}));
+    EXPECT_EQ(hits.out, "\xEF\xBB\xBFsentence,text\r\n1,吾輩は猫である。\r\n3,猫が走った。\r\n");
+    Outcome bins = run(words({"spectrum --format tsv", nekoFile()}));
+    EXPECT_TRUE(bins.out.starts_with("k\tmagnitude\tlogMagnitude\tphase\n0\t4\t")) << bins.out;
+    EXPECT_EQ(std::count(bins.out.begin(), bins.out.end(), '\n'), 513);
+    Outcome json = run(words({"spectrum --format json", nekoFile()}));
+    EXPECT_EQ(json.out, run(words({"spectrum --json", nekoFile()})).out);
 }
 
 TEST(EngineCommands, JobsFromTheEnvironment) {

@@ -18,13 +18,13 @@ public:
     // The output of a result delivered in piece order, and its stream.
     PieceAnalysis read(const PieceResult& result) {
         if (!result.lines) {
-            return {result.output, result.baseForms};
+            return {std::string(result.output()), std::string(result.baseForms())};
         }
         std::vector<std::uint32_t>& numbers = result.lines->readerNumbers;
         PieceAnalysis out;
         BaseFormStreamWriter bases;
         readNumberedOutput(
-            result.output, [&](std::uint64_t first) { numbers.resize(first); },
+            result.block, [&](std::uint64_t first) { numbers.resize(first); },
             [&](std::string_view line, std::string_view base) {
                 numbers.push_back(static_cast<std::uint32_t>(entries_.size()));
                 entries_.emplace_back(line, base);

@@ -66,6 +66,38 @@ TEST(FileImage, AFifoIsRefusedWithoutWaitingForAWriter) {
     std::filesystem::remove_all(folder);
 }
 
+// A file whose image cannot be held (a sparse file of 8 TiB): the
+// allocation's failure reaches the caller, which says that memory ran out,
+// and the file is closed all the same: every Space over such a file left
+// one open before.
+TEST(FileImage, AFileTooLargeToHoldIsClosedWhenTheImageCannotBeHad) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports an allocation that size instead of failing it";
+#endif
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "qelvon_image_large_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/large.txt";
+    ASSERT_EQ(::truncate((std::ofstream(path), path.c_str()), 8LL << 40), 0)
+        << "no sparse file of 8 TiB here";
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    FileImage image;
+    std::string error;
+    bool threw = false;
+    try {
+        readFileImage(path, image, error);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    EXPECT_TRUE(threw) << "an image of 8 TiB was had";
+    EXPECT_EQ(openFiles(), before) << "the file was left open";
+    std::filesystem::remove_all(folder);
+}
+
 // 吾輩は猫である。名前はまだ無い。 and a second line with 〜, ①, ｱ, in the
 // bytes each encoding gives them (〜 is A1C1 in EUC-JP, FF5E in CP932's
 // Unicode).

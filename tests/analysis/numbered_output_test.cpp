@@ -26,7 +26,7 @@ public:
         tableSize_ = check.tableSize;
         PieceResult result;
         result.status = PieceStatus::Analysed;
-        result.output = body_;
+        result.block = body_;
         result.lines = table_;
         return text_.read(result);
     }

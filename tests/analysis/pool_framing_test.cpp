@@ -2,6 +2,7 @@
 // parts however little the socket takes at a time, the messages a worker
 // sends cut out of bytes however they arrive, frames no worker sends
 // refused; on bytes and on a socket pair, without a process.
+#include "analysis/analyzer/analyzer_pool.h"
 #include "analysis/analyzer/pool_framing.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,51 @@ TEST(MessageReader, CutsMessagesOutOfBytesHoweverTheyArrive) {
     }
 }
 
+// An Output's base forms travel at the end of its body; the header says
+// how many bytes they take, for a short output and one received on its own.
+TEST(MessageReader, AnOutputsBaseFormsComeApartFromItsText) {
+    const std::string text = pattern(300000, 'T');
+    for (const std::string& output : {std::string("a\tr\tp\t\t \nEOS\n"), text}) {
+        std::string bytes = frame(WorkerMessage::Output, 1, output + "\ngo\n");
+        WorkerHeader header;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        header.detail = 4;
+        std::memcpy(bytes.data(), &header, sizeof header);
+        MessageReader reader;
+        ASSERT_NE(reader.space().size(), 0u);
+        std::size_t at = 0;
+        ReceivedMessage message;
+        MessageReader::Next next = MessageReader::Next::None;
+        while (next == MessageReader::Next::None && at < bytes.size()) {
+            const std::span<char> into = reader.space();
+            const std::size_t n = std::min(into.size(), bytes.size() - at);
+            std::memcpy(into.data(), bytes.data() + at, n);
+            reader.received(n);
+            at += n;
+            next = reader.next(message);
+        }
+        ASSERT_EQ(next, MessageReader::Next::Message);
+        PieceResult result;
+        result.block = message.takeBody();
+        result.baseFormsLength = message.header.detail;
+        EXPECT_EQ(result.output(), output);
+        EXPECT_EQ(result.baseForms(), "\ngo\n");
+    }
+    // Base forms longer than the body, or on a message without one, are no
+    // message a worker sends.
+    for (WorkerMessage type : {WorkerMessage::Output, WorkerMessage::NoOutput}) {
+        std::string bytes = frame(type, 1, type == WorkerMessage::Output ? "abc" : "");
+        WorkerHeader header;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        header.detail = 4;
+        std::memcpy(bytes.data(), &header, sizeof header);
+        MessageReader reader;
+        bool invalid = false;
+        EXPECT_TRUE(readInChunks(reader, bytes, 7, invalid).empty());
+        EXPECT_TRUE(invalid) << static_cast<int>(type);
+    }
+}
+
 TEST(MessageReader, AMessageCutShortIsNotTaken) {
     const std::string whole = frame(WorkerMessage::Output, 1, "abc");
     for (std::size_t cut :
@@ -127,6 +173,7 @@ TEST(MessageReader, FramesNoWorkerSendsAreRefusedAfterTheMessagesBeforeThem) {
     const Case cases[] = {
         {"type 0", frame(static_cast<WorkerMessage>(0), 1)},
         {"a piece, which only the program sends", frame(WorkerMessage::Piece, 1, "x")},
+        {"a type no longer sent", frame(static_cast<WorkerMessage>(7), 1)},
         {"an unknown type", frame(static_cast<WorkerMessage>(200), 1)},
         {"a body on Ready", frame(WorkerMessage::Ready, 0, "x")},
         {"a body on Alive", frame(WorkerMessage::Alive, 1, "x")},

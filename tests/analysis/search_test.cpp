@@ -80,8 +80,73 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"EmptyTermInConjugation", "a,,b", kConjugationField, {1, 2, 3, 4, 6}},
         SearchCase{"EmptyTermInSurface", "a,,b", kSurfaceField, {6}},
         SearchCase{"SpacesBelongToTheTerm", sj(" 猫"), kSurfaceField, {}},
-        SearchCase{"NothingFound", "zzz", kSurfaceField, {}}),
+        // The commas an input method writes, and a list of one term per line.
+        SearchCase{"IdeographicCommaSeparates", sj("猫、犬"), kSurfaceField, {1, 3}},
+        SearchCase{"FullwidthCommaSeparates", sj("猫，犬"), kSurfaceField, {1, 3}},
+        SearchCase{"LineBreaksSeparate", sj("走っ\r\n犬\n"), kSurfaceField, {3, 4}},
+        // A blank line in a pasted list is no empty term, which would
+        // match every part of speech.
+        SearchCase{
+            "BlankLinesMakeNoEmptyTerm", sj("名詞/一般\n\n動詞"), kPartOfSpeechField, {1, 2, 3, 4}},
+        SearchCase{"NothingFound", "zzz", kSurfaceField, {}},
+        // Terms joined by + must all be in one sentence; a separator keeps
+        // the choice between groups.
+        SearchCase{"PlusJoinsTerms", sj("犬+猫"), kSurfaceField, {3}},
+        SearchCase{"FullwidthPlusJoins", sj("猫＋犬"), kSurfaceField, {3}},
+        SearchCase{"JoinedOrAlone", sj("犬+猫,走っ"), kSurfaceField, {3, 4}},
+        SearchCase{"JoinedTermNeverFound", sj("猫+走っ"), kSurfaceField, {}},
+        SearchCase{"JoinedPartsOfSpeech", sj("名詞/一般+名詞"), kPartOfSpeechField, {1, 2, 3}},
+        // The conjugation form, which the 活用 list counts, with ・ read as /.
+        SearchCase{"ConjugationForm", sj("連用"), kConjugationFormField, {4}},
+        SearchCase{"ConjugationTypeIsNoForm", sj("五段"), kConjugationFormField, {}}),
     CaseName());
+
+TEST(Search, AllTermsMustBeInTheSentence) {
+    SearchState state;
+    state.allTerms = true;
+    runSearch(state, kAnimals, sj("猫,犬"));
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{3}));
+    // Also the terms of groups: every one of them.
+    runSearch(state, kAnimals, sj("犬+猫,走っ"));
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{}));
+    runSearch(state, kAnimals, sj("猫"));
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{1, 3}));
+}
+
+TEST(Search, AWholeTextIsOneTermSeparatorsAndAll) {
+    const Corpus corpus = corpusOf({line(sj("、")) + "EOS\n", line("1,000") + "EOS\n",
+                                    line("1") + line("000") + "EOS\n", line("a+b") + "EOS\n"});
+    SearchState state;
+    for (const auto& [text, hit] : std::vector<std::pair<std::string, std::int32_t>>{
+             {sj("、"), 1}, {"1,000", 2}, {"a+b", 4}}) {
+        runSearch(state, corpus, text, {}, TermText::kWhole);
+        EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{hit})) << text;
+        EXPECT_EQ(termsOf(state), (std::vector<std::string_view>{text}));
+    }
+    // Typed, the same texts are split and joined.
+    runSearch(state, corpus, "1,000");
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{3}));
+    runSearch(state, corpus, "a+b");
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{}));
+}
+
+TEST(Search, BaseFormsAreComparedWhole) {
+    // 走っ and 走る share the base form 走る; an unknown word has its
+    // surface form as its base form.
+    Corpus corpus;
+    addSentence(corpus, {"t", line(sj("走っ"), sj("動詞/自立")) + line(sj("た")) + "EOS\n"},
+                sj("走る\n\n"));
+    addSentence(corpus, {"t", line(sj("走る"), sj("動詞/自立")) + "EOS\n"});
+    addSentence(corpus, {"t", line(sj("走")) + "EOS\n"});
+    SearchState state;
+    state.searchField = kBaseFormField;
+    runSearch(state, corpus, sj("走る"));
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{1, 2}));
+    runSearch(state, corpus, sj("走"));
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{3}));
+    runSearch(state, corpus, sj("走っ"));
+    EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{}));
+}
 
 TEST(Search, TheWordEosInTheTextIsATokenLikeAnyOther) {
     // Only the line "EOS" alone closes a sentence's output.
@@ -159,6 +224,53 @@ TEST(SearchTerms, SplitAtEveryComma) {
     EXPECT_EQ(makeSearchTerms(","), ",");
 }
 
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::string searchTerms; // as makeSearchTerms leaves the text
+    std::vector<std::string> terms;
+};
+
+class SearchTermsTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SearchTermsTest, TermsAsTyped) {
+    const SplitCase& c = GetParam();
+    const std::optional<std::string> terms = makeSearchTerms(c.text);
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(*terms, c.searchTerms);
+    std::vector<std::string> split;
+    for (std::string_view t : splitSearchTerms(*terms)) {
+        split.emplace_back(t);
+    }
+    EXPECT_EQ(split, c.terms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, SearchTermsTest,
+    testing::Values(
+        SplitCase{"IdeographicComma", sj("猫、犬"), sj("猫、犬,"), {sj("猫"), sj("犬")}},
+        SplitCase{"FullwidthComma", sj("猫，犬，"), sj("猫，犬，"), {sj("猫"), sj("犬")}},
+        SplitCase{"TwoIdeographicCommasGiveAnEmptyTerm",
+                  sj("猫、、犬"),
+                  sj("猫、、犬,"),
+                  {sj("猫"), "", sj("犬")}},
+        SplitCase{"OneTermPerLine", sj("母\n弟"), sj("母\n弟,"), {sj("母"), sj("弟")}},
+        SplitCase{"CrLfAndBlankLines",
+                  sj("\r\n母\r\n\r\n弟\r\n"),
+                  sj("\r\n母\r\n\r\n弟\r\n"),
+                  {sj("母"), sj("弟")}},
+        SplitCase{"LineBreakAfterAComma", "a,\nb,\n", "a,\nb,\n", {"a", "b"}},
+        SplitCase{"CommaAfterALineBreak", "a\n,b", "a\n,b,", {"a", "", "b"}},
+        // メA is 0x83 0x81 0x41: the pair 0x81 0x41 is 、 only when it
+        // starts a character.
+        SplitCase{
+            "TrailByteIsNoIdeographicComma", "\x83\x81\x41", "\x83\x81\x41,", {"\x83\x81\x41"}},
+        SplitCase{"TrailByteThenIdeographicComma",
+                  "\x83\x81\x81\x41x",
+                  "\x83\x81\x81\x41x,",
+                  {"\x83\x81", "x"}}),
+    CaseName());
+
 TEST(SearchTerms, AtMost256TermsTheRestIgnored) {
     // 300 terms of two letters each: 900 bytes, within the text limit.
     auto term = [](int i) {
@@ -178,6 +290,59 @@ TEST(SearchTerms, AtMost256TermsTheRestIgnored) {
     SearchState state;
     runSearch(state, corpus, text);
     EXPECT_EQ(hitNumbers(state), (std::vector<std::int32_t>{1}));
+}
+
+TEST(SearchTerms, APlusJoinsOnlyBetweenTermCharacters) {
+    struct Case {
+        std::string terms; // as makeSearchTerms leaves them
+        std::vector<std::vector<std::string>> groups;
+    };
+    const std::vector<Case> cases = {
+        {"a+b,", {{"a", "b"}}},
+        {"a+b+c,d,", {{"a", "b", "c"}, {"d"}}},
+        {"C++,", {{"C++"}}},
+        {"+1,1+,", {{"+1"}, {"1+"}}},
+        {"a++b,", {{"a++b"}}},
+        {"+,", {{"+"}}},
+        {"a+,b,", {{"a+"}, {"b"}}},
+        {sj("猫＋吾輩、犬,"), {{sj("猫"), sj("吾輩")}, {sj("犬")}}},
+        {sj("猫+吾輩\n犬\n"), {{sj("猫"), sj("吾輩")}, {sj("犬")}}},
+        // Joined terms after the last separator are no terms, as others.
+        {"a+b,tail+x", {{"a", "b"}}},
+        // ＋ only where it starts a character: in メ＋x (0x83 0x81 0x81 0x7B
+        // x) the bytes 0x81 0x7B start one, in 0x83 0x81 0x7B they do not.
+        {"\x83\x81\x81\x7Bx,", {{"\x83\x81", "x"}}},
+        {"a\x83\x81\x7Bx,", {{"a\x83\x81\x7Bx"}}},
+    };
+    for (const Case& c : cases) {
+        const TermGroups split = splitSearchTermGroups(c.terms);
+        std::vector<std::vector<std::string>> groups;
+        std::size_t t = 0;
+        for (std::size_t end : split.groupEnds) {
+            groups.emplace_back();
+            for (; t < end; ++t) {
+                groups.back().emplace_back(split.terms[t]);
+            }
+        }
+        EXPECT_EQ(t, split.terms.size()) << c.terms;
+        EXPECT_EQ(groups, c.groups) << c.terms;
+    }
+}
+
+TEST(SearchTerms, AGroupThatDoesNotFitWholeIsLeftOut) {
+    // 255 terms alone, then a group of two: the 256th term cannot go alone.
+    std::string text;
+    for (int i = 0; i < 255; ++i) {
+        // (Appended piece by piece: GCC 12 warns falsely of the sum.)
+        text += 't';
+        text += std::to_string(i);
+        text += ',';
+    }
+    text += "x+y,z,";
+    const TermGroups groups = splitSearchTermGroups(text);
+    EXPECT_EQ(groups.terms.size(), 255u);
+    EXPECT_EQ(groups.groupEnds.size(), 255u);
+    EXPECT_EQ(splitSearchTermGroups(text, SIZE_MAX).terms.size(), 258u);
 }
 
 TEST(SearchTerms, LongTextIsCutAtACharacterBoundary) {

@@ -3,6 +3,7 @@
 // several, on text with long pieces, invalid bytes and NUL bytes.
 #include "analysis/analyzer/analyzer_binding.h"
 #include "analysis/analyzer/analyzer_library.h"
+#include "analysis/analyzer/base_forms.h"
 #include "analysis/corpus/corpus_builder.h"
 #include "same_corpus.h"
 #include "sjis.h"
@@ -97,6 +98,70 @@ TEST_F(WorkerPool, CorpusIsTheOneOfASingleProcessWithOneWorkerOrSeveral) {
             expectSameCorpus(corpus, reference);
         }
     }
+}
+
+// The base forms come from the workers beside the output, which stays as
+// it was without them; every token has the base form that the library in
+// this process gives it (on the long line too, cut into chunks), and a
+// build without base forms lists the surface forms as its base forms.
+TEST_F(WorkerPool, BaseFormsComeBesideAnUnchangedOutput) {
+    FileImage image = makeFileImage(mixedText());
+    const auto size = static_cast<long long>(image.size);
+    Corpus with;
+    ASSERT_EQ(buildInWorkers(with, image, size, nullptr, 4).status, BuildStatus::Built);
+    AnalyzerPoolOptions plain = workers(4);
+    plain.baseForms = false;
+    Corpus without;
+    ASSERT_EQ(buildCorpus(without, image, size, nullptr, *chasen_, plain).status,
+              BuildStatus::Built);
+    expectSameCorpus(with, without);
+    EXPECT_EQ(without.baseList.total, without.formList.total);
+    ASSERT_EQ(without.baseList.entries.size(), without.formList.entries.size());
+
+    // Each token's base form, as the library gives it in this process.
+    ASSERT_TRUE(openAnalyzerLibrary(AnalyzerKind::Newer));
+    Corpus reference;
+    std::int64_t differing = 0;
+    for (std::int32_t n = 1; n <= with.sentenceCount; ++n) {
+        const std::string_view text = sentenceText(with, n);
+        std::optional<PieceAnalysis> analysis = analyzePiece(text);
+        ASSERT_TRUE(analysis.has_value()) << n;
+        ASSERT_EQ(analysis->output, sentenceAnalysis(with, n)) << n;
+        std::vector<std::string> expected;
+        BaseFormStreamReader stream(analysis->baseForms);
+        for (std::size_t at = 0; at < analysis->output.size();) {
+            const std::size_t end = analysis->output.find('\n', at) + 1;
+            const std::string_view line = std::string_view(analysis->output).substr(at, end - at);
+            if (!isClosingOutputLine(line)) {
+                const std::string_view base = stream.next();
+                expected.emplace_back(base.empty() ? surfaceOfLine(line) : base);
+                differing += base.empty() ? 0 : 1;
+            }
+            at = end;
+        }
+        std::vector<std::string> got;
+        with.sentences.anyLine(static_cast<std::size_t>(n - 1), [&](std::uint32_t id) {
+            if (!isClosingOutputLine(with.sentences.lines().line(id))) {
+                got.emplace_back(with.sentences.lines().baseForm(id));
+            }
+            return false;
+        });
+        EXPECT_EQ(got, expected) << "sentence " << n;
+    }
+    closeAnalyzerLibrary();
+    EXPECT_GT(differing, 1000) << "the text has conjugated words, the long line many";
+    EXPECT_EQ(with.baseList.total, with.formList.total);
+    auto countOf = [](const TermList& list, const std::string& term) {
+        for (const TermEntry& e : list.entries) {
+            if (e.term == term) {
+                return e.count;
+            }
+        }
+        return 0;
+    };
+    EXPECT_GT(countOf(with.formList, sj("走っ")), 1000);
+    EXPECT_EQ(countOf(with.baseList, sj("走る")), countOf(with.formList, sj("走っ")));
+    EXPECT_EQ(countOf(with.baseList, sj("走っ")), 0);
 }
 
 TEST_F(WorkerPool, CorpusOfARealText) {

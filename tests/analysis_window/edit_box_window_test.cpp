@@ -163,6 +163,7 @@ TEST_F(EditBoxInWindow, ALetterAfterKatakanaMeIsOneCharacterToLeftAndBackspace) 
                             "A"; // メA: 0x81 0x41 would pass for a pair
     run(pressing(
         [&] {
+            toSearchView();
             commit("\xe3\x83\xa1"
                    "A");
         },
@@ -207,19 +208,35 @@ TEST_F(EditBoxInWindow, ACommitMidTextLeavesTheCaretAfterIt) {
          }});
 }
 
-TEST_F(EditBoxInWindow, ACommitInTheStandardViewShowsWhenTheSearchViewIsShown) {
+// The standard view has no edit box: text input is off there, so that S,
+// N and 5 are commands, not the start of a composition.
+TEST_F(EditBoxInWindow, TextInputIsOnExactlyWhileTheSearchViewShowsTheBox) {
     run({[&] {
-             record();
+             EXPECT_FALSE(ui::headless::textInputArea()) << "off as the window opens";
+             commit(kCatUtf8); // what an input method might still commit
+         },
+         [&] {
+             EXPECT_EQ(state().searchText, "") << "nothing goes into the hidden box";
+             toSearchView();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::textInputArea(), (gfx::Rect{258, 10, 259, 22}))
+                 << "on, composing at the caret";
              commit(kCatUtf8);
          },
          [&] {
              EXPECT_EQ(state().searchText, kCat);
-             EXPECT_TRUE(boxTexts().empty()) << "nothing drawn in the standard view";
-             toSearchView();
+             key(ui::VK_TAB);
          },
          [&] {
-             EXPECT_EQ(boxTexts(),
-                       (std::vector<Text>{{258, 10, kCat, gfx::HorizontalAlign::Left, -12}}));
+             EXPECT_EQ(state().viewMode, kStandardView);
+             EXPECT_FALSE(ui::headless::textInputArea()) << "off again in the standard view";
+             key(ui::VK_TAB);
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::textInputArea(),
+                       (gfx::Rect{258 + state().caretPixel, 10, 259 + state().caretPixel, 22}))
+                 << "on again, at the caret after the text";
          }});
 }
 
@@ -353,6 +370,48 @@ TEST_F(EditBoxInWindow, CtrlVPastesTheClipboardAtTheCaretAndVAloneDoesNothing) {
              key('V');
          },
          [&] { EXPECT_EQ(state().searchText, std::string("a") + kCat + "b"); }});
+}
+
+// Anthy writes 、 for a typed comma; a list copied from a file has a term
+// per line. Both separate terms as ',' does, and the box shows the lines'
+// breaks as commas.
+TEST_F(EditBoxInWindow, TheInputMethodsCommaAndALineBreakSeparateTerms) {
+    auto hits = [&] {
+        std::vector<std::int32_t> numbers;
+        for (const SearchHit& hit : window_->search().hitList) {
+            numbers.push_back(hit.sentenceNumber);
+        }
+        return numbers;
+    };
+    runSteps("a b\nb\nc\n", {[&] { toSearchView(); },
+                             [&] {
+                                 commit("a\xe3\x80\x81"
+                                        "c");
+                             }, // a、c
+                             [&] {
+                                 ASSERT_EQ(state().searchText, "a\x81\x41"
+                                                               "c");
+                                 key(ui::VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(hits(), (std::vector<std::int32_t>{1, 3}));
+                                 state().searchText.clear();
+                                 state().caretIndex = 0;
+                                 ui::headless::setClipboardText("\r\na\r\n\r\nc\r\n");
+                                 ui::headless::advanceClock(200);
+                                 ui::headless::pressKey(dialog(), ui::VK_CONTROL);
+                                 ui::headless::pressKey(dialog(), 'V');
+                                 ui::headless::releaseKey(dialog(), 'V');
+                                 ui::headless::releaseKey(dialog(), ui::VK_CONTROL);
+                             },
+                             [&] {
+                                 EXPECT_EQ(state().searchText, "a,c")
+                                     << "a comma for the blank line too, none at the ends";
+                                 key(ui::VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(hits(), (std::vector<std::int32_t>{1, 3}));
+                             }});
 }
 
 TEST_F(EditBoxInWindow, EnterListsTheHitsOfTheTypedText) {

@@ -85,8 +85,11 @@ TEST_P(PanePictures, ACountIsWholeAndATermTooWideForItsRoomEndsInAnEllipsisBefor
 // --- The results: a number column as wide as the corpus's numbers.
 
 TEST_P(PanePictures, ResultNumbersUpToTheCorpussLargestAreWholeOnTheirBlocksInsideThePane) {
+    // The rows read their tokens from the corpus: it holds every sentence.
     Corpus corpus;
-    corpus.sentenceCount = 124619;
+    for (std::int32_t n = 1; n <= 124619; ++n) {
+        addSentence(corpus, {"t", token("a") + token("b") + "EOS\n"});
+    }
     SearchState search;
     search.searchTerms = "a,";
     for (std::int32_t n : {9, 12345, 99999, 124619}) {

@@ -45,7 +45,7 @@ TEST_F(AnalysisWindowTest, TheSnapshotIsWhatTheWindowShowsForTheSameSelection) {
     then([&] { ui::headless::moveMouse(dialog(), 400, 200); }); // the right pane
     then([&] { ui::headless::turnWheel(dialog(), -120); });     // sentence 2
     then([&] {
-        state().paintScope = kPaintEverything; // the snapshot paints whole
+        state().pendingPaint = kRequestEverything; // the snapshot paints whole
         ui::postMessage(dialog(), ui::WM_PAINT, 0, 0);
     });
     then([&] {

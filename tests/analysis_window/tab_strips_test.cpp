@@ -99,22 +99,38 @@ TEST_F(Panes, TheViewTabStripClearsTheRightPaneAndDrawsItsOutlineToTheRightEdge)
               (std::vector<gfx::Point>{
                   {128, 64}, {128, 64}, {128, 48}, {160, 48}, {160, 64}, {398, 64}}));
     EXPECT_EQ(lines[5].from, (gfx::Point{128, 64}));
-    EXPECT_EQ(lines[5].to, (gfx::Point{128, 200}));
+    EXPECT_EQ(lines[5].to, (gfx::Point{128, 198}));
     EXPECT_EQ(bitmap_.at(397, 64), 0u);
     EXPECT_EQ(bitmap_.at(398, 64), gfx::kFaceColor) << "the outline stops at W - 2";
-    EXPECT_EQ(bitmap_.at(128, 199), 0u);
+    EXPECT_EQ(bitmap_.at(128, 197), 0u);
+    EXPECT_EQ(bitmap_.at(128, 198), gfx::kFaceColor) << "where the left pane's border ends";
 }
 
-TEST_F(Panes, TheLogoLeavesTheWindowsBackgroundAroundTheBowl) {
+// The logo's box above the list tabs is the face round the bowl, whatever
+// was drawn there before; the masked bowl leaves rows 40 and 41, the list
+// tab strip's, as they are round it.
+TEST_F(Panes, TheLogoShowsTheBowlOnTheFace) {
     canvas(70, 50);
     state_.paintScope = kPaintLogo;
     state_.drawnListTab = state_.listTab;
     state_.drawnViewMode = state_.viewMode;
     paintAnalysisWindow(*dc_, theme_, state_, Corpus{}, SearchState{}, client_);
     ASSERT_EQ(only(calls_, Op::BitBlt).size(), 2u);
-    EXPECT_EQ(calls_.size(), 2u) << "kPaintLogo paints the logo only";
-    EXPECT_EQ(bitmap_.at(0, 0), 0x00336699u) << "the corner is outside the bowl";
+    EXPECT_EQ(fillsOf(calls_), (std::vector<Fill>{{{0, 0, 64, 40}, gfx::kFaceColor}}));
+    EXPECT_EQ(calls_.size(), 3u) << "kPaintLogo paints the logo only";
+    EXPECT_EQ(bitmap_.at(0, 0), gfx::kFaceColor) << "the corner is outside the bowl";
+    EXPECT_EQ(bitmap_.at(0, 41), 0x00336699u);
     EXPECT_EQ(bitmap_.at(66, 10), 0x00336699u);
+}
+
+TEST_F(Panes, TheFormTabIsLabelledBaseFormWhileItShowsThem) {
+    canvas(130, 70);
+    state_.showBaseForms = true;
+    paintListTabStrip(*dc_, theme_, state_);
+    EXPECT_EQ(textsOf(calls_), (std::vector<Text>{{6, 52, "\x8c\xb4\x8c\x60"}, // 原形
+                                                  {38, 52, kPos},
+                                                  {70, 52, kConj},
+                                                  {117, 52, "N", kLeft, kMain}}));
 }
 
 class TermListPane : public Panes {
@@ -143,6 +159,24 @@ Corpus tenForms() {
     corpus.posList = termList({{"noun", 3}, {"verb", 1}});
     corpus.conjList = termList({{"base", 1}});
     return corpus;
+}
+
+TEST_F(TermListPane, TheFormTabShowsTheBaseFormsWhileBHasThemShown) {
+    canvas(130, 400);
+    Corpus corpus = tenForms();
+    corpus.baseList = termList({{"go", 4}, {"be", 2}});
+    state_.showBaseForms = true;
+    paint(corpus);
+    const auto terms = only(calls_, Op::DrawText);
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].text, "go");
+    EXPECT_EQ(terms[1].text, "be");
+    EXPECT_EQ(terms[0].fontHeight, kMain);
+    calls_.clear();
+    state_.listTab = kPosListTab; // the other tabs are as they were
+    paint(corpus);
+    ASSERT_EQ(only(calls_, Op::DrawText).size(), 2u);
+    EXPECT_EQ(only(calls_, Op::DrawText)[0].text, "noun");
 }
 
 TEST_F(TermListPane, HeadingRowsAndCounts) {
@@ -320,9 +354,10 @@ TEST_F(Panes, ARepaintWithAnUnchangedTabLeavesTheStripAlone) {
 TEST_F(Panes, AFullRepaintIsFourCallsInTheStagedOrder) {
     canvas(400, 200);
     const Corpus corpus = tenForms();
-    state_.paintScope = kPaintEverything;
+    state_.pendingPaint = kRequestEverything;
     paintStaged(*dc_, theme_, state_, corpus, SearchState{}, client_);
     EXPECT_EQ(state_.paintScope, kPaintRightPane);
+    EXPECT_EQ(state_.pendingPaint, kRequestNothing);
     // The strips, then the logo, then the left pane, then the right pane.
     const auto fills = fillsOf(calls_);
     auto at = [&](const gfx::Rect& r) {

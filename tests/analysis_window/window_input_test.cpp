@@ -86,15 +86,15 @@ TEST_F(Input, APointOnATabsEdgeSelectsNeitherTab) {
 TEST_F(Input, TheSamePointTwiceIsHandledOnce) {
     run({[&] { move(300, 200); },
          [&] {
-             EXPECT_EQ(state().paintScope, kPaintRightPane);
-             state().paintScope = kPaintLogo;
+             EXPECT_EQ(state().pointerPane, kPaintRightPane);
+             state().pointerPane = kPaintLeftPane;
              move(300, 200);
          },
          [&] {
-             EXPECT_EQ(state().paintScope, kPaintLogo) << "the same lParam does nothing";
+             EXPECT_EQ(state().pointerPane, kPaintLeftPane) << "the same lParam does nothing";
              move(301, 200);
          },
-         [&] { EXPECT_EQ(state().paintScope, kPaintRightPane); }});
+         [&] { EXPECT_EQ(state().pointerPane, kPaintRightPane); }});
 }
 
 // The pointer's x is its low word taken unsigned: dragged out to the left
@@ -102,11 +102,11 @@ TEST_F(Input, TheSamePointTwiceIsHandledOnce) {
 TEST_F(Input, APointerLeftOfTheWindowIsFarToItsRight) {
     run({[&] { move(40, 55); },
          [&] {
-             EXPECT_EQ(state().paintScope, kPaintLeftPane);
+             EXPECT_EQ(state().pointerPane, kPaintLeftPane);
              move(-2, 55);
          },
          [&] {
-             EXPECT_EQ(state().paintScope, kPaintRightPane);
+             EXPECT_EQ(state().pointerPane, kPaintRightPane);
              EXPECT_EQ(state().listTab, kPosListTab);
              EXPECT_EQ(state().viewMode, kStandardView);
          }});
@@ -207,15 +207,18 @@ TEST_F(Input, TheWheelOverTheStandardViewStepsTheSentenceWithinTheCorpus) {
          [&] { EXPECT_EQ(state().currentSentence, 2) << "no turn goes on"; }});
 }
 
-TEST_F(Input, AfterTheHelpPictureTheWheelScrollsTheListUntilThePointerMoves) {
-    run({[&] { move(400, 200); },
+// The logo's repaint after F1 is no pane: the wheel stays with the pane
+// under the pointer.
+TEST_F(Input, AfterTheHelpPictureTheWheelStillActsOnThePaneUnderThePointer) {
+    run({[&] { move(400, 200); }, [&] { ui::headless::pressKey(dialog(), ui::VK_F1); },
+         [&] { ui::headless::pressKey(ui::activeWindow(), ui::VK_RETURN); }, // the box
          [&] {
-             state().paintScope = kPaintLogo; // as the help picture text leaves it
+             ASSERT_TRUE(eggShown_);
              wheel(-120);
          },
          [&] {
-             EXPECT_EQ(state().listScroll[0], 3);
-             EXPECT_EQ(state().currentSentence, 1);
+             EXPECT_EQ(state().listScroll[0], 0) << "the list stayed";
+             EXPECT_EQ(state().currentSentence, 2);
          }});
 }
 
@@ -334,6 +337,70 @@ TEST_F(Input, FiveShowsPercentagesAndNCountsWithAFullRepaint) {
          }});
 }
 
+TEST_F(Input, BSwitchesTheFormTabBetweenSurfaceAndBaseForms) {
+    run({[&] {
+             move(40, 55); // the tab 品詞
+         },
+         [&] {
+             state().listScroll = {2, 1, 0};
+             key('B');
+         },
+         [&] {
+             EXPECT_TRUE(state().showBaseForms);
+             EXPECT_EQ(state().listTab, kFormListTab) << "the list switched is shown";
+             EXPECT_EQ(state().listScroll, (std::array<std::int32_t, 3>{0, 1, 0}));
+             EXPECT_EQ(state().drawnListTab, kFormListTab) << "its strip was drawn again";
+             key('B');
+         },
+         [&] { EXPECT_FALSE(state().showBaseForms); }});
+}
+
+// Ctrl+C takes what is under the pointer: over the term list the whole
+// list shown, over the standard view its sentence's token lines, over the
+// search view its hits.
+TEST_F(Input, CtrlCCopiesWhatIsUnderThePointer) {
+    auto ctrlC = [&] {
+        ui::headless::advanceClock(200);
+        ui::headless::pressKey(dialog(), ui::VK_CONTROL);
+        ui::headless::advanceClock(5);
+        ui::headless::pressKey(dialog(), 'C');
+        ui::headless::releaseKey(dialog(), 'C');
+        ui::headless::releaseKey(dialog(), ui::VK_CONTROL);
+    };
+    run({[&] {
+             move(50, 200);
+             ctrlC();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(), "b\t3\na\t2\ne\t1\nd\t1\nc\t1\n");
+             move(30, height() - 10); // sorted by term
+             ctrlC();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(), "a\t2\nb\t3\nc\t1\nd\t1\ne\t1\n");
+             ui::headless::setClipboardText("before");
+             key('C'); // C alone copies nothing
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(), "before");
+             move(400, 200);
+             state().currentSentence = 2;
+             ctrlC();
+         },
+         [&] {
+             EXPECT_EQ(ui::headless::clipboardText(),
+                       "b\tr\tpos/sub\tt\tf \nc\tr\tpos/sub\tt\tf \n");
+             move(170, 55); // the search view
+             state().searchText = "a";
+             key(ui::VK_RETURN);
+         },
+         [&] {
+             move(400, 150);
+             ctrlC();
+         },
+         [&] { EXPECT_EQ(ui::headless::clipboardText(), "1\tb a\n4\tb a\n"); }});
+}
+
 TEST_F(Input, SOpensTheSpectrumOfThePieceLengths) {
     run({[&] { key('S'); },
          [&] {
@@ -415,6 +482,45 @@ TEST_F(Input, TheSearchButtonSearchesOnThePressAndComesBackOnTheRelease) {
              const auto drawn = roundedOf(calls_);
              ASSERT_FALSE(drawn.empty());
              EXPECT_EQ(drawn[0].rect, (gfx::Rect{524, 5, 561, 26})) << "the normal look";
+         }});
+}
+
+// A press dragged off the button: the release, wherever it is, gives the
+// button its normal look back (it would stay pressed until the next paint
+// of the search view).
+TEST_F(Input, TheSearchButtonComesBackOnAReleaseOffIt) {
+    run({[&] { move(170, 55); }, [&] { ui::headless::pressMouse(dialog(), 540, 16); },
+         [&] {
+             record();
+             ui::headless::releaseMouse(dialog(), 700, 200);
+         },
+         [&] {
+             const auto drawn = roundedOf(calls_);
+             ASSERT_FALSE(drawn.empty());
+             EXPECT_EQ(drawn[0].rect, (gfx::Rect{524, 5, 561, 26})) << "the normal look";
+             record();
+             ui::headless::releaseMouse(dialog(), 540, 16);
+         },
+         [&] { EXPECT_TRUE(calls_.empty()) << "a release without a press draws nothing"; }});
+}
+
+// The accent outline follows the pointer off the controls, also onto the
+// sort bar, whose half of the order in force sorts nothing.
+TEST_F(Input, TheHoverOutlineGoesWhenThePointerMovesOntoTheSortBar) {
+    run({[&] { move(170, 55); }, [&] { move(300, 15); }, // the edit box
+         [&] {
+             record();
+             move(100, height() - 10); // by count, as the lists are
+         },
+         [&] {
+             std::vector<Rounded> outlines;
+             for (const Rounded& r : roundedOf(calls_)) {
+                 if (r.rect == state().editBoxRect && r.brush == gfx::hollowBrush()) {
+                     outlines.push_back(r);
+                 }
+             }
+             ASSERT_EQ(outlines.size(), 1u);
+             EXPECT_EQ(outlines[0].pen, gfx::blackPen());
          }});
 }
 

@@ -111,9 +111,14 @@ TEST_F(AnalysisWindowTest, TheFirstPaintBuildsTheCorpusOnceAndPaintsEverything) 
             << "the full repaint ends with the right pane";
         EXPECT_EQ(state().drawnListTab, kFormListTab);
         EXPECT_EQ(state().currentSentence, 1) << "the standard view raised 0 to 1";
-        // Later paints draw again but never build again.
+        // Later paints draw again but never build again; a paint message
+        // that nothing asked for draws nothing.
         record();
         ui::postMessage(dialog(), ui::WM_PAINT, 0, 0);
+    });
+    then([&] {
+        EXPECT_TRUE(calls_.empty());
+        ui::headless::resize(dialog(), 700, 300);
     });
     then([&] {
         EXPECT_EQ(analyzed_, 2);

@@ -16,7 +16,7 @@ start_xvfb 640x480
 mkfifo "$test_dir/fifo"
 start_counting "$qelvon" "$test_dir/fifo"
 # The title in UTF-8 (xdotool matches the Latin-1 WM_NAME).
-title="$(bounded "$TOOL_LIMIT" xprop -id "$counter" _NET_WM_NAME)"
+title="$(LC_ALL=C.UTF-8 bounded "$TOOL_LIMIT" xprop -id "$counter" _NET_WM_NAME)"
 [[ "$title" == '_NET_WM_NAME(UTF8_STRING) = "fifo - ファイルではありません"' ]] ||
     fail "the title is $title"
 focus_window "$counter"

@@ -36,7 +36,7 @@ for limit in $(seq 28000 2000 52000); do
         local w
         w="$(find_windows '^big.txt - ' | head -1)"
         [[ -n "$w" ]] || return 1
-        title="$(bounded "$TOOL_LIMIT" xprop -id "$w" _NET_WM_NAME 2> /dev/null)" || return 1
+        title="$(LC_ALL=C.UTF-8 bounded "$TOOL_LIMIT" xprop -id "$w" _NET_WM_NAME 2> /dev/null)" || return 1
         title="${title#*= \"}"
         title="${title%\"}"
         [[ "$title" == "big.txt - 監視中" || "$title" == "big.txt - メモリが足りません" ]] ||

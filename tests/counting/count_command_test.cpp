@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -107,6 +108,42 @@ TEST_F(CountCommand, PrintsOneJsonObjectPerFileWithTheRawCounters) {
                          "\"total\":0,\"hiraganaCount\":0,\"level1Count\":0,\"level2Count\":0,"
                          "\"katakanaCount\":0,\"nonKanjiCount\":0,\"unmappedCount\":0,"
                          "\"encoding\":\"CP932\"}\n");
+}
+
+// The tables: one header, then a row a file with its path and every figure
+// in the JSON's order; a path with a comma, a quote or a tab is quoted in
+// CSV and escaped in TSV. Standard input ("-") is counted like its file.
+TEST_F(CountCommand, TablesHaveOneHeaderAndARowAFile) {
+    const fs::path odd = write("a,\"b\"\tc", "x");
+    const std::string figures = "kanaCount,doubleByteCount,asciiCount,total,hiraganaCount,"
+                                "level1Count,level2Count,katakanaCount,nonKanjiCount,unmappedCount";
+    const Outcome csv = run({"--format", "csv", kSample, odd.string()});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    std::string expectedCsv = "\xEF\xBB\xBFpath,";
+    expectedCsv += figures;
+    expectedCsv += ",encoding\r\nsample.sjis,3,11,5,19,1,3,2,4,6,0,CP932\r\n\"";
+    expectedCsv += dir_.string();
+    expectedCsv += "/a,\"\"b\"\"\tc\",0,0,1,1,0,0,0,0,0,0,CP932\r\n";
+    EXPECT_EQ(csv.out, expectedCsv);
+    const Outcome tsv = run({"--format", "tsv", odd.string()});
+    std::string expectedTsv = "path,";
+    expectedTsv += figures;
+    expectedTsv += ",encoding\n";
+    std::replace(expectedTsv.begin(), expectedTsv.end(), ',', '\t');
+    expectedTsv += dir_.string();
+    expectedTsv += "/a,\"b\"\\tc\t0\t0\t1\t1\t0\t0\t0\t0\t0\t0\tCP932\n";
+    EXPECT_EQ(tsv.out, expectedTsv);
+    const Outcome json = run({"--format", "json", kSample});
+    EXPECT_EQ(json.out, run({"--json", kSample}).out);
+
+    std::string command = "'" QELVON_BINARY_DIR "/qelvon' count - < ";
+    command += kSample;
+    const test_support::RunResult stdinRun =
+        test_support::runShell(command, std::chrono::seconds(30));
+    EXPECT_EQ(stdinRun.exitCode, 0) << stdinRun.err;
+    std::string fromInput = "-";
+    fromInput += run({kSample}).out.substr(std::string(kSample).size());
+    EXPECT_EQ(stdinRun.out, fromInput);
 }
 
 TEST_F(CountCommand, JsonPathsAreEscaped) {
@@ -312,8 +349,10 @@ TEST_F(CountCommand, UsageErrorsExitWithStatusTwo) {
                                                {"--encoding", "latin-1", kSample}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: qelvon count [--encoding E] [--json] FILE..."),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find("usage: qelvon count [--encoding E] [--format text|tsv|csv|json] [--json] "
+                       "FILE..."),
+            std::string::npos)
             << r.err;
         EXPECT_EQ(r.out, "");
     }

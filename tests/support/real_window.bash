@@ -228,7 +228,7 @@ start_window_manager() {
 # gives it ("A, B" for atoms, "window id # 0x…" for a window), empty when
 # the window has none.
 window_property() {
-    bounded "$TOOL_LIMIT" xprop -id "$1" "$2" 2> /dev/null | sed -n '/not found\.$/d; s/^[^=:]*[=:] *//p'
+    LC_ALL=C.UTF-8 bounded "$TOOL_LIMIT" xprop -id "$1" "$2" 2> /dev/null | sed -n '/not found\.$/d; s/^[^=:]*[=:] *//p'
 }
 
 # check_window_manager_hints ID normal|dialog OWNER_ID|- fixed|sizable: what

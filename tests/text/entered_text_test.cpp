@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "b",
                     "ab",
                     {U'\uFFFD'}},
-        EnteredCase{"LineEndsDropped", "a\r\nb\nc\r", "abc", {}}, EnteredCase{"Empty", "", "", {}}),
+        EnteredCase{"LineEndsComeAsOneLineFeedEach", "a\r\nb\nc\r\rd", "a\nb\nc\n\nd", {}},
+        EnteredCase{"Empty", "", "", {}}),
     CaseName());
 
 } // namespace

@@ -150,12 +150,12 @@ TEST_F(HeadlessTest, TextInputIsOnOnlyWhileAWindowThatTakesTextIsActive) {
     EXPECT_FALSE(headless::textInputArea());
 }
 
-TEST_F(HeadlessTest, ClipboardTextComesAsOneLineOfCp932) {
+TEST_F(HeadlessTest, ClipboardTextComesAsCp932WithALineFeedForEachLineEnd) {
     makeWindow();
     EXPECT_EQ(getClipboardText().cp932, "");
     headless::setClipboardText("\xe7\x8c\xab\r\n\xe7\x8a\xac\xf0\x9f\x98\x80\n"); // 猫 犬😀
     const text::EnteredText pasted = getClipboardText();
-    EXPECT_EQ(pasted.cp932, "\x94\x4c\x8c\xa2");
+    EXPECT_EQ(pasted.cp932, "\x94\x4c\n\x8c\xa2\n");
     EXPECT_EQ(pasted.leftOut, (std::vector<char32_t>{U'\U0001F600'}));
 }
 
@@ -179,6 +179,45 @@ TEST_F(HeadlessTest, MousePositionsArePackedWithSignedHalves) {
     EXPECT_EQ(moves[2].wParam, 0u);
     EXPECT_EQ(moves[2].lParam, makeLParam(121, 149));
     EXPECT_EQ(only(WM_LBUTTONUP).at(0).lParam, makeLParam(-2, 7));
+}
+
+// A second press soon after the first and close to it is a double click:
+// its WM_LBUTTONDOWN, then WM_LBUTTONDBLCLK. Too late, too far, in another
+// window, or the press after a double click: no double click.
+TEST_F(HeadlessTest, ASecondPressSoonAndCloseIsADoubleClick) {
+    Window window = makeWindow();
+    Window other = makeWindow();
+    auto press = [&](Window w, int x, int y, std::uint32_t afterMs) {
+        headless::advanceClock(afterMs);
+        headless::click(w, x, y);
+    };
+    press(window, 10, 10, 0);
+    press(window, 12, 8, 100); // a double click at (12, 8)
+    press(window, 12, 8, 100); // the third press begins anew
+    press(window, 40, 40, 600);
+    press(window, 40, 40, kDoubleClickMs + 1); // too late
+    press(window, 43, 40, 10);                 // too far
+    press(other, 43, 40, 10);                  // another window
+    press(other, 43, 42, kDoubleClickMs);      // a double click there
+    headless::runUntilIdle();
+    std::vector<testing::Received> downs;
+    for (const testing::Received& r : received) {
+        if (r.message == WM_LBUTTONDOWN || r.message == WM_LBUTTONDBLCLK) {
+            downs.push_back(r);
+        }
+    }
+    std::vector<unsigned> kinds;
+    for (const testing::Received& r : downs) {
+        kinds.push_back(r.message);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK,
+                                     WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN,
+                                     WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    ASSERT_EQ(only(WM_LBUTTONDBLCLK).size(), 2u);
+    EXPECT_EQ(only(WM_LBUTTONDBLCLK)[0].window, window);
+    EXPECT_EQ(only(WM_LBUTTONDBLCLK)[0].lParam, makeLParam(12, 8));
+    EXPECT_EQ(only(WM_LBUTTONDBLCLK)[1].window, other);
 }
 
 TEST_F(HeadlessTest, WheelDeltaIsTheSignedHighHalfOfWParam) {

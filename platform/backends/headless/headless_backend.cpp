@@ -26,6 +26,7 @@ public:
     std::optional<double> desktopDpi() override { return std::nullopt; }
     bool desktopScalesWindows() override { return false; }
     void setClipboard(std::string utf8) { clipboard_ = std::move(utf8); }
+    void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void present(WindowRecord&) override {}
     void pumpEvents() override {}
 
@@ -55,6 +56,13 @@ void advanceHeadlessClock(std::uint64_t ms) {
     if (auto* headless = dynamic_cast<HeadlessBackend*>(state().backend.get())) {
         headless->advance(ms);
     }
+}
+
+std::string headlessClipboard() {
+    if (auto* headless = dynamic_cast<HeadlessBackend*>(state().backend.get())) {
+        return headless->clipboardText();
+    }
+    return {};
 }
 
 void setHeadlessClipboard(std::string utf8) {

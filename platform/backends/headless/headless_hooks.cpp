@@ -11,6 +11,7 @@ namespace ui::detail {
 void advanceHeadlessClock(std::uint64_t ms);
 void setHeadlessClock(std::uint64_t ms);
 void setHeadlessClipboard(std::string utf8);
+std::string headlessClipboard();
 } // namespace ui::detail
 
 namespace ui::headless {
@@ -54,6 +55,10 @@ void commitText(Window window, const std::string& utf8) {
 
 void setClipboardText(const std::string& utf8) {
     detail::setHeadlessClipboard(utf8);
+}
+
+std::string clipboardText() {
+    return detail::headlessClipboard();
 }
 
 std::optional<gfx::Rect> textInputArea() {

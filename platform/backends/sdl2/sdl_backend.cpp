@@ -331,6 +331,12 @@ public:
         return text;
     }
 
+    void setClipboardText(const std::string& utf8) override {
+        // The X11 backend owns the selection from now on and answers the
+        // other programs' requests for it as its events are pumped.
+        SDL_SetClipboardText(utf8.c_str());
+    }
+
     void present(WindowRecord& record) override {
         SDL_Window* window = sdlWindowOf(record);
         if (!window || record.backBuffer->width() == 0 || record.backBuffer->height() == 0) {

@@ -31,6 +31,8 @@ public:
     virtual void updateTextInput() = 0;
     // The clipboard's text, UTF-8; empty when it holds none.
     virtual std::string clipboardText() = 0;
+    // Puts UTF-8 text on the clipboard.
+    virtual void setClipboardText(const std::string& utf8) = 0;
     // The dots per inch the desktop's settings give for its fonts (the X
     // resource Xft.dpi); nothing when they give none.
     virtual std::optional<double> desktopDpi() = 0;

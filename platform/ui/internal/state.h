@@ -115,6 +115,12 @@ struct State {
     Window active = kNoWindow;
     Window capture = kNoWindow;
     bool leftButtonDown = false;
+    // The last press that may begin a double click: where and when it was
+    // (a double click's second press begins none).
+    Window lastPressWindow = kNoWindow;
+    int lastPressX = 0;
+    int lastPressY = 0;
+    std::uint64_t lastPressMs = 0;
     // Virtual-key codes pressed and not yet released, as of the key
     // messages taken so far.
     std::set<unsigned> keysDown;

@@ -1,0 +1,106 @@
+#include "app/commands/search_options.h"
+
+#include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/search_terms.h"
+#include "platform/text/cp932.h"
+#include "platform/text/transcoder.h"
+#include "platform/text/vocabulary.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace qelvon {
+
+void warnAboutIgnoredTerms(const char* command, std::string_view searchText) {
+    if (searchText.size() > kSearchTextLimit) {
+        std::fprintf(stderr,
+                     "qelvon %s: TERMS is %zu bytes in CP932; only the first %zu are "
+                     "searched, the rest is ignored\n",
+                     command, searchText.size(), kSearchTextLimit);
+    }
+    // The terms as typed, counted without the limit on their number.
+    const std::optional<std::string> terms = makeSearchTerms(searchText);
+    const std::size_t termCount = terms ? splitSearchTermGroups(*terms, SIZE_MAX).terms.size() : 0;
+    if (termCount > kSearchTermLimit) {
+        std::fprintf(stderr,
+                     "qelvon %s: %zu terms; only the first %zu are searched, the rest are "
+                     "ignored\n",
+                     command, termCount, kSearchTermLimit);
+    }
+}
+
+namespace {
+
+// Says on stderr which term holds characters CP932 has no code for, and
+// which they are.
+void noteUnmapped(const char* command, std::string_view term,
+                  const std::vector<char32_t>& unmapped) {
+    if (unmapped.empty()) {
+        return;
+    }
+    std::string codes;
+    for (char32_t c : unmapped) {
+        char code[16];
+        std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+        codes += code;
+    }
+    std::fprintf(stderr,
+                 "qelvon %s: the term '%s' holds characters CP932 has no code for (%s); "
+                 "they are searched as %s, as the file's were analysed\n",
+                 command, displayText(term).c_str(), codes.c_str() + 1,
+                 toUtf8(text::kGetaMark).c_str());
+}
+
+} // namespace
+
+std::string searchTextOf(const char* command, std::string_view utf8) {
+    std::string out;
+    std::size_t termStart = 0;
+    std::vector<char32_t> unmapped; // of the term being read
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (p[i] < 0x80) {
+            if (p[i] == ',' || p[i] == '+') {
+                noteUnmapped(command, utf8.substr(termStart, i - termStart), unmapped);
+                unmapped.clear();
+                termStart = i + 1;
+            }
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        const text::Utf8Char c = text::decodeUtf8(p + i, utf8.size() - i);
+        if (c.length == 0) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        if (const int code = text::encodeCp932WithJisSpellings(c.codePoint);
+            code != text::kNoCode) {
+            text::appendCp932(out, code);
+        } else {
+            out += text::kGetaMark;
+            unmapped.push_back(c.codePoint);
+        }
+        i += c.length;
+    }
+    noteUnmapped(command, utf8.substr(termStart), unmapped);
+    return out;
+}
+
+int searchFieldOf(const ParsedArgs& parsed) {
+    const auto found = parsed.values.find("--field");
+    const std::string field = found != parsed.values.end() ? found->second : "form";
+    return field == "pos"    ? kPartOfSpeechField
+           : field == "conj" ? kConjugationField
+           : field == "base" ? kBaseFormField
+                             : kSurfaceField;
+}
+
+void warnWithoutBaseForms(const AnalyzerBinding& analyzer, const char* what) {
+    if (!analyzerGivesBaseForms(analyzer.kind())) {
+        std::fprintf(stderr, "qelvon: %s gives no base forms: %s\n",
+                     toUtf8(analyzer.label()).c_str(), what);
+    }
+}
+
+} // namespace qelvon
