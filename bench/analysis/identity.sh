@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that two builds of the program give the same results, byte for
 # byte: `analyze --json` (both orders), `search --json` in each field and
-# `spectrum --json`, each with one worker and with all, and the analysis
+# `spectrum --json`, `kwic --json` in the base field and `compare --json`
+# of the text against the other one, each with one worker and with all,
+# and the analysis
 # window's pictures (`snapshot --window analysis`) at a few sentences; and
 # `analyze --json` and `search --json` with MeCab, with IPAdic and with
 # UniDic where they are installed. The texts: the benchmark corpus
@@ -59,16 +61,21 @@ same() { # NAME CMD... : runs CMD with both programs (PROGRAM in it) and compare
     fi
 }
 for file in $data/corpus.cp932.txt $work/mixed.txt; do
+    other_text=$work/mixed.txt
+    [[ $file == "$other_text" ]] && other_text=$data/corpus.cp932.txt
     for jobs in 1 "$all"; do
         tag="$(basename "$file") --jobs $jobs"
         same "analyze $tag" PROGRAM analyze --jobs "$jobs" --json "$file"
         same "analyze --order term $tag" PROGRAM analyze --jobs "$jobs" --order term --json "$file"
-        for field in form pos conj; do
+        for field in form base pos conj; do
             terms=は,が,a
+            [[ $field == base ]] && terms=する,ある,a
             [[ $field == pos ]] && terms=助,動
             [[ $field == conj ]] && terms=基本,連
             same "search $field $tag" PROGRAM search --jobs "$jobs" --field "$field" --json "$terms" "$file"
         done
+        same "kwic base $tag" PROGRAM kwic --jobs "$jobs" --field base --json する "$file"
+        same "compare $tag" PROGRAM compare --jobs "$jobs" --json "$file" "$other_text"
     done
     same "spectrum $(basename "$file")" PROGRAM spectrum --json "$file"
     for sentence in 1 2 777; do
@@ -95,6 +102,7 @@ for dictionary in /var/lib/mecab/dic/ipadic-utf8 /var/lib/mecab/dic/unidic; do
             same "analyze $tag" PROGRAM analyze "${mecab[@]}" --jobs "$jobs" --json "$file"
             same "search form $tag" PROGRAM search "${mecab[@]}" --jobs "$jobs" --field form --json は,が,a "$file"
             same "search pos $tag" PROGRAM search "${mecab[@]}" --jobs "$jobs" --field pos --json 助,動 "$file"
+            same "search base $tag" PROGRAM search "${mecab[@]}" --jobs "$jobs" --field base --json する,為る,ある "$file"
         done
     done
 done
