@@ -111,16 +111,22 @@ std::string ownPath() {
 
 // The workers' executable when the options name none: the worker alone
 // (kWorkerExecutable) where it lies beside this process's executable, as it
-// is built and installed beside the program, for it starts in a fraction
-// of the time; else this process's own executable, which becomes a worker
-// too (a test, a benchmark, a program installed without it).
+// is built, or where it is installed relative to the program's folder
+// (QELVON_WORKER_FROM_BINDIR, the package's folder of helper executables),
+// for it starts in a fraction of the time; else this process's own
+// executable, which becomes a worker too (a test, a benchmark, a program
+// installed without it).
 std::string workerExecutable() {
     const std::string own = ownPath();
     const std::size_t slash = own.rfind('/');
     if (slash != std::string::npos) {
-        std::string beside = own.substr(0, slash + 1) + kWorkerExecutable;
-        if (beside != own && access(beside.c_str(), X_OK) == 0) {
-            return beside;
+        const std::string folder = own.substr(0, slash + 1);
+        for (const std::string& candidate :
+             {folder + kWorkerExecutable,
+              folder + QELVON_WORKER_FROM_BINDIR + "/" + kWorkerExecutable}) {
+            if (candidate != own && access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
         }
     }
     return "/proc/self/exe";
