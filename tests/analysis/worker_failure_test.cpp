@@ -5,6 +5,8 @@
 #include "analysis/analyzer/analyzer_pool.h"
 #include "delivered_text.h"
 #include "tests/support/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,23 @@ TEST_F(WorkerFailure, TheWorkersAreTheWorkerExecutableBesideThisOne) {
     ASSERT_TRUE(pool.finish());
     ASSERT_FALSE(executables.empty());
     EXPECT_EQ(executables.front(), std::filesystem::canonical(QELVON_WORKER).string());
+}
+
+TEST_F(WorkerFailure, AProgramLaidOutAsInstalledFindsTheWorkerInItsHelperFolder) {
+    // The program in bin/, the worker executable where the package puts it
+    // (LIBEXECDIR/qelvon), nothing beside the program: its pool starts the
+    // worker from there, not the program itself again.
+    test_support::ScratchFolder root;
+    ASSERT_FALSE(root.path().empty());
+    const std::filesystem::path bin = root.path() / "bin";
+    const std::filesystem::path helpers = bin / QELVON_WORKER_FROM_BINDIR;
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(helpers);
+    std::filesystem::copy_file(QELVON_WORKER_REPORTER, bin / "program");
+    std::filesystem::copy_file(QELVON_WORKER, helpers / "qelvon-worker");
+    const test_support::RunResult run = test_support::run({(bin / "program").string()}, 20s);
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.error;
+    EXPECT_EQ(run.out, std::filesystem::canonical(helpers / "qelvon-worker").string() + "\n");
 }
 
 TEST_F(WorkerFailure, AProcessStartedAsAWorkerStartsNoWorkers) {
