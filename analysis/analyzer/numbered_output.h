@@ -95,8 +95,9 @@ public:
     // has no output); recall writes the body of one noted before.
     static constexpr std::size_t kLongestRemembered = 1024;
     // What the pieces remembered may take; past it they are forgotten and
-    // remembered again from the next.
-    static constexpr std::size_t kRememberedBytes = 1u << 20;
+    // remembered again from the next. 256 KB a worker: at 1 MB fifteen
+    // workers held 10 MB more over 20 MB of prose, for builds 1-2 % faster.
+    static constexpr std::size_t kRememberedBytes = 1u << 18;
     enum class Recalled { Unknown, Output, NoOutput };
     void remember(std::string_view piece, bool hasOutput = true);
     Recalled recall(std::string_view piece, std::string& body) const;
