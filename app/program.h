@@ -8,6 +8,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer_binding.h"
+#include "analysis/corpus/corpus_builder.h"
 #include "analysis_window/analysis_window.h"
 #include "counter_window/counter_window.h"
 #include "theme/theme.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace qelvon {
 
@@ -58,6 +60,12 @@ public:
     // Once started.
     CounterWindow& counterWindow() { return *counter_; }
 
+    // The workers of a command's builds, kept to the end of the run: they
+    // end with it, after the command's output, not before.
+    void keepToTheEnd(std::unique_ptr<PreparedWorkers> workers) {
+        preparedWorkers_.push_back(std::move(workers));
+    }
+
 private:
     // In order of making: the windows use what comes before them, and what
     // is made last goes first at the end (the windows before the Theme
@@ -69,6 +77,7 @@ private:
     SpectrumOpener openSpectrum_;
     std::unique_ptr<AnalysisWindowSetting> analysisSetting_;
     std::unique_ptr<CounterWindow> counter_;
+    std::vector<std::unique_ptr<PreparedWorkers>> preparedWorkers_; // use the analyzer
 };
 
 } // namespace qelvon

@@ -4,7 +4,14 @@
 // received on their own. The stream is fed to a MessageReader in chunks
 // whose sizes the input chooses, and what it takes is checked against a
 // plain reading of the whole stream. The same records, as pieces, go
-// through a PieceWriter that the "socket" takes a few bytes of at a time.
+// through a PieceWriter, alone or in groups, that the "socket" takes a few
+// bytes of at a time.
+// The same bytes, as the body of a NumberedOutput, go through the
+// program's check, and a body the check takes is read within its bounds;
+// cut into outputs and base-form streams, they are written as a worker
+// writes them and must read back as they were.
+#include "analysis/analyzer/base_forms.h"
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/analyzer/pool_framing.h"
 
 #include <cstdint>
@@ -79,9 +86,13 @@ std::vector<Expected> readPlainly(std::string_view stream, End& end) {
         }
         WorkerHeader header;
         std::memcpy(&header, stream.data() + at, sizeof header);
-        const bool known = header.type >= 2 && header.type <= 6;
-        const bool output = header.type == 3;
-        if (!known || (!output && header.length != 0) || header.baseFormsLength > header.length ||
+        // Ready to OutOfMemory, and NumberedOutput; Output and
+        // NumberedOutput have bodies, and only an Output base forms at the
+        // end of it.
+        const bool known = (header.type >= 2 && header.type <= 6) || header.type == 8;
+        const bool output = header.type == 3 || header.type == 8;
+        if (!known || (!output && header.length != 0) ||
+            header.detail > (header.type == 3 ? header.length : 0) ||
             header.length > kLongestBody) {
             end = End::Invalid;
             return messages;
@@ -134,14 +145,30 @@ void checkReader(std::string_view stream, Input& chunks) {
 }
 
 void checkWriter(const std::vector<std::string>& texts, Input& steps) {
+    // The pieces go alone or in groups of up to 8, as the input says.
     PieceWriter writer;
     std::string expected;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        writer.add(i, texts[i]);
-        appendHeader(expected, static_cast<std::uint32_t>(WorkerMessage::Piece), i,
-                     texts[i].size());
-        expected += texts[i];
+    std::string body;
+    for (std::size_t i = 0; i < texts.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + steps.byte() % 8, texts.size() - i);
+        std::vector<std::string_view> group(texts.begin() + static_cast<std::ptrdiff_t>(i),
+                                            texts.begin() + static_cast<std::ptrdiff_t>(i + n));
+        writer.addGroup(i, group);
+        if (n == 1) {
+            appendHeader(expected, static_cast<std::uint32_t>(WorkerMessage::Piece), i,
+                         texts[i].size());
+            expected += texts[i];
+        } else {
+            writePieceGroup(group, body);
+            std::vector<std::string_view> read;
+            check(readPieceGroup(body, read) && read == group);
+            appendHeader(expected, static_cast<std::uint32_t>(WorkerMessage::PieceGroup), i,
+                         body.size());
+            expected += body;
+        }
+        i += n;
     }
+    check(writer.count() == texts.size());
     std::string sent;
     std::uint64_t answered = 0;
     iovec parts[16];
@@ -159,17 +186,118 @@ void checkWriter(const std::vector<std::string>& texts, Input& steps) {
         writer.advance(took);
         // The worker answers what it has read whole, now and then.
         while ((steps.byte() & 1) != 0 && writer.isInTurn(answered)) {
-            check(writer.popAnswered().id() == answered);
+            check(writer.popAnswered() == answered);
             ++answered;
         }
         check(!writer.isInTurn(answered + 1));
+        check(writer.count() == texts.size() - answered);
     }
     check(sent == expected);
-    while (writer.isInTurn(answered)) {
-        writer.popAnswered();
-        ++answered;
+    if ((steps.byte() & 1) != 0) {
+        // The worker fails: what it did not answer comes back, in order.
+        const std::vector<std::uint64_t> back = writer.takeAll();
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            check(back[i] == answered + i);
+        }
+        check(back.size() == texts.size() - answered);
+    } else {
+        while (writer.isInTurn(answered)) {
+            writer.popAnswered();
+            ++answered;
+        }
+        check(answered == texts.size());
     }
-    check(answered == texts.size() && writer.empty() && writer.bytes() == 0);
+    check(writer.empty() && writer.bytes() == 0 && writer.count() == 0);
+}
+
+// The bytes as a group's body: the pieces it is read as are its bytes.
+void checkPieceGroupBody(std::string_view body) {
+    std::vector<std::string_view> pieces;
+    if (!readPieceGroup(body, pieces)) {
+        return;
+    }
+    check(!pieces.empty());
+    std::size_t total = 0;
+    for (std::string_view piece : pieces) {
+        check(piece.data() >= body.data() &&
+              piece.data() + piece.size() <= body.data() + body.size());
+        total += piece.size();
+    }
+    check(total <= body.size());
+    check(pieces.back().data() + pieces.back().size() == body.data() + body.size() ||
+          pieces.back().empty());
+}
+
+// The bytes as a body checked against a table of tableSize entries: a body
+// the check takes reads within its bounds, numbers below the size it says.
+void checkNumberedBody(std::string_view body, std::uint64_t tableSize) {
+    const NumberedOutputCheck result = checkNumberedOutput(body, tableSize);
+    if (!result.valid) {
+        return;
+    }
+    std::uint64_t size = 0;
+    readNumberedOutput(
+        body,
+        [&](std::uint64_t first) {
+            check(first == 0 || first == tableSize);
+            check(result.newTable == (first == 0));
+            size = first;
+        },
+        [&](std::string_view line, std::string_view base) {
+            check(line.data() >= body.data() &&
+                  base.data() + base.size() <= body.data() + body.size());
+            ++size;
+        },
+        [&](std::uint64_t n) { check(n < size); });
+    check(size == result.tableSize);
+}
+
+// The bytes cut at 0x01 into outputs, each with the base-form stream after
+// a 0x02 in it, written by one worker's numbering and read back.
+void checkNumberedRoundTrip(std::string_view bytes) {
+    OutputNumbering numbering;
+    std::string body;
+    std::uint64_t tableSize = 0;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t at = 0; at <= bytes.size();) {
+        std::size_t end = bytes.find('\x01', at);
+        end = end == std::string_view::npos ? bytes.size() : end;
+        std::string_view output = bytes.substr(at, end - at);
+        std::string_view baseForms;
+        if (const std::size_t split = output.find('\x02'); split != std::string_view::npos) {
+            baseForms = output.substr(split + 1);
+            output = output.substr(0, split);
+        }
+        numbering.write(output, baseForms, body);
+        const NumberedOutputCheck result = checkNumberedOutput(body, tableSize);
+        check(result.valid);
+        if (result.newTable) {
+            numbers.clear();
+        }
+        tableSize = result.tableSize;
+        std::string read;
+        std::string readBases;
+        BaseFormStreamReader bases(baseForms);
+        readNumberedOutput(
+            body, [&](std::uint64_t first) { check(first == numbers.size()); },
+            [&](std::string_view line, std::string_view base) {
+                numbers.push_back(static_cast<std::uint32_t>(entries.size()));
+                entries.emplace_back(line, base);
+            },
+            [&](std::uint64_t n) {
+                check(n < numbers.size());
+                const auto& [line, base] = entries[numbers[n]];
+                read += line;
+                if (!baseForms.empty() && !isClosingOutputLine(line)) {
+                    check(base == bases.next());
+                } else {
+                    check(base.empty());
+                }
+            });
+        check(read == output);
+        at = end + 1;
+    }
 }
 
 } // namespace
@@ -195,10 +323,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records.size -= n;
             continue;
         }
-        // A message of type 1 to 7 (2 to 6 are the worker's) with a body
+        // A message of type 0 to 9 (2 to 8 are the worker's) with a body
         // of up to 199 bytes or of a multiple of 37 KiB (past the size
         // that is received on its own).
-        const std::uint32_t type = tag & 7;
+        const std::uint32_t type = (tag & 0x0F) % 10;
         const std::uint64_t id = records.byte();
         const std::uint8_t lengthClass = records.byte();
         const std::size_t length =
@@ -217,5 +345,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkReader(stream, chunks);
     checkWriter(texts, chunks);
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    checkNumberedBody(all.substr(std::min<std::size_t>(1, size)), size > 0 ? data[0] : 0);
+    checkNumberedRoundTrip(all);
+    checkPieceGroupBody(all);
     return 0;
 }

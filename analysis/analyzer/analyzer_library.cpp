@@ -282,6 +282,61 @@ PieceAnalysis PendingAnalysis::finish() && {
     return analysis;
 }
 
+std::optional<PieceAnalysis> PendingAnalysis::finishNumbered(OutputNumbering& numbering,
+                                                             std::string& body) && {
+    if (!output_.empty() && (output_[0] == '\t' || output_[0] == '\n')) {
+        return std::move(*this).finish();
+    }
+    if ((outputIsUtf8_ && !roundTrip_.convertsEachLineAlike()) ||
+        (!outputIsUtf8_ && !hasBaseField_)) {
+        // Each line's bytes depend on the lines before it; or the lines are
+        // as the library gave them.
+        PieceAnalysis analysis = std::move(*this).finish();
+        numbering.write(analysis.output, analysis.baseForms, body);
+        return std::nullopt;
+    }
+    numbering.begin(output_.size() + baseForms_.size());
+    BaseFormStreamReader bases(baseForms_);
+    std::string line;
+    std::string base;
+    const std::string_view output = output_;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t feed = output.find('\n', at);
+        const std::size_t end = feed == std::string_view::npos ? output.size() : feed + 1;
+        const std::string_view spelled = output.substr(at, end - at);
+        at = end;
+        const bool closing = isClosingOutputLine(spelled);
+        // MeCab's base forms come apart from its lines, each in its turn.
+        const std::string_view spelledBase =
+            baseForms_.empty() || closing ? std::string_view() : bases.next();
+        if (numbering.addKnown(spelled, spelledBase)) {
+            continue;
+        }
+        // The line made as finish makes the output: its base form cut off,
+        // the fallbacks removed, converted.
+        line.assign(spelled);
+        base.assign(spelledBase);
+        if (hasBaseField_ && !closing) {
+            base = splitOffBaseForms(line);
+            if (!base.empty()) {
+                base.pop_back(); // the entry's line feed
+            }
+            if (mayHoldFallbacks_) {
+                std::string cleaned;
+                appendWithoutFallbacks(line, cleaned);
+                line = std::move(cleaned);
+            }
+        }
+        if (outputIsUtf8_) {
+            line = roundTrip_.toCp932(line);
+            base = roundTrip_.toCp932(base);
+        }
+        numbering.add(line, base, spelled, spelledBase);
+    }
+    numbering.end(body);
+    return std::nullopt;
+}
+
 std::optional<PieceAnalysis> analyzePiece(std::string_view text,
                                           const std::function<void()>& afterChunk) {
     std::optional<PendingAnalysis> pending = startAnalysis(text, afterChunk);

@@ -9,6 +9,7 @@
 #include "analysis/analyzer/analyzer.h"
 #include "analysis/analyzer/base_forms.h"
 #include "analysis/analyzer/cp932_round_trip.h"
+#include "analysis/analyzer/numbered_output.h"
 
 #include <functional>
 #include <optional>
@@ -66,6 +67,12 @@ std::optional<PieceAnalysis> analyzePiece(std::string_view text,
 class PendingAnalysis {
 public:
     PieceAnalysis finish() &&;
+    // finish as numbers of lines in the worker's table (numbered_output.h),
+    // written into body; nothing then. An output that begins with a
+    // separator is not numbered (the program reads it whole): it comes
+    // back finished. A line whose spelling the library gave before, in a
+    // piece that converts every line alike, is only looked up.
+    std::optional<PieceAnalysis> finishNumbered(OutputNumbering& numbering, std::string& body) &&;
 
 private:
     friend std::optional<PendingAnalysis> startAnalysis(std::string_view text,

@@ -1,12 +1,14 @@
 #include "analysis/analyzer/analyzer_pool.h"
 
 #include "analysis/analyzer/analyzer_worker.h"
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/analyzer/pool_framing.h"
 #include "platform/process/child_process.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -22,15 +24,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How much each worker holds at once: enough that it never waits for the
-// next piece, little enough that the last pieces spread over all workers.
-constexpr std::size_t kWindowBytes = 128 * 1024;
-constexpr std::size_t kWindowPieces = 512;
+// next piece, little enough that the last pieces spread over all workers
+// and that the piece due next is never far down one worker's queue while
+// the others run ahead of it.
+constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kWindowPieces = 4096;
+// Short pieces go in groups of about this many bytes (a millisecond of the
+// analyzer's work, a few dozen pieces of prose), dealt to the workers one
+// group each in turn: one message, one entry in a worker's queue instead
+// of one for each piece.
+constexpr std::size_t kGroupBytes = 4096;
+constexpr std::size_t kGroupPieces = 256;
+// The caller's thread goes round the workers (hands out, sends, reads,
+// delivers) after this many pieces submitted or bytes of them: a round
+// costs a poll of every socket, and every 64 pieces the rounds took a
+// fifth of that thread, which the workers then waited for.
+constexpr std::size_t kPiecesARound = 256;
+constexpr std::size_t kBytesARound = 16 * 1024;
 // How much text may wait (queued, in flight, or analysed and held until
 // the pieces before it are): it bounds the outputs held for the order.
 // Once full, the queue drains to three quarters before taking more, so
-// that the caller and the workers do not meet at every piece.
+// that the caller and the workers do not meet at every piece. The pieces
+// are bounded too (each holds a slot), past what 4 MB of prose makes (its
+// pieces are 36 bytes on average), so that the bytes bind first on prose.
 constexpr std::size_t kBacklogBytes = 4u << 20;
-constexpr std::size_t kBacklogPieces = 1u << 16;
+constexpr std::size_t kBacklogPieces = 1u << 17;
 // The outputs held for the order are bounded too: they are ten times their
 // text, and a worker slowed down (a long piece, a busy machine) holds up
 // all the others' outputs behind its own.
@@ -41,7 +59,6 @@ constexpr int kFailuresInARow = 16;
 // What a worker prints is kept up to this size, for the message of its
 // failure (the library's own words on a set-up it cannot read).
 constexpr std::size_t kWordsKept = 4096;
-constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 
 // A piece waiting for a worker.
 struct Job {
@@ -58,6 +75,9 @@ struct Worker {
     PieceWriter pieces;   // given to it and not yet answered, in order
     MessageReader reader; // what it sends
     std::string words;    // the first of what it printed
+    // Its table of distinct lines, and how many entries it has sent of it.
+    std::shared_ptr<WorkerLineTable> lineTable;
+    std::uint64_t lineTableSize = 0;
 };
 
 enum class Ending { Ended, Timeout, OutOfMemory, ProtocolError };
@@ -89,27 +109,110 @@ std::string ownPath() {
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("qelvon");
 }
 
+// The workers' executable when the options name none: the worker alone
+// (kWorkerExecutable) where it lies beside this process's executable, as it
+// is built, or where it is installed relative to the program's folder
+// (QELVON_WORKER_FROM_BINDIR, the package's folder of helper executables),
+// for it starts in a fraction of the time; else this process's own
+// executable, which becomes a worker too (a test, a benchmark, a program
+// installed without it).
+std::string workerExecutable() {
+    const std::string own = ownPath();
+    const std::size_t slash = own.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string folder = own.substr(0, slash + 1);
+        for (const std::string& candidate :
+             {folder + kWorkerExecutable,
+              folder + QELVON_WORKER_FROM_BINDIR + "/" + kWorkerExecutable}) {
+            if (candidate != own && access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+    }
+    return "/proc/self/exe";
+}
+
+// A queue in blocks of kBlock elements, a block that empties kept to be
+// filled again: the pool queues one slot for every piece, and a deque
+// allocates a block for every few of them, one block that doubles copies
+// them all and touches fresh memory each time.
+template <class T> class BlockQueue {
+public:
+    static constexpr std::size_t kBlock = 1024;
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) {
+        i += head_;
+        return blocks_[i / kBlock][i % kBlock];
+    }
+    T& front() { return blocks_.front()[head_]; }
+    void push_back(T item) {
+        if (head_ + size_ == blocks_.size() * kBlock) {
+            if (spare_.empty()) {
+                blocks_.push_back(std::make_unique<T[]>(kBlock));
+            } else {
+                blocks_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
+        }
+        (*this)[size_] = std::move(item);
+        ++size_;
+    }
+    // Takes the first element out, leaving its place empty.
+    T takeFront() {
+        T item = std::move(front());
+        front() = T();
+        --size_;
+        if (++head_ == kBlock) {
+            spare_.push_back(std::move(blocks_.front()));
+            blocks_.pop_front();
+            head_ = 0;
+        }
+        return item;
+    }
+
+private:
+    std::deque<std::unique_ptr<T[]>> blocks_; // the first holds the front
+    std::vector<std::unique_ptr<T[]>> spare_;
+    std::size_t head_ = 0; // in the first block
+    std::size_t size_ = 0;
+};
+
 } // namespace
 
 struct AnalyzerPool::State {
+    // A piece submitted and not yet delivered, with its result once it is
+    // done (a PieceResult's parts).
     struct Slot {
         std::string_view text;
         bool done = false;
         bool retried = false; // given a second time, to a worker alone
-        PieceResult result;
+        PieceStatus status = PieceStatus::Failed;
+        std::uint32_t baseFormsLength = 0; // of the block's end (the header's width)
+        std::string block;
+        std::shared_ptr<WorkerLineTable> lines;
     };
 
     AnalyzerKind kind;
     AnalyzerPoolOptions options;
     Delivery deliver;
     std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::unique_ptr<Worker>> leaving; // sockets closed, not yet reaped
     std::size_t target = 1;
-    std::deque<Slot> slots; // from piece firstSlot on, in submit order
+    bool launched = false;
+    AnswerThread answers = AnswerThread::Own;
+    std::string program;    // the workers' executable, found at the first start
+    BlockQueue<Slot> slots; // from piece firstSlot on, in submit order
     std::uint64_t firstSlot = 0;
     std::size_t backlogBytes = 0;
-    std::size_t heldOutputBytes = 0; // of the slots done, not yet delivered
-    std::deque<Job> pending;         // first tries not yet given to a worker
-    std::deque<Job> retries;         // second tries, each given alone to an idle worker
+    std::size_t heldOutputBytes = 0;     // of the slots done, not yet delivered
+    std::deque<Job> pending;             // first tries not yet given to a worker
+    std::size_t pendingBytes = 0;        // their text
+    bool allSubmitted = false;           // finish has begun: no more pieces come
+    std::size_t nextWorker = 0;          // the first to be dealt a group in the next round
+    std::vector<std::string_view> group; // scratch
+    std::deque<Job> retries;             // second tries, each given alone to an idle worker
     bool everReady = false;
     int failuresInARow = 0;
     bool broken = false;
@@ -126,6 +229,7 @@ struct AnalyzerPool::State {
     void finishSlot(std::uint64_t id, PieceResult result);
     void deliverReady();
     void dispatch();
+    bool giveGroup(Worker& w);
     void writeSome(Worker& w);
     void readSome(Worker& w, bool& heard);
     bool takeMessage(Worker& w, ReceivedMessage& message);
@@ -148,15 +252,18 @@ struct AnalyzerPool::State {
 
 bool AnalyzerPool::State::spawn() {
     auto w = std::make_unique<Worker>();
-    const std::string program = options.program.empty() ? "/proc/self/exe" : options.program;
-    const std::string name = options.program.empty() ? ownPath() : options.program;
+    if (program.empty()) {
+        program = options.program.empty() ? workerExecutable() : options.program;
+    }
+    const std::string name =
+        program == "/proc/self/exe" ? ownPath() : program; // what ps shows the worker as
     int errorNumber = 0;
     const std::vector<std::string> marker{std::string(kAnalyzerWorkerMarker) + "=1"};
     if (!w->child.start(program,
                         analyzerWorkerArguments(name, kind,
                                                 options.baseForms ? BaseFormRequest::Asked
                                                                   : BaseFormRequest::NotAsked,
-                                                options.dictionary),
+                                                options.dictionary, answers),
                         errorNumber, marker)) {
         if (workers.empty()) {
             giveUp(std::string("could not start an analyzer process: ") +
@@ -220,19 +327,18 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
     ++report.workerFailures;
     report.lastFailure = account;
 
-    for (const SentPiece& piece : w.pieces.takeAll()) {
-        Slot& slot = slots[static_cast<std::size_t>(piece.id() - firstSlot)];
+    for (const std::uint64_t id : w.pieces.takeAll()) {
+        Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
         if (slot.retried) {
             ++report.failedPieces;
-            finishSlot(piece.id(),
-                       PieceResult{ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory
-                                                                 : PieceStatus::Failed,
-                                   {},
-                                   0});
+            PieceResult failed;
+            failed.status =
+                ending == Ending::OutOfMemory ? PieceStatus::OutOfMemory : PieceStatus::Failed;
+            finishSlot(id, std::move(failed));
         } else {
             slot.retried = true;
             ++report.retriedPieces;
-            retries.push_back(Job{piece.id(), piece.text});
+            retries.push_back(Job{id, slot.text});
         }
     }
     if (everReady && ++failuresInARow >= kFailuresInARow) {
@@ -245,18 +351,25 @@ void AnalyzerPool::State::fail(Worker& w, Ending ending) {
 void AnalyzerPool::State::finishSlot(std::uint64_t id, PieceResult result) {
     Slot& slot = slots[static_cast<std::size_t>(id - firstSlot)];
     slot.done = true;
-    slot.result = std::move(result);
-    heldOutputBytes += slot.result.block.size();
+    slot.status = result.status;
+    slot.block = std::move(result.block);
+    slot.baseFormsLength = static_cast<std::uint32_t>(result.baseFormsLength);
+    slot.lines = std::move(result.lines);
+    heldOutputBytes += slot.block.size();
 }
 
 void AnalyzerPool::State::deliverReady() {
     while (!slots.empty() && slots.front().done) {
-        Slot slot = std::move(slots.front());
-        slots.pop_front();
+        Slot slot = slots.takeFront();
         ++firstSlot;
+        PieceResult result;
+        result.status = slot.status;
+        result.block = std::move(slot.block);
+        result.baseFormsLength = slot.baseFormsLength;
+        result.lines = std::move(slot.lines);
         backlogBytes -= slot.text.size();
-        heldOutputBytes -= slot.result.block.size();
-        deliver(slot.text, std::move(slot.result));
+        heldOutputBytes -= result.block.size();
+        deliver(slot.text, std::move(result));
     }
 }
 
@@ -275,27 +388,64 @@ void AnalyzerPool::State::dispatch() {
     if (alive == 0 && !broken && (!pending.empty() || !retries.empty())) {
         giveUp(startFailure.empty() ? report.lastFailure : startFailure, startOutOfMemory);
     }
-    for (auto& worker : workers) {
-        Worker& w = *worker;
-        if (!w.ready || w.failed || w.alone) {
-            continue;
-        }
-        if (!retries.empty()) {
-            // Second tries go first, each to a worker that holds nothing
-            // else, so that a piece that fails again is known to be the one.
-            if (w.pieces.empty()) {
-                w.pieces.add(retries.front().id, retries.front().text);
+    if (!retries.empty()) {
+        // Second tries go first, each to a worker that holds nothing else,
+        // so that a piece that fails again is known to be the one.
+        for (auto& worker : workers) {
+            Worker& w = *worker;
+            if (w.ready && !w.failed && !w.alone && w.pieces.empty() && !retries.empty()) {
+                w.pieces.add(retries.front().id, retries.front().text, kNewLineTable);
                 retries.pop_front();
                 w.alone = true;
             }
-            continue;
         }
-        while (!pending.empty() && w.pieces.bytes() < kWindowBytes &&
-               w.pieces.count() < kWindowPieces) {
-            w.pieces.add(pending.front().id, pending.front().text);
-            pending.pop_front();
+        return;
+    }
+    // Once no more pieces come, the room of each shrinks with what is left
+    // to give, down to two groups: the last pieces go to whichever workers
+    // are done first, rather than waiting deep in the queue of one that
+    // the others have left behind.
+    std::size_t room = kWindowBytes;
+    if (allSubmitted && alive > 0) {
+        room = std::clamp<std::size_t>(pendingBytes / alive, 2 * kGroupBytes, kWindowBytes);
+    }
+    // A group to each worker with room in turn, from where the last round
+    // stopped, until the room or the pieces run out.
+    for (bool gave = true; gave && !pending.empty();) {
+        gave = false;
+        for (std::size_t k = 0; k < workers.size() && !pending.empty(); ++k) {
+            Worker& w = *workers[(nextWorker + k) % workers.size()];
+            if (!w.ready || w.failed || w.alone || w.pieces.bytes() >= room ||
+                w.pieces.count() >= kWindowPieces) {
+                continue;
+            }
+            if (!giveGroup(w)) {
+                return;
+            }
+            gave = true;
+            nextWorker = (nextWorker + k + 1) % workers.size();
+            break;
         }
     }
+}
+
+bool AnalyzerPool::State::giveGroup(Worker& w) {
+    // While pieces still come, only a whole group goes.
+    if (!allSubmitted && pendingBytes < kGroupBytes && pending.size() < kGroupPieces) {
+        return false;
+    }
+    const std::uint64_t first = pending.front().id;
+    group.clear();
+    std::size_t bytes = 0;
+    while (!pending.empty() && group.size() < kGroupPieces &&
+           (group.empty() || bytes + pending.front().text.size() <= kGroupBytes)) {
+        group.push_back(pending.front().text);
+        bytes += pending.front().text.size();
+        pending.pop_front();
+    }
+    pendingBytes -= bytes;
+    w.pieces.addGroup(first, group);
+    return true;
 }
 
 void AnalyzerPool::State::writeSome(Worker& w) {
@@ -327,11 +477,24 @@ bool AnalyzerPool::State::takeMessage(Worker& w, ReceivedMessage& message) {
         return false;
     }
     PieceResult result;
-    result.status = type == WorkerMessage::Output ? PieceStatus::Analysed : PieceStatus::NoOutput;
-    result.baseFormsLength = message.header.baseFormsLength;
+    if (type == WorkerMessage::NumberedOutput) {
+        const NumberedOutputCheck check = checkNumberedOutput(message.body, w.lineTableSize);
+        if (!check.valid) {
+            fail(w, Ending::ProtocolError);
+            return false;
+        }
+        if (check.newTable || !w.lineTable) {
+            // The outputs of the old table still to be read keep it.
+            w.lineTable = std::make_shared<WorkerLineTable>();
+        }
+        w.lineTableSize = check.tableSize;
+        result.lines = w.lineTable;
+    } else {
+        result.baseFormsLength = message.header.detail;
+    }
+    result.status = type == WorkerMessage::NoOutput ? PieceStatus::NoOutput : PieceStatus::Analysed;
     result.block = message.takeBody();
-    const SentPiece piece = w.pieces.popAnswered();
-    finishSlot(piece.id(), std::move(result));
+    finishSlot(w.pieces.popAnswered(), std::move(result));
     failuresInARow = 0;
     if (w.pieces.empty()) {
         w.alone = false;
@@ -486,14 +649,13 @@ void AnalyzerPool::State::pump(bool wait) {
 }
 
 void AnalyzerPool::State::stopAll() {
-    // Every socket is closed first, so that the workers end together.
+    // The workers read the end of their input and end; nothing waits for
+    // them until the pool goes.
     for (auto& w : workers) {
         if (!w->failed) {
             shutdown(w->child.socket(), SHUT_RDWR);
         }
-    }
-    for (auto& w : workers) {
-        w->child.stop(kStopGrace);
+        leaving.push_back(std::move(w));
     }
     workers.clear();
 }
@@ -506,10 +668,20 @@ AnalyzerPool::AnalyzerPool(AnalyzerKind kind, AnalyzerPoolOptions options, Deliv
 }
 
 void AnalyzerPool::State::killAll() {
-    for (auto& w : workers) {
-        w->child.kill();
+    // All are told first, so that they end together.
+    for (const auto* list : {&workers, &leaving}) {
+        for (const auto& w : *list) {
+            if (w->child.running()) {
+                ::kill(w->child.pid(), SIGKILL);
+            }
+        }
     }
-    workers.clear();
+    for (auto* list : {&workers, &leaving}) {
+        for (auto& w : *list) {
+            w->child.kill();
+        }
+        list->clear();
+    }
 }
 
 void AnalyzerPool::State::cancel() {
@@ -520,6 +692,32 @@ void AnalyzerPool::State::cancel() {
 
 AnalyzerPool::~AnalyzerPool() {
     state_->killAll();
+}
+
+void AnalyzerPool::launch(std::size_t expectedBytes) {
+    State& s = *state_;
+    if (s.launched || s.kind == AnalyzerKind::None ||
+        std::getenv(kAnalyzerWorkerMarker) != nullptr) {
+        return;
+    }
+    s.launched = true;
+    const std::size_t jobs = static_cast<std::size_t>(std::clamp(s.options.jobs, 1, kMaxJobs));
+    const std::size_t perWorker = std::max<std::size_t>(s.options.bytesPerWorker, 1);
+    s.target = std::clamp<std::size_t>((expectedBytes + perWorker - 1) / perWorker, 1, jobs);
+    if (s.kind == AnalyzerKind::Older) {
+        s.target = 1; // the older generation is not known to be safe to run twice
+    }
+    // A worker's answers have a thread of their own while two threads for
+    // each worker, this one and the recorder of the outputs find a core
+    // each.
+    s.answers = s.options.answerThread.value_or(
+        2 * s.target + 2 <= static_cast<std::size_t>(coresOfThisProcess()) ? AnswerThread::Own
+                                                                           : AnswerThread::Library);
+    for (std::size_t i = 0; i < s.target; ++i) {
+        if (!s.spawn()) {
+            break;
+        }
+    }
 }
 
 bool AnalyzerPool::start(std::size_t expectedBytes) {
@@ -534,17 +732,7 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
                  false);
         return false;
     }
-    const std::size_t jobs = static_cast<std::size_t>(std::clamp(s.options.jobs, 1, kMaxJobs));
-    const std::size_t perWorker = std::max<std::size_t>(s.options.bytesPerWorker, 1);
-    s.target = std::clamp<std::size_t>((expectedBytes + perWorker - 1) / perWorker, 1, jobs);
-    if (s.kind == AnalyzerKind::Older) {
-        s.target = 1; // the older generation is not known to be safe to run twice
-    }
-    for (std::size_t i = 0; i < s.target; ++i) {
-        if (!s.spawn()) {
-            break;
-        }
-    }
+    launch(expectedBytes);
     while (!s.everReady && !s.workers.empty()) {
         s.pump(true);
     }
@@ -555,15 +743,22 @@ bool AnalyzerPool::start(std::size_t expectedBytes) {
     return true;
 }
 
+void AnalyzerPool::setDelivery(Delivery deliver) {
+    state_->deliver = std::move(deliver);
+}
+
 bool AnalyzerPool::submit(std::string_view piece) {
     State& s = *state_;
     if (s.broken) {
         return false;
     }
     const std::uint64_t id = s.firstSlot + s.slots.size();
-    s.slots.push_back(State::Slot{piece, false, false, {}});
+    State::Slot slot;
+    slot.text = piece;
+    s.slots.push_back(std::move(slot));
     s.backlogBytes += piece.size();
     s.pending.push_back(Job{id, piece});
+    s.pendingBytes += piece.size();
     if (s.pending.size() % 64 == 0) {
         s.pump(false);
     }
@@ -580,6 +775,7 @@ bool AnalyzerPool::submit(std::string_view piece) {
 
 bool AnalyzerPool::finish() {
     State& s = *state_;
+    s.allSubmitted = true;
     while (!s.broken && !s.slots.empty()) {
         s.pump(true);
     }
@@ -611,11 +807,14 @@ const PoolReport& AnalyzerPool::report() const {
     return state_->report;
 }
 
-int defaultJobCount() {
+int coresOfThisProcess() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(cores, 1, kMaxJobs);
+    return std::max(sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1, 1);
+}
+
+int defaultJobCount() {
+    return std::clamp(coresOfThisProcess(), 1, kMaxJobs);
 }
 
 std::optional<int> jobsFromEnvironment() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "analysis/analyzer/analyzer.h"
+#include "analysis/analyzer/analyzer_worker.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelvon {
 
@@ -39,6 +41,9 @@ struct AnalyzerPoolOptions {
     // Whether the workers ask the library for the tokens' base forms
     // (base_forms.h); without them every base form is the surface form.
     bool baseForms = true;
+    // Where the workers answer (analyzer_worker.h); nothing: on a thread of
+    // their own where the cores leave room for it, else on the library's.
+    std::optional<AnswerThread> answerThread;
 };
 
 enum class PieceStatus {
@@ -48,13 +53,26 @@ enum class PieceStatus {
     OutOfMemory,
 };
 
+// One worker's table of distinct output lines (numbered_output.h), as the
+// reader of the outputs knows it: the reader's own number for each entry,
+// filled in by that reader as it reads the outputs in piece order. The
+// outputs of one table come in the order the worker wrote them, so each
+// entry is listed before an output uses it.
+struct WorkerLineTable {
+    std::vector<std::uint32_t> readerNumbers;
+};
+
 struct PieceResult {
     PieceStatus status = PieceStatus::Failed;
     // The analyzer's CP932 output and after it, in the same block, the
     // output's base-form stream (base_forms.h): its last baseFormsLength
-    // bytes. One block a piece, as the pool receives it.
+    // bytes. Or, when lines is set, the body of a NumberedOutput
+    // (numbered_output.h), whose numbers are entries of that table, with
+    // the base forms inside it (baseFormsLength 0). One block a piece, as
+    // the pool receives it.
     std::string block;
     std::size_t baseFormsLength = 0;
+    std::shared_ptr<WorkerLineTable> lines;
 
     std::string_view output() const {
         return std::string_view(block).substr(0, block.size() - baseFormsLength);
@@ -90,15 +108,25 @@ public:
     // library's own message when it has one). A process that is itself a
     // worker (kAnalyzerWorkerMarker, analyzer_worker.h) starts none.
     bool start(std::size_t expectedBytes);
+    // Starts the workers without waiting for them, so that they load the
+    // library while the caller does something else (reads its file);
+    // start then only waits for the first. Nothing is reported here: start
+    // says what went wrong.
+    void launch(std::size_t expectedBytes);
+    // Replaces the delivery given at construction (before the first
+    // submit).
+    void setDelivery(Delivery deliver);
 
     // Queues one piece, which must stay valid until it is delivered. May
     // deliver earlier pieces; waits while too much text waits. False once
     // the analyzer can no longer be run (see error()).
     bool submit(std::string_view piece);
 
-    // Delivers every piece queued, then ends the workers. False when the
-    // analyzer could no longer be run: then the pieces from the first one
-    // not delivered on are not delivered.
+    // Delivers every piece queued, then closes the workers' sockets, at
+    // which they end; they are reaped (killed first if still there) when
+    // the pool is destroyed, so that a caller about to end need not wait
+    // for them. False when the analyzer could no longer be run: then the
+    // pieces from the first one not delivered on are not delivered.
     bool finish();
 
     // Asked on the calling thread whenever start, submit or finish has
@@ -124,6 +152,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The cores this process may run on.
+int coresOfThisProcess();
 // The number of workers when nothing asks for another: the cores this
 // process may run on, at most 16.
 int defaultJobCount();

@@ -1,6 +1,7 @@
 #include "analysis/analyzer/analyzer_worker.h"
 
 #include "analysis/analyzer/analyzer_library.h"
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/analyzer/worker_protocol.h"
 
 #include <cerrno>
@@ -27,7 +28,7 @@ namespace qelvon {
 namespace {
 
 constexpr int kSocket = 3;
-constexpr std::size_t kMaxBaseFormsLength = 0xFFFFFFFFu; // WorkerHeader::baseFormsLength
+constexpr std::size_t kMaxBaseFormsLength = 0xFFFFFFFFu; // WorkerHeader::detail of an Output
 
 // A long piece takes the library many calls; the program hears from the
 // worker at least this often meanwhile, so that it can tell a long piece
@@ -73,7 +74,10 @@ bool skipBody(SocketReader& reader, std::uint64_t length) {
 // to read: the program then has every answer it can have.
 class Answerer {
 public:
-    explicit Answerer(int fd) : writer_(fd) {
+    Answerer(int fd, AnswerThread where) : writer_(fd) {
+        if (where == AnswerThread::Library) {
+            return;
+        }
         try {
             thread_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {
@@ -82,15 +86,38 @@ public:
     }
     ~Answerer() { close(); }
 
-    // False once the program has gone.
-    bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending) {
+    // False once the program has gone. newTable: the output starts a new
+    // table of lines (kNewLineTable). piece: the piece's text, remembered
+    // with its answer where the answers go on the library's thread.
+    bool add(std::uint64_t id, WorkerMessage type, std::optional<PendingAnalysis> pending,
+             bool newTable = false, std::string_view piece = {}) {
         if (!thread_.joinable()) {
             std::lock_guard lock(writerMutex_);
-            Answer answer{id, type, std::move(pending)};
-            return send(answer);
+            Answer answer{id, type, std::move(pending), newTable};
+            return send(answer, piece);
         }
-        incoming_.push_back({id, type, std::move(pending)});
+        incoming_.push_back({id, type, std::move(pending), newTable});
         return incoming_.size() < kHandOver || handOver(false);
+    }
+
+    // Where the answers go on the library's thread: answers piece id as
+    // the same text was answered before, if it was, without the library.
+    enum class Recalled { No, Answered, Gone };
+    Recalled answerAsBefore(std::uint64_t id, std::string_view piece) {
+        if (thread_.joinable()) {
+            return Recalled::No;
+        }
+        std::lock_guard lock(writerMutex_);
+        switch (numbering_.recall(piece, numbered_)) {
+        case OutputNumbering::Recalled::Unknown:
+            return Recalled::No;
+        case OutputNumbering::Recalled::Output:
+            return writer_.add(WorkerMessage::NumberedOutput, id, numbered_) ? Recalled::Answered
+                                                                             : Recalled::Gone;
+        case OutputNumbering::Recalled::NoOutput:
+            break;
+        }
+        return writer_.add(WorkerMessage::NoOutput, id) ? Recalled::Answered : Recalled::Gone;
     }
 
     // The library thread is about to wait for more pieces: send every
@@ -135,6 +162,7 @@ private:
         std::uint64_t id;
         WorkerMessage type;
         std::optional<PendingAnalysis> pending;
+        bool newTable = false;
     };
 
     void run() {
@@ -162,7 +190,7 @@ private:
             bool sent;
             {
                 std::lock_guard lock(writerMutex_);
-                sent = send(answer);
+                sent = send(answer, {});
             }
             if (!sent) {
                 markGone();
@@ -187,18 +215,36 @@ private:
     }
 
     // Converts the answer's output and queues it in the writer (whose
-    // mutex the caller holds).
-    bool send(Answer& answer) {
+    // mutex the caller holds): as numbers of lines, unless it begins with
+    // a separator, which the program reads as a whole. A piece given is
+    // remembered with its answer.
+    bool send(Answer& answer, std::string_view piece) {
+        if (answer.newTable) {
+            numbering_.startAgain();
+        }
         PieceAnalysis analysis;
         WorkerMessage type = answer.type;
         if (answer.pending) {
             try {
-                analysis = std::move(*answer.pending).finish();
+                std::optional<PieceAnalysis> whole =
+                    std::move(*answer.pending).finishNumbered(numbering_, numbered_);
+                if (!whole) {
+                    answer.pending.reset();
+                    if (!piece.empty()) {
+                        numbering_.remember(piece);
+                    }
+                    return writer_.add(WorkerMessage::NumberedOutput, answer.id, numbered_);
+                }
+                analysis = std::move(*whole);
             } catch (const std::bad_alloc&) {
+                numbering_.startAgain(); // it may hold a line half listed
                 type = WorkerMessage::OutOfMemory;
                 analysis = PieceAnalysis();
             }
             answer.pending.reset();
+        }
+        if (type == WorkerMessage::NoOutput && !piece.empty()) {
+            numbering_.remember(piece, false);
         }
         if (analysis.baseForms.size() > kMaxBaseFormsLength) {
             // More than the header can say (a piece of billions of words):
@@ -230,6 +276,8 @@ private:
     std::vector<Answer> incoming_; // the library thread's own
     std::mutex writerMutex_;
     SocketWriter writer_;
+    OutputNumbering numbering_; // with the writer, under its mutex
+    std::string numbered_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Answer> queue_;
@@ -239,62 +287,113 @@ private:
     std::thread thread_; // last: starts once everything above exists
 };
 
-int serve() {
+// What became of a piece: answered (or its answer queued), or the worker
+// is to end with this status.
+struct Analysed {
+    bool answered = true;
+    int status = 0;
+};
+
+// Analyses one piece and hands its answer to the answerer.
+Analysed analyseOne(Answerer& answerer, std::uint64_t id, std::string_view piece, bool newTable,
+                    std::chrono::steady_clock::time_point& lastWord) {
+    bool written;
+    try {
+        // A piece that came before has the answer it had then.
+        if (!newTable) {
+            switch (answerer.answerAsBefore(id, piece)) {
+            case Answerer::Recalled::No:
+                break;
+            case Answerer::Recalled::Answered:
+                lastWord = std::chrono::steady_clock::now();
+                return {};
+            case Answerer::Recalled::Gone:
+                return {false, 0};
+            }
+        }
+        // MeCab says when it cannot analyse a piece; the worker then
+        // ends, as ChaSen's does when it fails on one, so that the
+        // program tries the piece again alone and reports it alike.
+        std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
+            auto now = std::chrono::steady_clock::now();
+            if (now - lastWord >= kAlivePeriod) {
+                answerer.alive(id);
+                lastWord = now;
+            }
+        });
+        WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
+        written = answerer.add(id, type, std::move(pending), newTable, piece);
+    } catch (const std::bad_alloc&) {
+        written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
+    } catch (const AnalyzerFailure& failure) {
+        answerer.close(); // the answers before this one go first
+        std::fprintf(stderr, "%s could not analyse a piece: %s\n",
+                     std::string(analyzerNameOf(openAnalyzerKind())).c_str(), failure.what());
+        return {false, 1};
+    }
+    if (!written) {
+        return {false, 0}; // the program has gone
+    }
+    lastWord = std::chrono::steady_clock::now();
+    return {};
+}
+
+int serve(AnswerThread answers) {
     auto lastWord = std::chrono::steady_clock::now();
-    Answerer answerer(kSocket);
+    Answerer answerer(kSocket, answers);
     auto reader = std::make_unique<SocketReader>(kSocket, [&] { return answerer.flushWhenIdle(); });
-    std::string piece;
+    std::string body;
+    std::vector<std::string_view> group;
     for (;;) {
         WorkerHeader header;
         if (!reader->read(&header, sizeof header)) {
             return 0; // the program has closed its end: nothing more to do
         }
-        if (header.type != static_cast<std::uint32_t>(WorkerMessage::Piece)) {
+        const bool isGroup = header.type == static_cast<std::uint32_t>(WorkerMessage::PieceGroup);
+        if (header.type != static_cast<std::uint32_t>(WorkerMessage::Piece) && !isGroup) {
             std::fputs("qelvon analyzer worker: unexpected message\n", stderr);
             return 1;
         }
         const std::uint64_t id = header.id;
         try {
-            piece.resize(static_cast<std::size_t>(header.length));
+            body.resize(static_cast<std::size_t>(header.length));
         } catch (const std::bad_alloc&) {
-            piece = std::string();
+            // A piece that does not fit (a group is short).
+            body = std::string();
             if (!skipBody(*reader, header.length) ||
                 !answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt)) {
                 return 0;
             }
             continue;
         }
-        if (!reader->read(piece.data(), piece.size())) {
+        if (!reader->read(body.data(), body.size())) {
             return 0;
         }
-        bool written;
-        try {
-            // MeCab says when it cannot analyse a piece; the worker then
-            // ends, as ChaSen's does when it fails on one, so that the
-            // program tries the piece again alone and reports it alike.
-            std::optional<PendingAnalysis> pending = startAnalysis(piece, [&] {
-                auto now = std::chrono::steady_clock::now();
-                if (now - lastWord >= kAlivePeriod) {
-                    answerer.alive(id);
-                    lastWord = now;
+        if (!isGroup) {
+            const Analysed done =
+                analyseOne(answerer, id, body, (header.detail & kNewLineTable) != 0, lastWord);
+            if (!done.answered) {
+                return done.status;
+            }
+        } else {
+            if (!readPieceGroup(body, group)) {
+                std::fputs("qelvon analyzer worker: a group of pieces that is none\n", stderr);
+                return 1;
+            }
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const Analysed done = analyseOne(answerer, id + i, group[i], false, lastWord);
+                if (!done.answered) {
+                    return done.status;
                 }
-            });
-            WorkerMessage type = pending ? WorkerMessage::Output : WorkerMessage::NoOutput;
-            written = answerer.add(id, type, std::move(pending));
-        } catch (const std::bad_alloc&) {
-            written = answerer.add(id, WorkerMessage::OutOfMemory, std::nullopt);
-        } catch (const AnalyzerFailure& failure) {
-            answerer.close(); // the answers before this one go first
-            std::fprintf(stderr, "%s could not analyse a piece: %s\n",
-                         std::string(analyzerNameOf(openAnalyzerKind())).c_str(), failure.what());
-            return 1;
+            }
+            // The group's answers go as soon as they are converted: the
+            // program delivers in order, and the next group may take long.
+            if (!answerer.flushWhenIdle()) {
+                return 0;
+            }
         }
-        if (!written) {
-            return 0; // the program has gone
-        }
-        lastWord = std::chrono::steady_clock::now();
-        if (piece.capacity() > (1u << 20)) {
-            piece = std::string(); // give a long piece's memory back
+        if (body.capacity() > (1u << 20)) {
+            body = std::string(); // give a long piece's memory back
         }
     }
 }
@@ -345,11 +444,15 @@ __attribute__((constructor)) void becomeWorkerWhenStartedAsOne() {
 
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
                                                  BaseFormRequest baseForms,
-                                                 const std::string& dictionary) {
+                                                 const std::string& dictionary,
+                                                 AnswerThread answers) {
     std::vector<std::string> arguments{
-        program, kAnalyzerWorkerArgument, std::to_string(static_cast<int>(kind)),
+        program,
+        kAnalyzerWorkerArgument,
+        std::to_string(static_cast<int>(kind)),
         std::to_string(getpid()),
-        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms};
+        baseForms == BaseFormRequest::Asked ? kWithBaseForms : kWithoutBaseForms,
+        answers == AnswerThread::Own ? kAnswersOnOwnThread : kAnswersInTurn};
     if (!dictionary.empty()) {
         arguments.push_back(dictionary);
     }
@@ -361,7 +464,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     // the library never outlives the program; a program that ended before
     // this line is caught by the test after it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 5 || argc > 6 || !isSocket(kSocket)) {
+    if (argc < 6 || argc > 7 || !isSocket(kSocket)) {
         std::fputs("qelvon: --analyzer-worker is the program's own; it is not for use by hand\n",
                    stderr);
         return 2;
@@ -383,7 +486,12 @@ int runAnalyzerWorker(int argc, char** argv) {
         std::fprintf(stderr, "qelvon: unknown base-form request %s\n", argv[4]);
         return 2;
     }
-    const std::string dictionary = argc == 6 ? argv[5] : "";
+    const std::string_view answers = argv[5];
+    if (answers != kAnswersOnOwnThread && answers != kAnswersInTurn) {
+        std::fprintf(stderr, "qelvon: unknown answer thread %s\n", argv[5]);
+        return 2;
+    }
+    const std::string dictionary = argc == 7 ? argv[6] : "";
     settingUp = true;
     std::atexit(tellTheProgramWhenMemoryRanOut);
     errno = 0;
@@ -412,7 +520,7 @@ int runAnalyzerWorker(int argc, char** argv) {
     if (!writeMessage(kSocket, WorkerMessage::Ready, 0)) {
         return 0;
     }
-    int status = serve();
+    int status = serve(answers == kAnswersOnOwnThread ? AnswerThread::Own : AnswerThread::Library);
     // The library has no call that releases it, and its state needs no
     // tearing down: end without running exit handlers.
     std::fflush(stderr);

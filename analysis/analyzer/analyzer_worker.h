@@ -17,6 +17,10 @@ namespace qelvon {
 
 inline constexpr char kAnalyzerWorkerArgument[] = "--analyzer-worker";
 
+// The file name of the worker alone, as an executable of its own
+// (worker/worker_main.cpp), beside the program's.
+inline constexpr char kWorkerExecutable[] = "qelvon-worker";
+
 // Set in every worker's environment. A process that has it starts no
 // workers: were a program started as a worker not to become one (a test
 // whose main ran instead), it would otherwise start workers of its own,
@@ -28,13 +32,23 @@ inline constexpr char kAnalyzerWorkerMarker[] = "QELVON_ANALYZER_WORKER";
 inline constexpr char kWithBaseForms[] = "base-forms";
 inline constexpr char kWithoutBaseForms[] = "no-base-forms";
 
+// Where a worker turns its outputs into answers and sends them: on a
+// thread of its own beside the library's, which pays where the worker has
+// a core to spare for it, or in turn on the library's thread, which costs
+// less where every core runs a worker (the threads would take turns on
+// them, and wait for each other).
+enum class AnswerThread : unsigned char { Own, Library };
+inline constexpr char kAnswersOnOwnThread[] = "answer-thread";
+inline constexpr char kAnswersInTurn[] = "answer-in-turn";
+
 // The arguments that start a worker for the library of that kind:
 // { program, kAnalyzerWorkerArgument, kind, the starting process's id,
-// kWithBaseForms or kWithoutBaseForms }, and MeCab's dictionary folder when
-// one is given.
+// kWithBaseForms or kWithoutBaseForms, kAnswersOnOwnThread or
+// kAnswersInTurn }, and MeCab's dictionary folder when one is given.
 std::vector<std::string> analyzerWorkerArguments(const std::string& program, AnalyzerKind kind,
                                                  BaseFormRequest baseForms = BaseFormRequest::Asked,
-                                                 const std::string& dictionary = {});
+                                                 const std::string& dictionary = {},
+                                                 AnswerThread answers = AnswerThread::Own);
 
 // Every program linked with the analysis engine becomes a worker when it is
 // started as one (its first argument kAnalyzerWorkerArgument), before its

@@ -38,6 +38,12 @@ public:
     // held twice.
     std::string toCp932InPlace(std::string&& utf8Text) const;
 
+    // Whether toCp932 gives the same for a text wherever it stands in the
+    // output: the piece has no character in an unusual code and no byte
+    // that is not CP932. Then a line converts alone as it does with the
+    // lines around it.
+    bool convertsEachLineAlike() const { return !hasStandIns_ && duplicates_.empty(); }
+
 private:
     // Converts n bytes at utf8Text to out (which may be utf8Text) and
     // returns the end of what it wrote.

@@ -133,6 +133,7 @@ bool MeCabLibrary::setUp(std::string_view dictionary, std::string& why) {
         return false;
     }
     layout_ = *layout;
+    tokens_ = MeCabTokenWriter(layout_);
     return true;
 }
 
@@ -154,6 +155,7 @@ void MeCabLibrary::close() {
     model_ = nullptr;
     module_ = nullptr;
     api_ = mecab::Api{};
+    tokens_ = MeCabTokenWriter(); // its addresses were the dictionary's
 }
 
 const text::Vocabulary& MeCabLibrary::vocabulary() const {
@@ -178,10 +180,8 @@ bool MeCabLibrary::analyze(std::string_view chunk, std::string& out,
             continue;
         }
         const std::string_view feature = n->feature != nullptr ? n->feature : "";
-        appendTokenLine(out, surface, feature, layout_);
+        tokens_.write(out, baseForms != nullptr ? &baseForm_ : nullptr, surface, feature);
         if (baseForms != nullptr) {
-            baseForm_.clear();
-            appendBaseForm(baseForm_, surface, feature, layout_);
             baseForms->add(surface, baseForm_);
         }
     }

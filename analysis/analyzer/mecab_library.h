@@ -54,6 +54,7 @@ private:
     mecab::Lattice* lattice_ = nullptr;
     MeCabLayout layout_ = MeCabLayout::IpaDic;
     std::string baseForm_; // one token's, while it is written
+    MeCabTokenWriter tokens_;
 };
 
 // MeCab's words made fit to show: bytes that are not UTF-8 (MeCab quotes

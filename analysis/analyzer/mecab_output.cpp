@@ -117,6 +117,61 @@ std::size_t countFeatures(std::string_view feature) {
     return count;
 }
 
+MeCabFields fieldsOf(std::string_view feature, MeCabLayout layout) {
+    const Places places = placesOf(layout);
+    const Features f(feature, std::max(places.reading, places.baseForm) + 1);
+    MeCabFields fields;
+    fields.readingIsSurface = !f.has(places.reading);
+    if (!fields.readingIsSurface) {
+        appendValue(fields.reading, f.raw(places.reading));
+    }
+    std::string& out = fields.rest;
+    out += '\t';
+    bool first = true;
+    for (std::size_t level = 0; level < kPartOfSpeechLevels; ++level) {
+        if (f.has(level)) {
+            if (!first) {
+                out += '/';
+            }
+            appendValue(out, f.raw(level));
+            first = false;
+        }
+    }
+    out += '\t';
+    if (f.has(kConjugationType)) {
+        appendValue(out, f.raw(kConjugationType));
+    }
+    out += '\t';
+    if (f.has(kConjugationForm)) {
+        appendValue(out, f.raw(kConjugationForm));
+    }
+    out += " \n";
+    fields.baseIsSurface = !f.has(places.baseForm);
+    if (!fields.baseIsSurface) {
+        appendValue(fields.base, f.raw(places.baseForm));
+    }
+    return fields;
+}
+
+void MeCabTokenWriter::write(std::string& out, std::string* base, std::string_view surface,
+                             std::string_view feature) {
+    auto found = known_.find(feature.data());
+    if (found == known_.end() || found->second.feature != feature) {
+        found = known_
+                    .insert_or_assign(feature.data(),
+                                      Known{std::string(feature), fieldsOf(feature, layout_)})
+                    .first;
+    }
+    const MeCabFields& fields = found->second.fields;
+    out.append(surface);
+    out += '\t';
+    out.append(fields.readingIsSurface ? surface : std::string_view(fields.reading));
+    out.append(fields.rest);
+    if (base != nullptr) {
+        base->assign(fields.baseIsSurface ? surface : std::string_view(fields.base));
+    }
+}
+
 void appendTokenLine(std::string& out, std::string_view surface, std::string_view feature,
                      MeCabLayout layout) {
     const Places places = placesOf(layout);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace qelvon {
 
@@ -41,6 +42,40 @@ void appendTokenLine(std::string& out, std::string_view surface, std::string_vie
 // keeps them; until then this is the one place that knows where they are.
 void appendBaseForm(std::string& out, std::string_view surface, std::string_view feature,
                     MeCabLayout layout);
+
+// What a token's features make of its line and its base form, apart from
+// its surface form: the same for every token with these features.
+struct MeCabFields {
+    bool readingIsSurface = false; // no reading: the surface form stands for it
+    std::string reading;
+    std::string rest; // "\t" part of speech "\t" type "\t" form " \n"
+    bool baseIsSurface = false;
+    std::string base;
+};
+MeCabFields fieldsOf(std::string_view feature, MeCabLayout layout);
+
+// Writes tokens as appendTokenLine and appendBaseForm do, remembering what
+// each feature text makes: a dictionary's words come again and again, each
+// with the same features, which are then read once.
+class MeCabTokenWriter {
+public:
+    explicit MeCabTokenWriter(MeCabLayout layout = MeCabLayout::IpaDic) : layout_(layout) {}
+    // Appends the token's line to out and, when base is given, puts its
+    // base form there.
+    void write(std::string& out, std::string* base, std::string_view surface,
+               std::string_view feature);
+
+private:
+    MeCabLayout layout_;
+    struct Known {
+        std::string feature;
+        MeCabFields fields;
+    };
+    // By the address of the feature text (MeCab's, in its dictionary), the
+    // text itself kept to tell a text that came again from another at
+    // the same address.
+    std::unordered_map<const char*, Known> known_;
+};
 
 // Whether the token is one that ChaSen never gives, so that MeCab's output
 // leaves it out too: MeCab makes a token of a carriage return and of a

@@ -9,7 +9,7 @@ namespace qelvon {
 namespace {
 
 constexpr std::size_t kHeaderSize = sizeof(WorkerHeader);
-constexpr std::size_t kSendParts = 256; // iovec entries per send: two for each piece
+constexpr std::size_t kSendParts = 256; // iovec entries per send: two for each message
 constexpr std::size_t kReadSize = 1u << 16;
 constexpr std::size_t kLongBody = 4 * kReadSize; // received on its own from this size on
 // A buffer grown for a long message is given back once it is empty.
@@ -22,8 +22,10 @@ bool isWorkerMessage(std::uint32_t type) {
     case WorkerMessage::NoOutput:
     case WorkerMessage::Alive:
     case WorkerMessage::OutOfMemory:
+    case WorkerMessage::NumberedOutput:
         return true;
     case WorkerMessage::Piece:
+    case WorkerMessage::PieceGroup:
         break;
     }
     return false;
@@ -31,14 +33,35 @@ bool isWorkerMessage(std::uint32_t type) {
 
 } // namespace
 
-void PieceWriter::add(std::uint64_t id, std::string_view text) {
-    SentPiece piece;
+void PieceWriter::add(std::uint64_t id, std::string_view text, std::uint32_t flags) {
+    SentPiece& piece = pieces_.emplace_back();
     piece.header.type = static_cast<std::uint32_t>(WorkerMessage::Piece);
+    piece.header.detail = flags;
     piece.header.id = id;
     piece.header.length = text.size();
-    piece.text = text;
-    pieces_.push_back(piece);
+    piece.body = text;
+    piece.textBytes = text.size();
     bytes_ += text.size();
+    ++count_;
+}
+
+void PieceWriter::addGroup(std::uint64_t id, const std::vector<std::string_view>& texts) {
+    if (texts.size() == 1) {
+        add(id, texts.front());
+        return;
+    }
+    SentPiece& group = pieces_.emplace_back();
+    writePieceGroup(texts, group.groupBody);
+    group.header.type = static_cast<std::uint32_t>(WorkerMessage::PieceGroup);
+    group.header.id = id;
+    group.header.length = group.groupBody.size();
+    group.body = group.groupBody;
+    group.count = static_cast<std::uint32_t>(texts.size());
+    for (std::string_view text : texts) {
+        group.textBytes += text.size();
+    }
+    bytes_ += group.textBytes;
+    count_ += texts.size();
 }
 
 bool PieceWriter::sendSome(int socket) {
@@ -72,9 +95,9 @@ std::size_t PieceWriter::gather(std::span<iovec> parts) const {
         } else {
             skip -= kHeaderSize;
         }
-        if (piece.text.size() > skip) {
-            parts[count++] = {const_cast<char*>(piece.text.data()) + skip,
-                              piece.text.size() - skip};
+        if (piece.body.size() > skip) {
+            parts[count++] = {const_cast<char*>(piece.body.data()) + skip,
+                              piece.body.size() - skip};
         }
         skip = 0;
     }
@@ -83,32 +106,43 @@ std::size_t PieceWriter::gather(std::span<iovec> parts) const {
 
 void PieceWriter::advance(std::size_t sent) {
     sent += sentOfFirst_;
-    while (unsent_ < pieces_.size() && sent >= kHeaderSize + pieces_[unsent_].text.size()) {
-        sent -= kHeaderSize + pieces_[unsent_].text.size();
+    while (unsent_ < pieces_.size() && sent >= kHeaderSize + pieces_[unsent_].body.size()) {
+        sent -= kHeaderSize + pieces_[unsent_].body.size();
         ++unsent_;
     }
     sentOfFirst_ = sent;
 }
 
 bool PieceWriter::isInTurn(std::uint64_t id) const {
-    return unsent_ > 0 && pieces_.front().id() == id;
+    return unsent_ > 0 && pieces_.front().id() + pieces_.front().answered == id;
 }
 
-SentPiece PieceWriter::popAnswered() {
-    const SentPiece piece = pieces_.front();
-    pieces_.pop_front();
-    bytes_ -= piece.text.size();
-    --unsent_;
-    return piece;
+std::uint64_t PieceWriter::popAnswered() {
+    SentPiece& front = pieces_.front();
+    const std::uint64_t id = front.id() + front.answered;
+    --count_;
+    if (++front.answered == front.count) {
+        bytes_ -= front.textBytes;
+        pieces_.pop_front();
+        --unsent_;
+    }
+    return id;
 }
 
-std::deque<SentPiece> PieceWriter::takeAll() {
-    std::deque<SentPiece> all = std::move(pieces_);
-    pieces_ = {};
+std::vector<std::uint64_t> PieceWriter::takeAll() {
+    std::vector<std::uint64_t> ids;
+    ids.reserve(count_);
+    for (const SentPiece& piece : pieces_) {
+        for (std::uint32_t i = piece.answered; i < piece.count; ++i) {
+            ids.push_back(piece.id() + i);
+        }
+    }
+    pieces_.clear();
     bytes_ = 0;
+    count_ = 0;
     unsent_ = 0;
     sentOfFirst_ = 0;
-    return all;
+    return ids;
 }
 
 std::string ReceivedMessage::takeBody() {
@@ -183,9 +217,11 @@ MessageReader::Next MessageReader::next(ReceivedMessage& message) {
     }
     WorkerHeader header;
     std::memcpy(&header, buffer_.data() + start_, kHeaderSize);
-    const bool hasBody = header.type == static_cast<std::uint32_t>(WorkerMessage::Output);
+    const bool isOutput = header.type == static_cast<std::uint32_t>(WorkerMessage::Output);
+    const bool hasBody =
+        isOutput || header.type == static_cast<std::uint32_t>(WorkerMessage::NumberedOutput);
     if (!isWorkerMessage(header.type) || (!hasBody && header.length != 0) ||
-        header.baseFormsLength > header.length || header.length > longestBody_) {
+        header.detail > (isOutput ? header.length : 0) || header.length > longestBody_) {
         invalid_ = true;
         return Next::Invalid;
     }

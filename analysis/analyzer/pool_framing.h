@@ -22,56 +22,67 @@
 
 namespace qelvon {
 
-// A piece sent to a worker and not yet answered.
+// A message of pieces sent to a worker and not yet wholly answered: one
+// Piece, or a PieceGroup of `count` pieces from id() on.
 struct SentPiece {
-    WorkerHeader header; // sent before the text; its address goes to sendmsg
-    std::string_view text;
+    WorkerHeader header; // sent before the body; its address goes to sendmsg
+    std::string_view body;
+    std::string groupBody;   // a group's body, which body views
+    std::uint32_t count = 1; // pieces
+    std::uint32_t answered = 0;
+    std::size_t textBytes = 0; // of the pieces
     std::uint64_t id() const { return header.id; }
 };
 
 // The pieces given to one worker, in the order given, from the oldest not
 // yet answered on. The worker answers them in that order, each only once
-// it has read it whole.
+// it has read the message that holds it whole.
 class PieceWriter {
 public:
     // Queues a piece (its text must stay valid until it is answered or
-    // taken back) behind the others.
-    void add(std::uint64_t id, std::string_view text);
+    // taken back) behind the others, with its flags (PieceFlag).
+    void add(std::uint64_t id, std::string_view text, std::uint32_t flags = 0);
+    // Queues the pieces id, id + 1, ... as one PieceGroup (one piece alone
+    // goes as a Piece). Their text is copied.
+    void addGroup(std::uint64_t id, const std::vector<std::string_view>& texts);
 
-    // Whether some of a queued piece is still to be sent.
+    // Whether some of a queued message is still to be sent.
     bool hasUnsent() const { return unsent_ < pieces_.size(); }
 
-    // Sends what the non-blocking socket takes now, many pieces in one
+    // Sends what the non-blocking socket takes now, many messages in one
     // call. False when the socket has failed: the worker has gone.
     bool sendSome(int socket);
 
     // sendSome without the socket: parts receives what is left to send,
-    // from the first byte not sent on, as header and text entries of whole
-    // pieces while they fit (at least two entries); returns how many.
+    // from the first byte not sent on, as header and body entries of whole
+    // messages while they fit (at least two entries); returns how many.
     // advance(n) says that n bytes of it went.
     std::size_t gather(std::span<iovec> parts) const;
     void advance(std::size_t sent);
 
-    // Whether an answer to piece id is in turn: id is the oldest piece's,
-    // and that piece has been sent whole.
+    // Whether an answer to piece id is in turn: id is the oldest piece not
+    // answered, and the message that holds it has been sent whole.
     bool isInTurn(std::uint64_t id) const;
-    // Removes the oldest piece, which isInTurn: its answer has come.
-    SentPiece popAnswered();
-    // Every piece not answered, oldest first; the writer is empty after.
-    std::deque<SentPiece> takeAll();
+    // Notes that the oldest piece, which isInTurn, is answered; its id.
+    std::uint64_t popAnswered();
+    // The ids of every piece not answered, oldest first; the writer is
+    // empty after.
+    std::vector<std::uint64_t> takeAll();
 
     bool empty() const { return pieces_.empty(); }
-    std::size_t count() const { return pieces_.size(); }
-    // The text bytes of the pieces queued.
+    // The pieces not answered.
+    std::size_t count() const { return count_; }
+    // The text bytes of the messages queued.
     std::size_t bytes() const { return bytes_; }
 
 private:
-    // deque: its elements stay where they are as pieces come and go, so
-    // that the iovecs may point at their headers.
+    // deque: its elements stay where they are as messages come and go, so
+    // that the iovecs may point at their headers and bodies.
     std::deque<SentPiece> pieces_;
     std::size_t bytes_ = 0;
-    std::size_t unsent_ = 0;      // index of the first piece not wholly sent
-    std::size_t sentOfFirst_ = 0; // bytes of that piece's message already sent
+    std::size_t count_ = 0;
+    std::size_t unsent_ = 0;      // index of the first message not wholly sent
+    std::size_t sentOfFirst_ = 0; // bytes of that message already sent
 };
 
 // One message from a worker.

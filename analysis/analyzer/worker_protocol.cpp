@@ -1,5 +1,7 @@
 #include "analysis/analyzer/worker_protocol.h"
 
+#include "analysis/analyzer/grouped_number.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +10,46 @@
 #include <unistd.h>
 
 namespace qelvon {
+
+void writePieceGroup(const std::vector<std::string_view>& pieces, std::string& body) {
+    body.clear();
+    appendGroupedNumber(body, pieces.size());
+    for (std::string_view piece : pieces) {
+        appendGroupedNumber(body, piece.size());
+    }
+    for (std::string_view piece : pieces) {
+        body.append(piece);
+    }
+}
+
+bool readPieceGroup(std::string_view body, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+    const auto* end = p + body.size();
+    std::uint64_t count = 0;
+    // Each piece takes a byte of length at least.
+    if (!readGroupedNumber(p, end, count) || count == 0 ||
+        count > static_cast<std::uint64_t>(end - p)) {
+        return false;
+    }
+    std::vector<std::uint64_t> lengths(static_cast<std::size_t>(count));
+    std::uint64_t total = 0;
+    for (std::uint64_t& length : lengths) {
+        if (!readGroupedNumber(p, end, length) || length > static_cast<std::uint64_t>(end - p)) {
+            return false;
+        }
+        total += length;
+    }
+    if (total != static_cast<std::uint64_t>(end - p)) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(p);
+    for (std::uint64_t length : lengths) {
+        pieces.emplace_back(text, static_cast<std::size_t>(length));
+        text += length;
+    }
+    return true;
+}
 
 bool SocketReader::read(void* data, std::size_t size) {
     auto* p = static_cast<char*>(data);
@@ -45,7 +87,7 @@ bool writeMessage(int fd, WorkerMessage type, std::uint64_t id, std::string_view
                   std::string_view baseForms) {
     WorkerHeader header;
     header.type = static_cast<std::uint32_t>(type);
-    header.baseFormsLength = static_cast<std::uint32_t>(baseForms.size());
+    header.detail = static_cast<std::uint32_t>(baseForms.size());
     header.id = id;
     header.length = body.size() + baseForms.size();
     iovec parts[3] = {{&header, sizeof header},
@@ -108,7 +150,7 @@ bool SocketWriter::add(WorkerMessage type, std::uint64_t id, std::string_view bo
     }
     WorkerHeader header;
     header.type = static_cast<std::uint32_t>(type);
-    header.baseFormsLength = static_cast<std::uint32_t>(baseForms.size());
+    header.detail = static_cast<std::uint32_t>(baseForms.size());
     header.id = id;
     header.length = body.size() + baseForms.size();
     queued_.append(reinterpret_cast<const char*>(&header), sizeof header);

@@ -1,5 +1,6 @@
 #include "analysis/corpus/corpus_builder.h"
 
+#include "analysis/analyzer/numbered_output.h"
 #include "analysis/corpus/output_reader.h"
 #include "analysis/corpus/sentence_split.h"
 #include "analysis/corpus/term_counter.h"
@@ -17,6 +18,15 @@
 
 namespace qelvon {
 namespace {
+
+// Whether the analysis of a piece that holds text (a byte other than a
+// space, a tab or a line end, which ChaSen gives no token for) came back
+// without a single token line, only its EOS (its first line, with or
+// without its line feed): the analyzer dropped the piece's words.
+bool lostItsWords(std::string_view piece, std::string_view firstLine) {
+    return firstLine.substr(0, firstLine.find('\n')) == "EOS" &&
+           piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos;
+}
 
 // Turns the analyzer's outputs into sentences and term counts on a thread
 // of its own, in the order the pieces were cut, while the calling thread
@@ -38,20 +48,30 @@ public:
         }
     }
 
-    ~SentenceRecorder() { stop(); }
+    // A recorder left by a failed build drops what it still holds; memory
+    // that runs out meanwhile is no news then.
+    ~SentenceRecorder() {
+        try {
+            stop();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 
-    // Queues one piece. Pieces are handed over in batches, so that the two
-    // threads meet once per batch, not once per piece; the calling thread
-    // waits while too many batches wait.
+    // Queues one piece with its output: text, or numbers of lines in the
+    // worker's table (PieceResult::lines). Pieces are handed over in
+    // batches, so that the two threads meet once per batch, not once per
+    // piece; the calling thread waits while too many batches wait.
     void add(std::string_view text, PieceResult&& result) {
         if (!thread_.joinable()) {
             Job job{text, std::move(result)};
             record(job);
             return;
         }
+        batchBytes_ += sizeof(Job) + result.block.capacity();
         batch_.push_back(Job{text, std::move(result)});
         if (batch_.size() >= kBatchSize) {
             handOver();
+            batch_.reserve(kBatchSize); // filled again without growing
         }
     }
 
@@ -71,11 +91,16 @@ public:
 
 private:
     static constexpr std::size_t kBatchSize = 256;
-    static constexpr std::size_t kBatchLimit = 8;
+    // The calling thread waits only while pieces of this many bytes wait
+    // (their outputs as held, and the jobs): it takes the analyzer's
+    // results in bursts, held back for their order, and while it waits it
+    // gives the workers nothing. The outputs are numbers of lines, a few
+    // dozen bytes a piece: this holds the outputs of tens of thousands.
+    static constexpr std::size_t kQueuedBytesLimit = 16u << 20;
 
     struct Job {
         std::string_view text; // into the file image, which outlives the pass
-        PieceResult result;    // the output and its base-form stream
+        PieceResult result;    // the output and its base-form stream, or its numbered lines
     };
 
     void handOver() {
@@ -85,27 +110,41 @@ private:
         bool wasEmpty;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return batches_.size() < kBatchLimit; });
+            changed_.wait(lock, [this] { return !full(); });
             wasEmpty = batches_.empty();
-            batches_.push_back(std::move(batch_));
+            batches_.push_back(Batch{std::move(batch_), batchBytes_});
+            queuedBytes_ += batchBytes_;
         }
-        batch_.clear();
+        batch_ = std::vector<Job>();
+        batchBytes_ = 0;
         if (wasEmpty) {
             changed_.notify_all();
         }
     }
 
+    bool full() const { return queuedBytes_ >= kQueuedBytesLimit; }
+
+    // Ends the thread, always: memory that runs out handing over the last
+    // batch is raised once it has ended.
     void stop() {
         if (!thread_.joinable()) {
             return;
         }
-        handOver();
+        std::exception_ptr failure;
+        try {
+            handOver();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         {
             std::lock_guard lock(mutex_);
             closed_ = true;
         }
         changed_.notify_all();
         thread_.join();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
 
     void run() {
@@ -118,8 +157,9 @@ private:
                 if (batches_.empty()) {
                     return;
                 }
-                wasFull = batches_.size() >= kBatchLimit;
-                batch = std::move(batches_.front());
+                wasFull = full();
+                batch = std::move(batches_.front().jobs);
+                queuedBytes_ -= batches_.front().bytes;
                 batches_.pop_front();
             }
             if (wasFull) {
@@ -139,7 +179,14 @@ private:
     }
 
     void record(Job& job) {
+        if (job.result.lines) {
+            recordNumbered(job);
+            return;
+        }
         const std::string_view output = job.result.output();
+        if (lostItsWords(job.text, output)) {
+            ++corpus_.tokenlessCount;
+        }
         if (!output.empty() && (output[0] == '\t' || output[0] == '\n')) {
             // A separator at position 0 is not one, so the first field
             // runs into the lines after it: read as a whole, and its new
@@ -162,11 +209,39 @@ private:
         job.result = PieceResult(); // its lines are in the corpus now
     }
 
+    // The entries new to the worker's table are listed in the corpus's
+    // (the worker lists each the first time it sends it, so in piece
+    // order), then the output's numbers are turned into the corpus's.
+    void recordNumbered(Job& job) {
+        std::vector<std::uint32_t>& numbers = job.result.lines->readerNumbers;
+        bool first = true;
+        corpus_.sentences.addNumbered(
+            job.text,
+            [&](auto&& put) {
+                readNumberedOutput(
+                    job.result.block, [&](std::uint64_t firstNew) { numbers.resize(firstNew); },
+                    [&](std::string_view line, std::string_view base) {
+                        numbers.push_back(corpus_.sentences.listLine(line, base));
+                    },
+                    [&](std::uint64_t n) { put(numbers[n]); });
+            },
+            [&](std::string_view line, std::uint32_t id) {
+                if (first && lostItsWords(job.text, line)) {
+                    ++corpus_.tokenlessCount;
+                }
+                first = false;
+                countLine(line, id);
+            });
+        ++corpus_.sentenceCount;
+        job.result = PieceResult();
+    }
+
     // The output repeats the same lines over and over: a line's terms are
-    // read the first time it comes, and after that only its repeats are
+    // read the first time it comes, and after that the line is only
     // counted; at the end its entries are counted again that many times
-    // (countRepeats). The entries are listed in the order of their first
-    // reading, as reading every line would list them.
+    // from what the reading found (countRepeats). The entries are listed in
+    // the order of their first reading, as reading every line would list
+    // them.
     void countLine(std::string_view line, std::uint32_t id) {
         if (id >= firstLine_ && id - firstLine_ < lineTermsEnd_.size()) {
             const std::uint64_t n = id - firstLine_;
@@ -207,17 +282,17 @@ private:
     // Each line's entries counted once more for every time the line came
     // again after its first reading.
     void countRepeats() {
-        std::uint64_t begin = 0;
-        for (std::size_t n = 0; n < lineTermsEnd_.size(); ++n) {
-            const std::uint64_t end = lineTermsEnd_[n] & ~kReadEachTime;
-            if (repeats_[n] > 0) {
-                for (std::uint64_t i = begin; i < end; ++i) {
-                    const std::uint32_t packed = lineTerms_[i];
-                    counter(static_cast<TermKind>(packed >> 30))
-                        .countAgain(packed & kIndexMask, repeats_[n]);
-                }
+        for (std::size_t n = 0; n < repeats_.size(); ++n) {
+            if (repeats_[n] == 0) {
+                continue;
             }
-            begin = end;
+            const std::uint64_t begin = n == 0 ? 0 : lineTermsEnd_[n - 1] & ~kReadEachTime;
+            const std::uint64_t end = lineTermsEnd_[n] & ~kReadEachTime;
+            for (std::uint64_t i = begin; i < end; ++i) {
+                const std::uint32_t packed = lineTerms_[i];
+                counter(static_cast<TermKind>(packed >> 30))
+                    .countAgain(packed & kIndexMask, repeats_[n]);
+            }
         }
     }
 
@@ -254,7 +329,13 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> batch_; // being filled by the calling thread
-    std::deque<std::vector<Job>> batches_;
+    std::size_t batchBytes_ = 0;
+    struct Batch {
+        std::vector<Job> jobs;
+        std::size_t bytes; // of their outputs
+    };
+    std::deque<Batch> batches_;
+    std::size_t queuedBytes_ = 0;
     bool closed_ = false;
     std::exception_ptr failure_; // written by the thread, read after it ended
     std::thread thread_;         // last: starts once everything above exists
@@ -367,8 +448,12 @@ public:
         : analyze_(analyze), deliver_(deliver) {}
     bool submit(std::string_view piece) override {
         std::optional<std::string> output = analyze_(piece);
-        deliver_(piece, output ? PieceResult{PieceStatus::Analysed, std::move(*output), 0}
-                               : PieceResult{PieceStatus::NoOutput, {}, 0});
+        PieceResult result;
+        result.status = output ? PieceStatus::Analysed : PieceStatus::NoOutput;
+        if (output) {
+            result.block = std::move(*output);
+        }
+        deliver_(piece, std::move(result));
         return true;
     }
     bool finish() override { return true; }
@@ -431,22 +516,12 @@ private:
 constexpr std::size_t kOwnThreadFrom = 64 * 1024;
 
 // Where the pass takes its analyses from: a function in this process, or
-// workers that run the installed library of this kind; neither means no
+// the workers of a pool; neither means no
 // analyzer.
 struct AnalyzerSource {
     const AnalyzeFunction* function = nullptr;
-    AnalyzerKind kind = AnalyzerKind::None;
-    const AnalyzerPoolOptions* options = nullptr;
+    AnalyzerPool* pool = nullptr; // its workers, started ahead
 };
-
-// Whether the analysis of a piece that holds text (a byte other than a
-// space, a tab or a line end, which ChaSen gives no token for) came back
-// without a single token line, only its EOS: the analyzer dropped the
-// piece's words.
-bool lostItsWords(std::string_view piece, std::string_view output) {
-    return piece.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos &&
-           output.substr(0, output.find('\n')) == "EOS";
-}
 
 void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) {
     if (pool.cancelled()) {
@@ -457,6 +532,24 @@ void takeFailure(const AnalyzerPool& pool, bool started, BuildOutcome& outcome) 
                      : started          ? BuildStatus::AnalyzerStopped
                                         : BuildStatus::AnalyzerFailed;
     outcome.analyzerError = pool.error();
+}
+
+// The two long lists, the surface forms and the base forms, are sorted at
+// the same time on two threads (on this one alone when no second thread is
+// to be had): they take the most of the little time the sorting takes.
+void sortListsByCount(Corpus& corpus) {
+    std::thread other;
+    try {
+        other = std::thread([&corpus] { sortTermList(corpus.baseList.entries, kByCount); });
+    } catch (const std::system_error&) {
+        sortTermList(corpus.baseList.entries, kByCount);
+    }
+    sortTermList(corpus.formList.entries, kByCount);
+    sortTermList(corpus.posList.entries, kByCount);
+    sortTermList(corpus.conjList.entries, kByCount);
+    if (other.joinable()) {
+        other.join();
+    }
 }
 
 BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallback& progress,
@@ -480,16 +573,13 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
         const AnalyzerPool::Delivery deliver = [&](std::string_view piece, PieceResult&& result) {
             switch (result.status) {
             case PieceStatus::Analysed:
-                if (lostItsWords(piece, result.output())) {
-                    ++corpus.tokenlessCount;
-                }
                 recorder.add(piece, std::move(result));
                 break;
             case PieceStatus::NoOutput:
                 break; // no text, no sentence
             case PieceStatus::Failed:
                 // The analyzer failed on it twice: the piece stays, without tokens.
-                recorder.add(piece, PieceResult{PieceStatus::Failed, {}, 0});
+                recorder.add(piece, PieceResult{});
                 ++corpus.unanalysedCount;
                 break;
             case PieceStatus::OutOfMemory:
@@ -498,12 +588,12 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
             paced.delivered(++delivered);
         };
 
-        std::unique_ptr<AnalyzerPool> pool;
+        AnalyzerPool* pool = source.pool;
         std::unique_ptr<PieceAnalyzer> analyzer;
         if (source.function != nullptr && *source.function) {
             analyzer = std::make_unique<FunctionAnalyzer>(*source.function, deliver);
-        } else if (source.function == nullptr && source.kind != AnalyzerKind::None) {
-            pool = std::make_unique<AnalyzerPool>(source.kind, *source.options, deliver);
+        } else if (pool != nullptr) {
+            pool->setDelivery(deliver);
             if (cancel.given()) {
                 pool->setCancelCheck([&cancel] { return cancel.ask(); });
             }
@@ -538,10 +628,7 @@ BuildOutcome build(Corpus& corpus, const FileImage& image, const ProgressCallbac
     if (progress) {
         progress(BuildPhase::Sorting, 0.0);
     }
-    sortTermList(corpus.formList.entries, kByCount);
-    sortTermList(corpus.posList.entries, kByCount);
-    sortTermList(corpus.conjList.entries, kByCount);
-    sortTermList(corpus.baseList.entries, kByCount);
+    sortListsByCount(corpus);
     corpus.built = true;
     return outcome;
 }
@@ -572,12 +659,51 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
         return buildCorpus(corpus, image, statusSize, progress, analyzer.standInFunction(),
                            cancelled);
     }
-    AnalyzerPoolOptions withDictionary = options;
-    withDictionary.dictionary = analyzer.dictionary();
+    PreparedWorkers workers(analyzer, options, std::nullopt);
+    return buildCorpus(corpus, image, statusSize, progress, workers, cancelled);
+}
+
+namespace {
+
+AnalyzerPoolOptions withDictionaryOf(const AnalyzerBinding& analyzer, AnalyzerPoolOptions options) {
+    options.dictionary = analyzer.dictionary();
+    return options;
+}
+
+} // namespace
+
+PreparedWorkers::PreparedWorkers(const AnalyzerBinding& analyzer,
+                                 const AnalyzerPoolOptions& options,
+                                 std::optional<std::size_t> expectedBytes)
+    : analyzer_(analyzer), options_(withDictionaryOf(analyzer, options)) {
+    if (analyzer.isLibrary() && analyzer.kind() != AnalyzerKind::None) {
+        pool_ = std::make_unique<AnalyzerPool>(analyzer.kind(), options_,
+                                               [](std::string_view, PieceResult&&) {});
+        if (expectedBytes) {
+            pool_->launch(*expectedBytes);
+        }
+    }
+}
+
+PreparedWorkers::~PreparedWorkers() = default;
+
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, PreparedWorkers& workers,
+                         const CancelCheck& cancelled) {
+    if (!workers.analyzer_.isLibrary()) {
+        return buildCorpus(corpus, image, statusSize, progress, workers.analyzer_.standInFunction(),
+                           cancelled);
+    }
     AnalyzerSource source;
-    source.kind = analyzer.kind();
-    source.options = &withDictionary;
-    return build(corpus, image, progress, source, cancelled);
+    source.pool = workers.pool_.get();
+    BuildOutcome outcome = build(corpus, image, progress, source, cancelled);
+    // The pool goes with the object; its delivery and its cancel check,
+    // to this build, with the build.
+    if (workers.pool_) {
+        workers.pool_->setDelivery([](std::string_view, PieceResult&&) {});
+        workers.pool_->setCancelCheck({});
+    }
+    return outcome;
 }
 
 } // namespace qelvon

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,37 @@ BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statu
 BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
                          const ProgressCallback& progress, const AnalyzerBinding& analyzer,
                          const AnalyzerPoolOptions& options = analysisPoolOptions(),
+                         const CancelCheck& cancelled = {});
+
+// The workers of one build started ahead of it, before its file is read,
+// so that they set the library up while the file is read. The build given
+// them takes them over; they end with this object (killed then if they
+// have not ended yet), not with the build, so that a caller about to end
+// can give its output first and leave the workers' ending to its own.
+class PreparedWorkers {
+public:
+    // For the analyzer a binding stands for, as buildCorpus starts them,
+    // for about expectedBytes of text (nothing: they start with the build);
+    // for a stand-in, nothing.
+    PreparedWorkers(const AnalyzerBinding& analyzer, const AnalyzerPoolOptions& options,
+                    std::optional<std::size_t> expectedBytes);
+    ~PreparedWorkers();
+    PreparedWorkers(const PreparedWorkers&) = delete;
+    PreparedWorkers& operator=(const PreparedWorkers&) = delete;
+
+private:
+    friend BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                                    const ProgressCallback& progress, PreparedWorkers& workers,
+                                    const CancelCheck& cancelled);
+    const AnalyzerBinding& analyzer_;
+    AnalyzerPoolOptions options_;
+    std::unique_ptr<AnalyzerPool> pool_;
+};
+
+// buildCorpus with the analyzer and the workers prepared (once: a second
+// build with them builds nothing and says the analyzer stopped).
+BuildOutcome buildCorpus(Corpus& corpus, const FileImage& image, long long statusSize,
+                         const ProgressCallback& progress, PreparedWorkers& workers,
                          const CancelCheck& cancelled = {});
 
 } // namespace qelvon

@@ -57,6 +57,24 @@ public:
         finishSentence(start, text.size());
     }
 
+    // The number in lines() of the line `line` with the base-form entry
+    // `base`, listed now if it is new.
+    std::uint32_t listLine(std::string_view line, std::string_view base) {
+        return lines_.add(line, base);
+    }
+    // Adds a sentence whose output is given as numbers in lines():
+    // forEachNumber(put) calls put(id) for each line of the output in
+    // order; seen as for add.
+    template <class ForEachNumber, class Seen>
+    void addNumbered(std::string_view text, ForEachNumber&& forEachNumber, Seen&& seen) {
+        const std::uint64_t start = addText(text);
+        forEachNumber([&](std::uint32_t id) {
+            seen(lines_.line(id), id);
+            addLineNumber(id);
+        });
+        finishSentence(start, text.size());
+    }
+
     std::size_t size() const { return textStart_.size(); }
     bool empty() const { return size() == 0; }
 

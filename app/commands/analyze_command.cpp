@@ -89,7 +89,7 @@ int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
                                                  : lists.form;
         out = format == OutputFormat::Text ? termListLines(list) : tableOf(list, format);
     }
-    return writeOut(out) ? 0 : kExitFileError;
+    return endRun(writeOut(out) ? 0 : kExitFileError);
 }
 
 } // namespace

@@ -122,6 +122,31 @@ int compareFiles(Program& program, const ParsedArgs& parsed, OutputFormat format
     if (!jobsSettingIsSound(jobs)) {
         return kExitUsage;
     }
+    // The two builds run at once, sharing the workers in proportion to the
+    // texts' sizes: on a machine whose cores other work uses too, that was
+    // faster than one build after the other with all the workers each (and
+    // than both at once with all each), for texts of like sizes and of very
+    // unlike ones. One worker asked for: one build after the other. Where
+    // both sizes are known before the files are read, the workers start
+    // first and set the library up while the files are read.
+    const int workers = analysisPoolOptions(jobs).jobs;
+    auto workersOfA = [&](std::size_t sizeA, std::size_t sizeB) {
+        const double shareA = static_cast<double>(sizeA) /
+                              static_cast<double>(std::max<std::size_t>(sizeA + sizeB, 1));
+        return std::clamp(static_cast<int>(std::lround(workers * shareA)), 1, workers - 1);
+    };
+    PreparedWorkers* preparedA = nullptr;
+    PreparedWorkers* preparedB = nullptr;
+    auto prepareBoth = [&](std::size_t sizeA, std::size_t sizeB) {
+        const int workersA = workersOfA(sizeA, sizeB);
+        preparedA = &prepareWorkers(program, workersA, sizeA);
+        preparedB = &prepareWorkers(program, workers - workersA, sizeB);
+    };
+    const std::optional<std::size_t> knownA = regularFileSize(pathA);
+    const std::optional<std::size_t> knownB = regularFileSize(pathB);
+    if (workers > 1 && knownA && knownB) {
+        prepareBoth(*knownA, *knownB);
+    }
     FileImage imageA;
     FileImage imageB;
     if (!loadFile(pathA, encodingChoice(parsed), imageA) ||
@@ -134,33 +159,29 @@ int compareFiles(Program& program, const ParsedArgs& parsed, OutputFormat format
     if (parsed.values.count("--list") != 0 && parsed.values.at("--list") == "base") {
         warnWithoutBaseForms(program.analyzer(), "the base lists hold the surface forms");
     }
-    // The two builds run at once, sharing the workers in proportion to the
-    // texts' sizes: on a machine whose cores other work uses too, that was
-    // faster than one build after the other with all the workers each (and
-    // than both at once with all each), for texts of like sizes and of very
-    // unlike ones. One worker asked for: one build after the other.
-    const int workers = analysisPoolOptions(jobs).jobs;
     Corpus corpusA;
     Corpus corpusB;
     int statusA = 0;
     int statusB = 0;
     if (workers <= 1) {
-        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, 1, terminalProgressBar());
+        statusA =
+            buildCorpusOfImage(program, pathA, imageA, corpusA,
+                               prepareWorkers(program, 1, imageA.size), terminalProgressBar());
         if (statusA == 0) {
-            statusB = buildCorpusOfImage(program, pathB, imageB, corpusB, 1, terminalProgressBar());
+            statusB =
+                buildCorpusOfImage(program, pathB, imageB, corpusB,
+                                   prepareWorkers(program, 1, imageB.size), terminalProgressBar());
         }
     } else {
-        const double shareA =
-            static_cast<double>(imageA.size) /
-            static_cast<double>(std::max<std::size_t>(imageA.size + imageB.size, 1));
-        const int workersA =
-            std::clamp(static_cast<int>(std::lround(workers * shareA)), 1, workers - 1);
-        const int workersB = workers - workersA;
+        if (preparedA == nullptr) {
+            prepareBoth(imageA.size, imageB.size);
+        }
         SharedProgress progress(terminalProgressBar());
         std::future<int> other = std::async(std::launch::async, [&] {
-            return buildCorpusOfImage(program, pathB, imageB, corpusB, workersB, progress.part(1));
+            return buildCorpusOfImage(program, pathB, imageB, corpusB, *preparedB,
+                                      progress.part(1));
         });
-        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, workersA, progress.part(0));
+        statusA = buildCorpusOfImage(program, pathA, imageA, corpusA, *preparedA, progress.part(0));
         statusB = other.get();
     }
     if (statusA != 0 || statusB != 0) {
@@ -185,7 +206,7 @@ int compareFiles(Program& program, const ParsedArgs& parsed, OutputFormat format
         out = jsonOf(pathA, pathB, a, b, rows);
         break;
     }
-    return writeOut(out) ? 0 : kExitFileError;
+    return endRun(writeOut(out) ? 0 : kExitFileError);
 }
 
 } // namespace

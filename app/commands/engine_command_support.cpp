@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -214,6 +215,23 @@ bool jobsSettingIsSound(std::optional<int> jobs) {
     return true;
 }
 
+std::optional<std::size_t> regularFileSize(const std::string& path) {
+    struct stat status {};
+    if (isStandardInput(path) || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(status.st_size);
+}
+
+PreparedWorkers& prepareWorkers(Program& program, std::optional<int> jobs,
+                                std::optional<std::size_t> expectedBytes) {
+    auto workers = std::make_unique<PreparedWorkers>(program.analyzer(), analysisPoolOptions(jobs),
+                                                     expectedBytes);
+    PreparedWorkers& prepared = *workers;
+    program.keepToTheEnd(std::move(workers));
+    return prepared;
+}
+
 ProgressCallback terminalProgressBar() {
     if (!isatty(STDERR_FILENO)) {
         return {};
@@ -233,10 +251,10 @@ ProgressCallback terminalProgressBar() {
 }
 
 int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
-                       Corpus& corpus, std::optional<int> jobs, const ProgressCallback& progress) {
+                       Corpus& corpus, PreparedWorkers& workers, const ProgressCallback& progress) {
     const AnalyzerBinding& analyzer = program.analyzer();
-    BuildOutcome outcome = buildCorpus(corpus, image, static_cast<long long>(image.size), progress,
-                                       analyzer, analysisPoolOptions(jobs));
+    BuildOutcome outcome =
+        buildCorpus(corpus, image, static_cast<long long>(image.size), progress, workers);
     if (progress) {
         std::fputs("\r\033[K", stderr); // the bar's line cleared for what follows
     }
@@ -253,13 +271,30 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
     if (!jobsSettingIsSound(jobs)) {
         return kExitUsage;
     }
+    // The workers of a regular file start first, and set the library up
+    // while the file is read; they end with the run, after the command's
+    // output.
+    PreparedWorkers& workers = prepareWorkers(program, jobs, regularFileSize(path));
     if (!loadFile(path, choice, image)) {
         return kExitFileError;
     }
     if (!requireAnalyzer(program.analyzer())) {
         return kExitNoAnalyzer;
     }
-    return buildCorpusOfImage(program, path, image, corpus, jobs, terminalProgressBar());
+    return buildCorpusOfImage(program, path, image, corpus, workers, terminalProgressBar());
+}
+
+int endRun(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    return status;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return status;
+#endif
+#endif
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 int reportBuildFailure(const std::string& path, const BuildOutcome& outcome,

@@ -79,15 +79,29 @@ int buildCorpusOfFile(Program& program, const std::string& path, text::EncodingC
 
 // The parts of buildCorpusOfFile, for a command that builds several
 // corpora: whether QELVON_JOBS (when jobs is not given) is a worker count
-// (false after a message: kExitUsage); the progress bar drawn on stderr
-// when it is a terminal (else none); and the build of an image already
-// read, with the messages and the statuses of buildCorpusOfFile (a
-// progress callback given is taken for such a bar, whose line it clears
-// at the end).
+// (false after a message: kExitUsage); the size of a regular file, known
+// before it is read (none for standard input and the rest); the workers of
+// one build, started now for about expectedBytes of text (so that they set
+// the library up while the file is read; with none, they start with the
+// build) and kept to the end of the run, which they end with after the
+// command's output; the progress bar drawn on stderr when it is a terminal
+// (else none); and the build of an image already read with those workers,
+// with the messages and the statuses of buildCorpusOfFile (a progress
+// callback given is taken for such a bar, whose line it clears at the end).
 bool jobsSettingIsSound(std::optional<int> jobs);
+std::optional<std::size_t> regularFileSize(const std::string& path);
+PreparedWorkers& prepareWorkers(Program& program, std::optional<int> jobs,
+                                std::optional<std::size_t> expectedBytes);
 ProgressCallback terminalProgressBar();
 int buildCorpusOfImage(Program& program, const std::string& path, const FileImage& image,
-                       Corpus& corpus, std::optional<int> jobs, const ProgressCallback& progress);
+                       Corpus& corpus, PreparedWorkers& workers, const ProgressCallback& progress);
+
+// The end of a command that built a corpus, once its output is written:
+// the process ends at once with `status`, and its memory, the corpus, the
+// workers (whose sockets are closed) go with it, instead of each being
+// taken down first. The sanitizer build returns status instead, so that
+// the command returns and everything is taken down, for its leak checker.
+int endRun(int status);
 
 // Says why a build of the file gave no corpus (the analyzer could not start
 // or stopped working, or memory ran out) and returns the exit status for it

@@ -119,7 +119,7 @@ int kwicFile(Program& program, const ParsedArgs& parsed, OutputFormat format,
         out = jsonOf(path, image, rows);
         break;
     }
-    return writeOut(out) ? 0 : kExitFileError;
+    return endRun(writeOut(out) ? 0 : kExitFileError);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ int searchFile(Program& program, ParsedArgs& parsed, OutputFormat format,
         out =
             hitLines(corpus, state) + toUtf8(kResultLabel) + std::to_string(state.hitCount) + "\n";
     }
-    return writeOut(out) ? 0 : kExitFileError;
+    return endRun(writeOut(out) ? 0 : kExitFileError);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks that two builds of the program give the same results, byte for
 # byte: `analyze --json` (both orders), `search --json` in each field and
-# `spectrum --json`, each with one worker and with all, and the analysis
-# window's pictures (`snapshot --window analysis`) at a few sentences. The
-# texts: the benchmark corpus (bench/data/, see run.sh) and a generated file
-# with long pieces, bytes that are not CP932 and NUL bytes.
+# `spectrum --json`, `kwic --json` in the base field and `compare --json`
+# of the text against the other one, each with one worker and with all,
+# and the analysis
+# window's pictures (`snapshot --window analysis`) at a few sentences; and
+# `analyze --json` and `search --json` with MeCab, with IPAdic and with
+# UniDic where they are installed. The texts: the benchmark corpus
+# (bench/data/, see run.sh) and a generated file with long pieces, bytes
+# that are not CP932, characters in their NEC and IBM codes and NUL bytes.
 # usage: bench/analysis/identity.sh OTHER_QELVON [QELVON]   (QELVON: build/qelvon)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -29,6 +33,13 @@ parts.append(b"\n")
 parts.append(b"\x81\n\x80\xa0\xfd\xfe\xff\x82\x00\x82\xa0\x00\x00\n" * 200)
 parts.append(prose[100000:200000].replace(b"\x81\x42", b"\x81\x42\x00", 500))
 parts.append(b"\x00" * 5000)
+# Characters that have two CP932 codes, in either, among prose and beside
+# bytes that are not CP932.
+twice = [b"\x87\x40", b"\xed\x40", b"\xfa\x40", b"\xfa\x54", b"\x81\xca", b"\xee\xf9",
+         b"\xfa\x5b", b"\x87\x90", b"\x81\xe0", b"\xfa\x59", b"\x87\x84"]
+for i in range(3000):
+    parts.append("猫が".encode("cp932") + twice[i % 11] + twice[i * 7 % 11] +
+                 "走った。".encode("cp932") + (b"\xff" if i % 5 == 0 else b"") + b"\n")
 parts.append(b"a" * 70000 + b"\x81")  # a long last piece that ends in a lead byte
 open(out, "wb").write(b"".join(parts))
 PY
@@ -50,16 +61,21 @@ same() { # NAME CMD... : runs CMD with both programs (PROGRAM in it) and compare
     fi
 }
 for file in $data/corpus.cp932.txt $work/mixed.txt; do
+    other_text=$work/mixed.txt
+    [[ $file == "$other_text" ]] && other_text=$data/corpus.cp932.txt
     for jobs in 1 "$all"; do
         tag="$(basename "$file") --jobs $jobs"
         same "analyze $tag" PROGRAM analyze --jobs "$jobs" --json "$file"
         same "analyze --order term $tag" PROGRAM analyze --jobs "$jobs" --order term --json "$file"
-        for field in form pos conj; do
+        for field in form base pos conj; do
             terms=は,が,a
+            [[ $field == base ]] && terms=する,ある,a
             [[ $field == pos ]] && terms=助,動
             [[ $field == conj ]] && terms=基本,連
             same "search $field $tag" PROGRAM search --jobs "$jobs" --field "$field" --json "$terms" "$file"
         done
+        same "kwic base $tag" PROGRAM kwic --jobs "$jobs" --field base --json する "$file"
+        same "compare $tag" PROGRAM compare --jobs "$jobs" --json "$file" "$other_text"
     done
     same "spectrum $(basename "$file")" PROGRAM spectrum --json "$file"
     for sentence in 1 2 777; do
@@ -72,6 +88,21 @@ for file in $data/corpus.cp932.txt $work/mixed.txt; do
                 echo "DIFFERS: snapshot $view sentence $sentence $(basename "$file")"
                 failures=$((failures + 1))
             fi
+        done
+    done
+done
+# MeCab: MECABRC names the system's set-up, in a home without ~/.mecabrc.
+export HOME="$work" MECABRC=/etc/mecabrc
+for dictionary in /var/lib/mecab/dic/ipadic-utf8 /var/lib/mecab/dic/unidic; do
+    [[ -f $dictionary/sys.dic ]] || continue
+    mecab=(--analyzer mecab --dictionary "$dictionary")
+    for file in $data/corpus.cp932.txt $work/mixed.txt; do
+        for jobs in 1 "$all"; do
+            tag="$(basename "$dictionary") $(basename "$file") --jobs $jobs"
+            same "analyze $tag" PROGRAM analyze "${mecab[@]}" --jobs "$jobs" --json "$file"
+            same "search form $tag" PROGRAM search "${mecab[@]}" --jobs "$jobs" --field form --json は,が,a "$file"
+            same "search pos $tag" PROGRAM search "${mecab[@]}" --jobs "$jobs" --field pos --json 助,動 "$file"
+            same "search base $tag" PROGRAM search "${mecab[@]}" --jobs "$jobs" --field base --json する,為る,ある "$file"
         done
     done
 done

@@ -12,19 +12,35 @@
 # installed), in one run, alternating the limit and the build, best of
 # ROUNDS, it prints the times and the ratios build / limit (target: at most
 # 1.3 with all workers; one worker where it was).
-# usage: bench/analysis/parallel_limit.sh [ROUNDS]   (build/ must hold a Release build)
+# The machine may be shared: each time is printed with the share of the
+# cores that other processes kept busy meanwhile (their CPU time over the
+# cores' wall time), and with QUIET=FRACTION a measurement during which
+# they took more is made again (up to 5 times; the last one counts).
+# CORES=LIST (taskset's form, 0-7) runs it all on those cores: as many
+# parts, and as many workers. COMPARE=QELVON times that program's build
+# too, in the same rounds (another build of the program, for a change's
+# effect). KINDS="chasen mecab-ipadic" times only those kinds.
+# usage: [KINDS=...] [CORES=LIST] [QUIET=FRACTION] [COMPARE=QELVON] bench/analysis/parallel_limit.sh [ROUNDS]
+#        (build/ must hold a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+if [[ -n ${CORES:-} && -z ${PARALLEL_LIMIT_PINNED:-} ]]; then
+    PARALLEL_LIMIT_PINNED=1 exec taskset -c "$CORES" "$0" "$@"
+fi
 scripts/deps.sh bench
 rounds=${1:-3}
+quiet=${QUIET:-1}
 data=bench/data
 [[ -f $data/corpus.cp932.txt ]] || python3 bench/analysis/make_corpus.py "$data"
 [[ -x build/qelvon ]] || {
     echo "build first: cmake -S . -B build && cmake --build build -j4" >&2
     exit 1
 }
-cores=$(nproc)
+cores=$(nproc) # the cores this process may use
 workers=$((cores > 16 ? 16 : cores))
+# Their numbers, for their lines of /proc/stat.
+mapfile -t core_list < <(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # MeCab reads ~/.mecabrc first: a home without one, and the system's set-up.
@@ -37,6 +53,8 @@ ipadic=/var/lib/mecab/dic/ipadic-utf8
 unidic=/var/lib/mecab/dic/unidic
 kinds=(chasen mecab-ipadic)
 [[ -f $unidic/sys.dic ]] && kinds+=(mecab-unidic)
+# KINDS="chasen ..." times those alone.
+[[ -n ${KINDS:-} ]] && read -ra kinds <<<"$KINDS"
 
 # analyzer KIND: one analyzer process, in place of the (sub)shell that
 # calls it, from standard input, writing the five fields (MeCab with a node
@@ -65,6 +83,39 @@ options() {
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
+# busy_ticks: the clock ticks the cores of this run have been busy.
+busy_ticks() {
+    awk -v list=" ${core_list[*]} " '
+        /^cpu[0-9]/ { n = substr($1, 4); if (index(list, " " n " ")) b += $2 + $3 + $4 + $7 + $8 + $9 }
+        END { print b }' /proc/stat
+}
+# children_ticks: the CPU ticks of this shell's children that have ended.
+children_ticks() {
+    awk '{ sub(/.*\) /, ""); print $14 + $15 }' /proc/$$/stat
+}
+tick=$(getconf CLK_TCK)
+
+# measured VAR COMMAND...: runs COMMAND (which prints milliseconds) into
+# VAR, and the share of the cores that other processes took meanwhile into
+# VAR_others; again while that share is over QUIET.
+measured() {
+    local var=$1 tries=0 b0 c0 took share
+    shift
+    while :; do
+        b0=$(busy_ticks) c0=$(children_ticks)
+        took=$("$@")
+        share=$(awk -v b="$(($(busy_ticks) - b0))" -v c="$(($(children_ticks) - c0))" \
+            -v ms="$took" -v t="$tick" -v n="$cores" \
+            'BEGIN { o = (b - c) / (ms / 1000 * t * n); printf "%.2f", o < 0 ? 0 : o }')
+        tries=$((tries + 1))
+        if awk -v o="$share" -v q="$quiet" 'BEGIN { exit !(o <= q) }' || ((tries >= 5)); then
+            break
+        fi
+    done
+    printf -v "$var" %s "$took"
+    printf -v "${var}_others" %s "$share"
+}
+
 # limit KIND FILE...: milliseconds for one analyzer process per file, all at
 # once.
 limit() {
@@ -79,20 +130,43 @@ limit() {
     echo $(($(now_ms) - start))
 }
 
-# build KIND JOBS: milliseconds for qelvon analyze --json with JOBS workers.
+# The build ends as soon as its output is written, and leaves its workers
+# (whose sockets it closed) to end after it: they are reaped here, by a
+# child subreaper that times the build until it ends, so that their
+# processor time counts as the build's and not as the others'.
+cat >"$work/reaped.py" <<'PY'
+import ctypes, os, sys, time
+ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+start = time.monotonic()
+pid = os.fork()
+if pid == 0:
+    os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+    os.execvp(sys.argv[1], sys.argv[1:])
+_, status = os.waitpid(pid, 0)
+ms = (time.monotonic() - start) * 1000
+while True:
+    try:
+        os.wait()
+    except ChildProcessError:
+        break
+print(int(ms))
+sys.exit(os.waitstatus_to_exitcode(status))
+PY
+
+# build KIND JOBS [QELVON]: milliseconds for qelvon analyze --json with JOBS
+# workers.
 build() {
-    local start
-    start=$(now_ms)
     # shellcheck disable=SC2046
-    build/qelvon analyze --json --jobs "$2" $(options "$1") "$data/corpus.cp932.txt" >/dev/null
-    echo $(($(now_ms) - start))
+    python3 "$work/reaped.py" "${3:-build/qelvon}" analyze --json --jobs "$2" $(options "$1") \
+        "$data/corpus.cp932.txt"
 }
 
 min() { sort -n | head -1; }
 
-printf 'corpus: %s bytes CP932, %s bytes UTF-8 in %d parts; %d cores, %d workers; %d rounds\n' \
+printf 'corpus: %s bytes CP932, %s bytes UTF-8 in %d parts; %d cores (%s), %d workers; %d rounds\n' \
     "$(stat -c %s "$data/corpus.cp932.txt")" "$(stat -c %s "$data/corpus.utf8.txt")" \
-    "${#parts[@]}" "$cores" "$workers" "$rounds"
+    "${#parts[@]}" "$cores" "$(taskset -pc $$ | sed 's/.*: //')" "$workers" "$rounds"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Each analyzer once over a part, so that a set-up it cannot read or a
 # format it cannot write (the mecab command says so, and ends with status
 # 0) does not pass for a fast limit; and the build once.
@@ -107,24 +181,30 @@ for kind in "${kinds[@]}"; do
     build/qelvon analyze $(options "$kind") "$work/probe" >/dev/null || exit 1
 done
 
+measures=(limit_all build_all limit_one build_one)
+[[ -n ${COMPARE:-} ]] && measures=(limit_all build_all compare_all limit_one build_one compare_one)
 declare -A best
+ms='' ms_others=''
 for ((round = 1; round <= rounds; round++)); do
     line="round $round:"
     for kind in "${kinds[@]}"; do
-        for measure in limit_all build_all limit_one build_one; do
+        for measure in "${measures[@]}"; do
             case $measure in
-            limit_all) ms=$(limit "$kind" "${parts[@]}") ;;
-            build_all) ms=$(build "$kind" "$workers") ;;
-            limit_one) ms=$(limit "$kind" "$data/corpus.utf8.txt") ;;
-            build_one) ms=$(build "$kind" 1) ;;
+            limit_all) measured ms limit "$kind" "${parts[@]}" ;;
+            build_all) measured ms build "$kind" "$workers" ;;
+            limit_one) measured ms limit "$kind" "$data/corpus.utf8.txt" ;;
+            build_one) measured ms build "$kind" 1 ;;
+            compare_all) measured ms build "$kind" "$workers" "$COMPARE" ;;
+            compare_one) measured ms build "$kind" 1 "$COMPARE" ;;
             esac
             best[$kind.$measure]="${best[$kind.$measure]:-} $ms"
-            line+=" $kind $measure $ms ms,"
+            line+=" $kind $measure $ms ms (others $ms_others),"
         done
     done
     echo "${line%,}"
 done
 
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "best of $rounds, build / limit:"
 for kind in "${kinds[@]}"; do
     la=$(tr ' ' '\n' <<<"${best[$kind.limit_all]}" | grep . | min)
@@ -133,4 +213,10 @@ for kind in "${kinds[@]}"; do
     bo=$(tr ' ' '\n' <<<"${best[$kind.build_one]}" | grep . | min)
     awk -v k="$kind" -v la="$la" -v ba="$ba" -v lo="$lo" -v bo="$bo" -v n="${#parts[@]}" -v w="$workers" \
         'BEGIN { printf "  %-13s %2d parts %5d ms, %2d workers %5d ms: %.2f (target <= 1.3);  one process %5d ms, one worker %5d ms: %.2f\n", k, n, la, w, ba, ba / la, lo, bo, bo / lo }'
+    if [[ -n ${COMPARE:-} ]]; then
+        ca=$(tr ' ' '\n' <<<"${best[$kind.compare_all]}" | grep . | min)
+        co=$(tr ' ' '\n' <<<"${best[$kind.compare_one]}" | grep . | min)
+        awk -v k="$kind" -v la="$la" -v ca="$ca" -v lo="$lo" -v co="$co" -v w="$workers" \
+            'BEGIN { printf "  %-13s compared: %2d workers %5d ms: %.2f;  one worker %5d ms: %.2f\n", k, w, ca, ca / la, co, co / lo }'
+    fi
 done

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -76,6 +78,83 @@ ExitStatus statusOf(int wstatus) {
     return s;
 }
 
+// What the child does between its start and the exec, all made before the
+// start: it shares the parent's memory until then and may only make calls
+// that are safe in a signal handler.
+struct ChildSetUp {
+    const char* program;
+    char** argv;
+    char** environment;
+    pid_t parent;
+    int socket; // becomes descriptor 3
+    int output; // becomes standard output and error
+    int report; // receives errno when the set-up or the exec fails
+};
+
+// The child's side, on a stack of its own. Not instrumented by the address
+// sanitizer: the stack is given back once the child has gone, and the
+// marks the sanitizer leaves for its frames would outlive it.
+__attribute__((no_sanitize("address"))) int becomeChild(void* argument) {
+    const ChildSetUp& setUp = *static_cast<const ChildSetUp*>(argument);
+    // The child dies with the thread that started it, whatever program it
+    // becomes: the signal stays set across exec. A parent gone before this
+    // line is caught by the test after it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != setUp.parent) {
+        _exit(127);
+    }
+    // Signals the parent ignores or handles (a window system may do either)
+    // are the child's own matter again, then none is blocked: the parent
+    // blocked them all for the start, so that none of its handlers runs in
+    // the child while the two share memory.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        sigaction(signal, &fallback, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int input = open("/dev/null", O_RDONLY);
+    if (input < 0 || dup2(input, 0) < 0 || dup2(setUp.output, 1) < 0 || dup2(setUp.output, 2) < 0 ||
+        dup2(setUp.socket, ChildProcess::kChildSocket) < 0) {
+        int error = errno;
+        [[maybe_unused]] ssize_t n = write(setUp.report, &error, sizeof error);
+        _exit(127);
+    }
+    // The parent's other descriptors end with the exec, those it opened
+    // without close-on-exec too (the report pipe stays until then).
+    close_range(ChildProcess::kChildSocket + 1, ~0u, CLOSE_RANGE_CLOEXEC);
+    execve(setUp.program, setUp.argv, setUp.environment);
+    int error = errno;
+    [[maybe_unused]] ssize_t n = write(setUp.report, &error, sizeof error);
+    _exit(127);
+}
+
+// Starts the child as posix_spawn does: in the parent's memory, the parent
+// suspended until the child has called exec or exited, so that no page of
+// the parent is copied or marked for copying (a fork of a large program
+// costs milliseconds). The pid, or -1 with errno set.
+pid_t startChild(ChildSetUp& setUp) {
+    constexpr std::size_t kStackSize = 256 * 1024;
+    void* stack = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) {
+        return -1;
+    }
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = clone(becomeChild, static_cast<char*>(stack) + kStackSize,
+                            CLONE_VM | CLONE_VFORK | SIGCHLD, &setUp);
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    munmap(stack, kStackSize);
+    errno = error;
+    return pid;
+}
+
 } // namespace
 
 std::string ExitStatus::describe() const {
@@ -145,9 +224,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         }
     }
 
-    // Everything the child needs is made before the fork: between fork and
-    // exec a child of a program with threads may only make the calls that
-    // are safe in a signal handler.
+    // Everything the child needs is made before it starts.
     int report[2] = {-1, -1}; // the child's errno when exec fails
     if (pipe2(report, O_CLOEXEC) != 0) {
         return fail(errno);
@@ -158,43 +235,14 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     }
     argv.push_back(nullptr);
     std::vector<char*> environment = environmentWith(added);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
+    ChildSetUp setUp{program.c_str(), argv.data(), environment.data(), getpid(),
+                     sockets[1],      pipeEnds[1], report[1]};
+    const pid_t pid = startChild(setUp);
     if (pid < 0) {
         int error = errno;
         close(report[0]);
         close(report[1]);
         return fail(error);
-    }
-    if (pid == 0) {
-        // The child dies with the thread that started it, whatever program
-        // it becomes: the signal stays set across exec. A parent gone
-        // before this line is caught by the test after it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        // Signals the parent ignores or blocks (a window system may do
-        // either) are the child's own matter again.
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        for (int signal = 1; signal < NSIG; ++signal) {
-            sigaction(signal, &fallback, nullptr);
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        int input = open("/dev/null", O_RDONLY);
-        if (input < 0 || dup2(input, 0) < 0 || dup2(pipeEnds[1], 1) < 0 ||
-            dup2(pipeEnds[1], 2) < 0 || dup2(sockets[1], kChildSocket) < 0) {
-            int error = errno;
-            [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
-            _exit(127);
-        }
-        execve(program.c_str(), argv.data(), environment.data());
-        int error = errno;
-        [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
-        _exit(127);
     }
     close(report[1]);
     int childError = 0;

@@ -38,6 +38,48 @@ TEST_P(MeCabToken, WrittenAsTheFiveFieldsWithItsBaseForm) {
     EXPECT_EQ(base, c.baseForm);
 }
 
+TEST_P(MeCabToken, TheWriterThatRemembersFeaturesWritesTheSame) {
+    // Twice, the second time from what it remembers; then with the same
+    // features after other words, and with another surface form.
+    const TokenCase& c = GetParam();
+    MeCabTokenWriter writer(c.layout);
+    for (int time = 0; time < 2; ++time) {
+        std::string line = "before\n";
+        std::string base = "stale";
+        writer.write(line, &base, c.surface, c.feature);
+        EXPECT_EQ(line, "before\n" + c.line) << time;
+        EXPECT_EQ(base, c.baseForm) << time;
+    }
+    std::string line;
+    writer.write(line, nullptr, "x", "名詞,一般,*,*,*,*,x,エックス,エックス");
+    line.clear();
+    writer.write(line, nullptr, c.surface, c.feature);
+    EXPECT_EQ(line, c.line);
+    std::string other;
+    appendTokenLine(other, "他" + c.surface, c.feature, c.layout);
+    line.clear();
+    writer.write(line, nullptr, "他" + c.surface, c.feature);
+    EXPECT_EQ(line, other);
+}
+
+TEST(MeCabTokenWriter, AFeatureTextThatChangedAtItsAddressIsReadAgain) {
+    MeCabTokenWriter writer(MeCabLayout::IpaDic);
+    std::string feature = "名詞,一般,*,*,*,*,猫,ネコ,ネコ";
+    std::string line;
+    writer.write(line, nullptr, "猫", feature);
+    // The same bytes of memory now hold another word's features.
+    const std::string dog = "名詞,一般,*,*,*,*,犬,イヌ,イヌ";
+    ASSERT_LE(dog.size(), feature.capacity());
+    const char* before = feature.data();
+    feature.assign(dog);
+    ASSERT_EQ(feature.data(), before);
+    line.clear();
+    std::string base;
+    writer.write(line, &base, "犬", feature);
+    EXPECT_EQ(line, "犬\tイヌ\t名詞/一般\t\t \n");
+    EXPECT_EQ(base, "犬");
+}
+
 // The features are mecab-ipadic-utf8's and unidic-mecab 3.1.1's for these
 // words.
 INSTANTIATE_TEST_SUITE_P(

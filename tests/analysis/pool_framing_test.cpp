@@ -113,7 +113,7 @@ TEST(MessageReader, AnOutputsBaseFormsComeApartFromItsText) {
         std::string bytes = frame(WorkerMessage::Output, 1, output + "\ngo\n");
         WorkerHeader header;
         std::memcpy(&header, bytes.data(), sizeof header);
-        header.baseFormsLength = 4;
+        header.detail = 4;
         std::memcpy(bytes.data(), &header, sizeof header);
         MessageReader reader;
         ASSERT_NE(reader.space().size(), 0u);
@@ -129,8 +129,9 @@ TEST(MessageReader, AnOutputsBaseFormsComeApartFromItsText) {
             next = reader.next(message);
         }
         ASSERT_EQ(next, MessageReader::Next::Message);
-        PieceResult result{PieceStatus::Analysed, message.takeBody(),
-                           message.header.baseFormsLength};
+        PieceResult result;
+        result.block = message.takeBody();
+        result.baseFormsLength = message.header.detail;
         EXPECT_EQ(result.output(), output);
         EXPECT_EQ(result.baseForms(), "\ngo\n");
     }
@@ -140,7 +141,7 @@ TEST(MessageReader, AnOutputsBaseFormsComeApartFromItsText) {
         std::string bytes = frame(type, 1, type == WorkerMessage::Output ? "abc" : "");
         WorkerHeader header;
         std::memcpy(&header, bytes.data(), sizeof header);
-        header.baseFormsLength = 4;
+        header.detail = 4;
         std::memcpy(bytes.data(), &header, sizeof header);
         MessageReader reader;
         bool invalid = false;
@@ -172,7 +173,8 @@ TEST(MessageReader, FramesNoWorkerSendsAreRefusedAfterTheMessagesBeforeThem) {
     const Case cases[] = {
         {"type 0", frame(static_cast<WorkerMessage>(0), 1)},
         {"a piece, which only the program sends", frame(WorkerMessage::Piece, 1, "x")},
-        {"an unknown type", frame(static_cast<WorkerMessage>(7), 1)},
+        {"a type no longer sent", frame(static_cast<WorkerMessage>(7), 1)},
+        {"an unknown type", frame(static_cast<WorkerMessage>(200), 1)},
         {"a body on Ready", frame(WorkerMessage::Ready, 0, "x")},
         {"a body on Alive", frame(WorkerMessage::Alive, 1, "x")},
         {"a body on NoOutput", frame(WorkerMessage::NoOutput, 1, "x")},
@@ -247,7 +249,7 @@ TEST(PieceWriter, OnlyTheOldestPieceSentWholeIsInTurnForAnAnswer) {
     writer.advance(1);
     EXPECT_TRUE(writer.isInTurn(4));
     EXPECT_FALSE(writer.isInTurn(5)) << "answers come in order";
-    EXPECT_EQ(writer.popAnswered().id(), 4u);
+    EXPECT_EQ(writer.popAnswered(), 4u);
     EXPECT_FALSE(writer.isInTurn(5)) << "not sent yet";
     EXPECT_EQ(writer.bytes(), 2u);
     writer.advance(sizeof(WorkerHeader) + 2);
@@ -257,14 +259,69 @@ TEST(PieceWriter, OnlyTheOldestPieceSentWholeIsInTurnForAnAnswer) {
     // Taking the pieces back (the worker failed) leaves the writer as new.
     writer.add(6, "f");
     writer.advance(3);
-    const std::deque<SentPiece> back = writer.takeAll();
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].id(), 5u);
-    EXPECT_EQ(back[1].text, "f");
+    EXPECT_EQ(writer.takeAll(), (std::vector<std::uint64_t>{5, 6}));
     EXPECT_TRUE(writer.empty());
     EXPECT_EQ(writer.bytes(), 0u);
     writer.add(7, "g");
     EXPECT_EQ(sendInSteps(writer, 5, 256), frame(WorkerMessage::Piece, 7, "g"));
+}
+
+TEST(PieceWriter, AGroupGoesAsOneMessageAndIsAnsweredPieceByPiece) {
+    const std::string long300 = pattern(300, 'g');
+    const std::vector<std::string_view> texts = {"ab", "", long300};
+    std::string body;
+    writePieceGroup(texts, body);
+    PieceWriter writer;
+    writer.addGroup(20, texts);
+    writer.addGroup(23, {"alone"}); // one piece goes as a Piece
+    EXPECT_EQ(writer.count(), 4u);
+    EXPECT_EQ(writer.bytes(), 307u);
+    EXPECT_FALSE(writer.isInTurn(20)) << "not sent yet";
+    EXPECT_EQ(sendInSteps(writer, 7, 3), frame(WorkerMessage::PieceGroup, 20, body) +
+                                             frame(WorkerMessage::Piece, 23, "alone"));
+    EXPECT_FALSE(writer.isInTurn(21)) << "answers come in order";
+    EXPECT_TRUE(writer.isInTurn(20));
+    EXPECT_EQ(writer.popAnswered(), 20u);
+    EXPECT_TRUE(writer.isInTurn(21));
+    EXPECT_EQ(writer.popAnswered(), 21u);
+    EXPECT_EQ(writer.count(), 2u);
+    EXPECT_EQ(writer.bytes(), 307u) << "the group's room is given back once it is answered";
+    // The worker fails in the middle of the group: what is not answered
+    // comes back, the rest of the group and the piece after it.
+    EXPECT_EQ(writer.takeAll(), (std::vector<std::uint64_t>{22, 23}));
+    EXPECT_EQ(writer.count(), 0u);
+    EXPECT_EQ(writer.bytes(), 0u);
+
+    writer.addGroup(30, {"x", "y"});
+    sendInSteps(writer, 1000, 256);
+    EXPECT_EQ(writer.popAnswered(), 30u);
+    EXPECT_EQ(writer.popAnswered(), 31u);
+    EXPECT_TRUE(writer.empty());
+    EXPECT_EQ(writer.bytes(), 0u);
+}
+
+TEST(PieceGroup, ReadsBackAsItsPiecesAndRefusesABodyThatIsNone) {
+    const std::string long200 = pattern(200, 'r');
+    const std::vector<std::string_view> texts = {"\x94\x4c", "", "a\nb", long200};
+    std::string body;
+    writePieceGroup(texts, body);
+    std::vector<std::string_view> read;
+    ASSERT_TRUE(readPieceGroup(body, read));
+    EXPECT_EQ(read, texts);
+
+    const std::string bad[] = {
+        "",                   // no count
+        std::string("\0", 1), // no piece
+        std::string("\x02\x01\x01"
+                    "aaa"), // lengths that add up to less than the rest
+        std::string("\x02\x01\x02"
+                    "ab"),          // to more
+        std::string("\x05\x01", 2), // more pieces than bytes
+        std::string("\x01\x80", 2), // a length cut short
+    };
+    for (const std::string& b : bad) {
+        EXPECT_FALSE(readPieceGroup(b, read)) << testing::PrintToString(b);
+    }
 }
 
 TEST(WorkerSocket, PiecesGoAndMessagesComeOverASocketPair) {

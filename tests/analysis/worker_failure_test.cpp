@@ -3,7 +3,10 @@
 // each failure costs its own pieces only, nothing waits without a deadline
 // and no worker outlives the pool.
 #include "analysis/analyzer/analyzer_pool.h"
+#include "delivered_text.h"
 #include "tests/support/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "worker_processes.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +51,9 @@ AnalyzerPoolOptions options(int jobs) {
 PoolRun runPool(const std::vector<std::string>& pieces, AnalyzerPoolOptions o,
                 AnalyzerKind kind = AnalyzerKind::Newer) {
     PoolRun run;
+    DeliveredText text;
     AnalyzerPool pool(kind, o, [&](std::string_view piece, PieceResult&& result) {
-        run.delivered.push_back({std::string(piece), result.status, std::string(result.output())});
+        run.delivered.push_back({std::string(piece), result.status, text.read(result).output});
         if (run.delivered.size() % 100 == 1) { // reading /proc takes a while
             run.mostWorkers = std::max(run.mostWorkers, analyzerWorkersOf(getpid()).size());
         }
@@ -152,6 +156,58 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailingPiece,
                                          FailureCase{"StopsAnswering", "hangs"}),
                          CaseName());
 
+TEST_P(FailingPiece, InAGroupCostsTheGroupOnlyThePiecesNotYetAnswered) {
+    // One worker takes the 200 short pieces as one group (they are fewer
+    // and shorter than a group holds) and fails at piece 100: the pieces
+    // whose answers had not reached the program, 100 to 199 and those
+    // before 100 still waiting in the worker to be sent, are tried again,
+    // each alone, and piece 100 fails again.
+    std::vector<std::string> pieces = numbered(200, "p");
+    pieces[100] = GetParam().trigger;
+    AnalyzerPoolOptions o = options(1);
+    o.answerTimeout = 400ms;
+    PoolRun run = runPool(pieces, o);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished) << run.error;
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(run.delivered[i].piece, pieces[i]);
+        EXPECT_EQ(run.delivered[i].status, i == 100 ? PieceStatus::Failed : PieceStatus::Analysed)
+            << i;
+        EXPECT_EQ(run.delivered[i].output, i == 100 ? "" : echoed(pieces[i])) << i;
+    }
+    EXPECT_EQ(run.report.workerFailures, 2) << "once in the group, once alone";
+    EXPECT_GE(run.report.retriedPieces, 100);
+    EXPECT_LE(run.report.retriedPieces, 200);
+    EXPECT_EQ(run.report.failedPieces, 1);
+}
+
+TEST_P(FailingPiece, AmongPiecesThatComeAgainCostsItsOwnPieceOnly) {
+    // Workers that answer on the library's thread answer a piece that
+    // came before as they did then; one fails among them, and its second
+    // tries go to workers that have answered such pieces before.
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 600; ++i) {
+        pieces.push_back("again " + std::to_string(i % 20));
+    }
+    pieces[300] = std::string("this piece ") + GetParam().trigger;
+    AnalyzerPoolOptions o = options(3);
+    o.answerTimeout = 400ms;
+    o.answerThread = AnswerThread::Library;
+    PoolRun run = runPool(pieces, o);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.finished) << run.error;
+    ASSERT_EQ(run.delivered.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(run.delivered[i].piece, pieces[i]);
+        EXPECT_EQ(run.delivered[i].status, i == 300 ? PieceStatus::Failed : PieceStatus::Analysed)
+            << i;
+        EXPECT_EQ(run.delivered[i].output, i == 300 ? "" : echoed(pieces[i])) << i;
+    }
+    EXPECT_EQ(run.report.workerFailures, 2);
+    EXPECT_EQ(run.report.failedPieces, 1);
+}
+
 TEST_F(WorkerFailure, AWorkerKilledOnceHasItsPiecesAnalysedAgain) {
     std::filesystem::path markers =
         std::filesystem::temp_directory_path() / ("qelvon_markers_" + std::to_string(getpid()));
@@ -232,6 +288,42 @@ TEST_F(WorkerFailure, NoWorkerOutlivesAPoolDestroyedMidWay) {
         // Destroyed here, without finish, one worker inside the library.
     }
     EXPECT_TRUE(analyzerWorkersOf(getpid()).empty());
+}
+
+TEST_F(WorkerFailure, TheWorkersAreTheWorkerExecutableBesideThisOne) {
+    // This test lies beside the worker executable, as the program does:
+    // with no program named, the pool starts that, not this executable.
+    AnalyzerPoolOptions o = options(1);
+    o.program.clear();
+    std::vector<std::string> executables;
+    AnalyzerPool pool(AnalyzerKind::Newer, o, [&](std::string_view, PieceResult&&) {
+        for (pid_t worker : analyzerWorkersOf(getpid())) {
+            executables.push_back(
+                std::filesystem::read_symlink("/proc/" + std::to_string(worker) + "/exe"));
+        }
+    });
+    ASSERT_TRUE(pool.start(10));
+    ASSERT_TRUE(pool.submit("slow piece"));
+    ASSERT_TRUE(pool.finish());
+    ASSERT_FALSE(executables.empty());
+    EXPECT_EQ(executables.front(), std::filesystem::canonical(QELVON_WORKER).string());
+}
+
+TEST_F(WorkerFailure, AProgramLaidOutAsInstalledFindsTheWorkerInItsHelperFolder) {
+    // The program in bin/, the worker executable where the package puts it
+    // (LIBEXECDIR/qelvon), nothing beside the program: its pool starts the
+    // worker from there, not the program itself again.
+    test_support::ScratchFolder root;
+    ASSERT_FALSE(root.path().empty());
+    const std::filesystem::path bin = root.path() / "bin";
+    const std::filesystem::path helpers = bin / QELVON_WORKER_FROM_BINDIR;
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(helpers);
+    std::filesystem::copy_file(QELVON_WORKER_REPORTER, bin / "program");
+    std::filesystem::copy_file(QELVON_WORKER, helpers / "qelvon-worker");
+    const test_support::RunResult run = test_support::run({(bin / "program").string()}, 20s);
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.error;
+    EXPECT_EQ(run.out, std::filesystem::canonical(helpers / "qelvon-worker").string() + "\n");
 }
 
 TEST_F(WorkerFailure, AProcessStartedAsAWorkerStartsNoWorkers) {

@@ -33,8 +33,11 @@ protected:
 
     // The corpus built by the installed library in workers.
     BuildOutcome buildInWorkers(Corpus& corpus, const FileImage& image, long long size,
-                                const ProgressCallback& progress, int jobs) {
-        return buildCorpus(corpus, image, size, progress, *chasen_, workers(jobs));
+                                const ProgressCallback& progress, int jobs,
+                                std::optional<AnswerThread> answers = std::nullopt) {
+        AnalyzerPoolOptions options = workers(jobs);
+        options.answerThread = answers;
+        return buildCorpus(corpus, image, size, progress, *chasen_, options);
     }
 
     std::unique_ptr<AnalyzerBinding> chasen_ = AnalyzerBinding::findInstalled();
@@ -81,14 +84,19 @@ TEST_F(WorkerPool, CorpusIsTheOneOfASingleProcessWithOneWorkerOrSeveral) {
     closeAnalyzerLibrary();
     ASSERT_GT(reference.sentenceCount, 80);
 
+    // The workers answer on a thread of their own, or on the library's
+    // (then the pieces that come again are answered as before).
     for (int jobs : {1, 4}) {
-        SCOPED_TRACE(jobs);
-        Corpus corpus;
-        BuildOutcome outcome = buildInWorkers(corpus, image, size, nullptr, jobs);
-        ASSERT_EQ(outcome.status, BuildStatus::Built) << outcome.analyzerError;
-        EXPECT_EQ(outcome.report.workerFailures, 0);
-        EXPECT_TRUE(corpus.built);
-        expectSameCorpus(corpus, reference);
+        for (AnswerThread answers : {AnswerThread::Own, AnswerThread::Library}) {
+            SCOPED_TRACE(testing::Message() << jobs << " workers, answer thread "
+                                            << (answers == AnswerThread::Own ? "own" : "library"));
+            Corpus corpus;
+            BuildOutcome outcome = buildInWorkers(corpus, image, size, nullptr, jobs, answers);
+            ASSERT_EQ(outcome.status, BuildStatus::Built) << outcome.analyzerError;
+            EXPECT_EQ(outcome.report.workerFailures, 0);
+            EXPECT_TRUE(corpus.built);
+            expectSameCorpus(corpus, reference);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -70,6 +71,50 @@ TEST(ChildProcess, AProgramThatCannotBeRunIsReportedAtOnce) {
     EXPECT_FALSE(child.start("/nonexistent/program", {"program"}, error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_FALSE(child.running());
+}
+
+void noteSignal(int) {}
+
+TEST(ChildProcess, HasEverySignalAtItsDefaultAndNoneBlockedAndNoDescriptorOfTheParent) {
+    // The parent ignores one signal, handles another and blocks a third,
+    // and has a descriptor open without close-on-exec.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction handle {};
+    handle.sa_handler = noteSignal;
+    struct sigaction oldPipe {};
+    struct sigaction oldUsr2 {};
+    sigaction(SIGPIPE, &ignore, &oldPipe);
+    sigaction(SIGUSR2, &handle, &oldUsr2);
+    sigset_t blocked;
+    sigset_t before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    const int open = dup(STDERR_FILENO);
+    const int inherited = fcntl(open, F_DUPFD, 20);
+
+    process::ChildProcess child;
+    int error = 0;
+    const bool started = child.start(
+        "/bin/sh",
+        {"sh", "-c",
+         "grep -E '^Sig(Blk|Ign):' /proc/self/status; ls /proc/self/fd | sort -n | tr '\\n' ' '"},
+        error);
+    const std::string output = started ? outputOf(child, 10s) : std::string();
+    child.stop(5000ms);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    sigaction(SIGUSR2, &oldUsr2, nullptr);
+    close(inherited);
+    close(open);
+    ASSERT_TRUE(started) << error;
+    EXPECT_NE(output.find("SigBlk:\t0000000000000000\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("SigIgn:\t0000000000000000\n"), std::string::npos) << output;
+    // ls's own descriptor for the folder is the one past 3.
+    EXPECT_NE(output.find("\n0 1 2 3 4 "), std::string::npos) << output;
+    const std::string number = std::to_string(inherited);
+    EXPECT_EQ(output.find(' ' + number + ' '), std::string::npos) << output;
 }
 
 TEST(ChildProcess, DiesWithTheThreadThatStartedIt) {
