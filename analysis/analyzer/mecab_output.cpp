@@ -174,46 +174,17 @@ void MeCabTokenWriter::write(std::string& out, std::string* base, std::string_vi
 
 void appendTokenLine(std::string& out, std::string_view surface, std::string_view feature,
                      MeCabLayout layout) {
-    const Places places = placesOf(layout);
-    const Features f(feature, places.reading + 1);
+    const MeCabFields fields = fieldsOf(feature, layout);
     out.append(surface);
     out += '\t';
-    if (f.has(places.reading)) {
-        appendValue(out, f.raw(places.reading));
-    } else {
-        out.append(surface);
-    }
-    out += '\t';
-    bool first = true;
-    for (std::size_t level = 0; level < kPartOfSpeechLevels; ++level) {
-        if (f.has(level)) {
-            if (!first) {
-                out += '/';
-            }
-            appendValue(out, f.raw(level));
-            first = false;
-        }
-    }
-    out += '\t';
-    if (f.has(kConjugationType)) {
-        appendValue(out, f.raw(kConjugationType));
-    }
-    out += '\t';
-    if (f.has(kConjugationForm)) {
-        appendValue(out, f.raw(kConjugationForm));
-    }
-    out += " \n";
+    out.append(fields.readingIsSurface ? surface : std::string_view(fields.reading));
+    out.append(fields.rest);
 }
 
 void appendBaseForm(std::string& out, std::string_view surface, std::string_view feature,
                     MeCabLayout layout) {
-    const Places places = placesOf(layout);
-    const Features f(feature, places.baseForm + 1);
-    if (f.has(places.baseForm)) {
-        appendValue(out, f.raw(places.baseForm));
-    } else {
-        out.append(surface);
-    }
+    const MeCabFields fields = fieldsOf(feature, layout);
+    out.append(fields.baseIsSurface ? surface : std::string_view(fields.base));
 }
 
 bool isLeftOutToken(std::string_view surface) {

@@ -38,8 +38,8 @@ void appendTokenLine(std::string& out, std::string_view surface, std::string_vie
                      MeCabLayout layout);
 
 // Appends the token's base form (the surface form where the feature is
-// absent or "*"). The base forms travel with the output once the corpus
-// keeps them; until then this is the one place that knows where they are.
+// absent or "*"). Both read the features afresh each time; the workers
+// write through MeCabTokenWriter, which reads each feature text once.
 void appendBaseForm(std::string& out, std::string_view surface, std::string_view feature,
                     MeCabLayout layout);
 
