@@ -483,14 +483,15 @@ void CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
 
 // The bytes the walk may read, for the walker's threads (the block's go
 // once it is marked): those of a chunk with notation or a 底 at a line's
-// start, where the walk tells characters apart, and those of the chunk
-// after a 底, where it goes on telling them apart.
+// start, where the walk tells characters apart, and those of the chunks
+// after a 底 up to the next character (control bytes are none), where it
+// goes on telling them apart.
 void CharCounter::copyForWalk(ChunkWalker::Batch& batch) {
     batch.copied.fill(0);
     for (std::size_t k = 0; k < batch.chunks; ++k) {
         const ChunkMarks& marks = batch.marks[k];
         const bool needed = copyNext_ || (marks.others | marks.lineStarters) != 0;
-        copyNext_ = marks.lineStarters != 0;
+        copyNext_ = marks.lineStarters != 0 || (copyNext_ && marks.characters == 0);
         if (needed) {
             std::memcpy(batch.copies[k].data(), batch.first + 64 * k, 65);
             batch.copied[k / 64] |= 1ULL << (k % 64);
