@@ -34,16 +34,22 @@ public:
         std::array<const unsigned char*, kChunks> at; // UTF-8: each chunk's first byte
         std::array<std::uint64_t, kChunks> starts;    // CP932: double-byte characters' first bytes
         std::array<ChunkMarks, kChunks> marks;
-        // CP932 on the walker's threads, which must not read the block's
-        // bytes after it was handed over: the bytes the walk may read (of
-        // the chunks copied), the bytes after the chunks that the byte
-        // rules take (at most a chunk's), and the end of the block.
+        // On the walker's threads, which must not read the block's bytes
+        // after it was handed over: the bytes the walk may read (of the
+        // chunks copied), the bytes after the chunks that the rules take
+        // one character at a time (at most a chunk's and a character's),
+        // and the end of the block.
         bool onWalker = false;
         bool afterBytes = false; // the first chunk follows bytes the byte rules took
         std::array<std::uint64_t, kChunks / 64> copied;
         std::array<std::array<unsigned char, kCopy>, kChunks> copies;
         std::size_t restSize = 0;
-        std::array<unsigned char, 64> rest;
+        std::array<unsigned char, kCopy> rest;
+        // UTF-8: the rest's first restSteps bytes are stepped through, the
+        // others only looked at (a broken character is told by the byte
+        // after it); or the rest finishes the character the last block cut.
+        std::size_t restSteps = 0;
+        bool restJoins = false;
         bool ends = false;
         bool endsWithLineFeed = false;
     };
