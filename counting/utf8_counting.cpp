@@ -544,17 +544,26 @@ Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
         const std::uint64_t spill = (lead2 & (1ULL << 63)) | (lead3 & (3ULL << 62));
         const unsigned step = spill ? static_cast<unsigned>(__builtin_ctzll(spill)) : 64;
         const std::uint64_t inside = step == 64 ? ~0ULL : (1ULL << step) - 1;
-        ChunkMarks& marks = batch.marks[k];
-        marks.characters = (printable | lead2 | lead3) & inside;
-        marks.hanging = 0;
-        marks.others = 0;
+        const std::uint64_t characters = (printable | lead2 | lead3) & inside;
+        // The characters looked up are of three bytes (E2, E3, E5, EF). Most
+        // are plain, hanging or spaces, told by their slot's mark without a
+        // branch, which their order would defeat; the masks stay in
+        // registers.
+        std::uint64_t hanging = 0, others = 0;
         for (lookUp &= inside; lookUp != 0; lookUp &= lookUp - 1) {
             const std::uint64_t bit = lookUp & -lookUp;
-            const char32_t cp = codePointAt(p + __builtin_ctzll(lookUp));
-            const std::uint8_t s = slot[cp];
-            switch (classOf(cp, s)) {
+            const unsigned char* const c = p + __builtin_ctzll(lookUp);
+            const char32_t cp =
+                static_cast<char32_t>((c[0] & 0x0F) << 12 | (c[1] & 0x3F) << 6 | (c[2] & 0x3F));
+            const unsigned mark = slot[cp] >> kMarkShift;
+            hanging |= mark == kHangingMark ? bit : 0;
+            spaces |= mark == kSpaceMark ? bit : 0;
+            if (__builtin_expect(mark != kCloserMark, 1)) {
+                continue;
+            }
+            switch (classOf(cp, slot[cp])) {
             case ManuscriptClass::Hanging:
-                marks.hanging |= bit;
+                hanging |= bit;
                 break;
             case ManuscriptClass::Space:
                 spaces |= bit;
@@ -571,16 +580,20 @@ Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
             case ManuscriptClass::NoteClose:
             case ManuscriptClass::RubyOpen:
             case ManuscriptClass::RubyClose:
-                marks.others |= bit;
+                others |= bit;
                 break;
             default:
                 break; // 本 and ：, which only a line's start tells
             }
         }
-        marks.spaces = spaces & marks.characters;
-        marks.bars = bars & marks.characters;
+        ChunkMarks& marks = batch.marks[k];
+        marks.characters = characters;
+        marks.hanging = hanging;
+        marks.others = others;
+        marks.spaces = spaces & characters;
+        marks.bars = bars & characters;
         marks.lineFeeds = lineFeeds & inside;
-        marks.lineStarters = starters & marks.characters;
+        marks.lineStarters = starters & characters;
     }
 }
 
