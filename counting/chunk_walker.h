@@ -52,6 +52,20 @@ public:
         bool restJoins = false;
         bool ends = false;
         bool endsWithLineFeed = false;
+        // CP932: at a block's end, the bytes of a batch whose marking has
+        // not begun are copied into the batch, so that the block may go
+        // at once rather than wait for it (releaseBytes()).
+        enum Source : std::uint8_t { kInBlock, kMarking, kCopied };
+        std::atomic<std::uint8_t> source{kInBlock};
+        std::array<unsigned char, kChunks * 64 + kCopy> own;
+        // For the first stage, before it reads the bytes: first is the
+        // copy's if the bytes were copied.
+        void beginMarking() {
+            std::uint8_t inBlock = kInBlock;
+            if (!source.compare_exchange_strong(inBlock, kMarking, std::memory_order_acq_rel)) {
+                first = own.data();
+            }
+        }
     };
     using Stage = std::function<void(Batch&)>;
 
@@ -70,6 +84,11 @@ public:
     void drain();
     // Waits until every batch handed over went through the given stage.
     void drainStage(std::size_t stage);
+    // Before the bytes the batches were made from go: each batch whose
+    // first stage has not begun is kept by keep(batch) (which copies its
+    // bytes into it), the last ones first, and the first stage is waited
+    // for only in the batches it began.
+    void releaseBytes(const std::function<void(Batch&)>& keep);
 
 private:
     // A count of batches that one thread raises and the next waits on, on
@@ -86,6 +105,8 @@ private:
     };
 
     void run(std::size_t stage);
+    // Waits until the first `count` batches went through the given stage.
+    void drainStageTo(std::size_t stage, std::uint64_t count);
 
     std::unique_ptr<std::array<Batch, kBatches>> batches_;
     // counts_[0]: batches handed over; counts_[s + 1]: batches through stage s.

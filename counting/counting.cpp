@@ -136,9 +136,14 @@ void CharCounter::feed(const unsigned char* p, std::size_t size) {
             batch.endsWithLineFeed = end[-1] == '\n';
             walking_->submit();
         }
-        // The marks are made from the block's bytes, which may go now; the
-        // walk goes on with the copies it needs.
-        walking_->drainStage(0);
+        // The marks are made from the block's bytes, which may go once
+        // the batches not yet marked have a copy of them; the walk goes on
+        // with the copies it needs.
+        walking_->releaseBytes([](ChunkWalker::Batch& batch) {
+            if (batch.chunks > 0) {
+                std::memcpy(batch.own.data(), batch.first, 64 * batch.chunks + 1);
+            }
+        });
         walking_ = nullptr;
     } else if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
@@ -470,6 +475,7 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
 // The marks of a batch handed to the walker, where a '-' beginning a line
 // no longer matters.
 void CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
+    batch.beginMarking();
     if (wideMarks_) {
         markManuscriptChunks512(batch, false);
     } else {
