@@ -23,8 +23,8 @@ namespace qelvon {
 
 class ChunkWalker {
 public:
-    static constexpr std::size_t kChunks = 256; // a batch: 16 KiB of text
-    static constexpr std::size_t kBatches = 32; // batches in flight
+    static constexpr std::size_t kChunks = 512; // a batch: 32 KiB of text
+    static constexpr std::size_t kBatches = 16; // batches in flight
     static constexpr std::size_t kCopy = 72;    // a chunk's bytes and those its loads reach
 
     struct Batch {
