@@ -175,4 +175,20 @@ ChunkWalker* KeptWalker::forBlock(bool worthIt,
     return walker_.get();
 }
 
+ChunkWalker* KeptWalker::forFigures(bool large, const std::function<bool()>& dashesMatter,
+                                    const std::function<std::vector<ChunkWalker::Stage>()>& stages,
+                                    const std::function<void()>& resume) {
+    ChunkWalker* walking = forBlock(large && (dashesDone_ || !dashesMatter()), stages);
+    if (walking == nullptr) {
+        drain(); // this block's figures are counted by the counter itself
+        walkedLast_ = false;
+        return nullptr;
+    }
+    if (!walkedLast_) {
+        resume(); // the walker is idle
+    }
+    dashesDone_ = walkedLast_ = true;
+    return walking;
+}
+
 } // namespace qelvon

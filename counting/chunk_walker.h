@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -58,6 +59,31 @@ public:
         enum Source : std::uint8_t { kInBlock, kMarking, kCopied };
         std::atomic<std::uint8_t> source{kInBlock};
         std::array<unsigned char, kChunks * 64 + kCopy> own;
+        // For the first stage, after the marks: copies the bytes the walk
+        // may read on the walker's threads (the block's go once it is
+        // marked): those of a chunk with notation or a 底 at a line's
+        // start, where the walk tells characters apart, and those of the
+        // chunks after a 底 up to the next character (control bytes are
+        // none), where it goes on telling them apart; and after bytes the
+        // rules took, or a block's end, those of the next chunk. chunkAt(k)
+        // is chunk k's first byte, of which the walk reads `length`;
+        // copyNext carries from one batch to the next.
+        template <class ChunkAt>
+        void copyForWalk(bool& copyNext, std::size_t length, ChunkAt chunkAt) {
+            copied.fill(0);
+            for (std::size_t k = 0; k < chunks; ++k) {
+                const ChunkMarks& m = marks[k];
+                const bool needed = copyNext || (m.others | m.lineStarters) != 0;
+                copyNext = m.lineStarters != 0 || (copyNext && m.characters == 0);
+                if (needed) {
+                    std::memcpy(copies[k].data(), chunkAt(k), length);
+                    copied[k / 64] |= 1ULL << (k % 64);
+                }
+            }
+            if (restSize > 0 || ends) {
+                copyNext = true; // a line may go on from those bytes, or from the block's end
+            }
+        }
         // For the first stage, before it reads the bytes: first is the
         // copy's if the bytes were copied.
         void beginMarking() {
@@ -122,16 +148,34 @@ public:
     // The walker for a block, or nullptr.
     ChunkWalker* forBlock(bool worthIt,
                           const std::function<std::vector<ChunkWalker::Stage>()>& stages);
+    // The walker for a block of a counter's figures, or nullptr: for a
+    // large block once a '-' beginning a line no longer matters (asked of
+    // dashesMatter() only until a block went to the walker, which may be
+    // changing the figures after that). resume() is called when the walker
+    // takes a block after blocks that were not walked, to go on from where
+    // the figures stand; a block that is not walked waits for the walk of
+    // those before it.
+    ChunkWalker* forFigures(bool large, const std::function<bool()>& dashesMatter,
+                            const std::function<std::vector<ChunkWalker::Stage>()>& stages,
+                            const std::function<void()>& resume);
     // Waits until the walker, if any, has walked everything handed over.
     void drain() const {
         if (walker_) {
             walker_->drain();
         }
     }
+    // Waits for the walk, and forgets the blocks walked: for a counter back
+    // at its start.
+    void restart() {
+        drain();
+        dashesDone_ = walkedLast_ = false;
+    }
 
 private:
     std::unique_ptr<ChunkWalker> walker_;
     bool refused_ = false;
+    bool dashesDone_ = false; // a block went to the walker
+    bool walkedLast_ = false; // the last block went to the walker
 };
 
 } // namespace qelvon

@@ -133,14 +133,13 @@ Utf8CharCounter::Utf8CharCounter(CharCounter::Scan scan) {
 }
 
 void Utf8CharCounter::reset() {
-    walker_.drain();
+    walker_.restart();
     std::memset(counts_, 0, sizeof counts_);
     bank_ = 0;
     asciiCount_ = unmappedCount_ = brokenBytes_ = 0;
     multiByte_ = false;
     cut_ = {};
     manuscript_ = {};
-    dashesDone_ = walkedLast_ = false;
 }
 
 template <bool kTally, bool kFigures> void Utf8CharCounter::countCodePoint(char32_t cp) {
@@ -177,25 +176,19 @@ template <bool kTally, bool kFigures> void Utf8CharCounter::countBroken(unsigned
 // own, and the bytes the rules take one character at a time are handed to
 // it too, so that a block waits at its end only for its marking.
 void Utf8CharCounter::startWalker(std::size_t size) {
-    const bool worthIt =
-        vectorScan_ && size >= kWalkerLeast && (dashesDone_ || !manuscript_.dashesMatter());
-    walking_ = walker_.forBlock(worthIt, [this] {
-        std::vector<ChunkWalker::Stage> stages;
-        stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
-        stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-        return stages;
-    });
-    if (walking_ == nullptr) {
-        walker_.drain(); // this block's figures are counted here
-        walkedLast_ = false;
-        return;
-    }
-    if (!walkedLast_) {
-        // The walker, idle, goes on from where the figures stand.
-        walkCut_ = cut_;
-        copyNext_ = true;
-    }
-    dashesDone_ = walkedLast_ = true;
+    walking_ = walker_.forFigures(
+        vectorScan_ && size >= kWalkerLeast, [this] { return manuscript_.dashesMatter(); },
+        [this] {
+            std::vector<ChunkWalker::Stage> stages;
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+            return stages;
+        },
+        [this] {
+            // The walker goes on from where the figures stand.
+            walkCut_ = cut_;
+            copyNext_ = true;
+        });
 }
 
 template <bool kTally, bool kFigures>
@@ -601,28 +594,8 @@ Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
 // no longer matters.
 void Utf8CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
     markManuscriptChunks(batch, false);
-    copyForWalk(batch);
-    if (batch.restSize > 0 || batch.ends) {
-        copyNext_ = true; // a line may go on from those bytes, or from the block's end
-    }
-}
-
-// The bytes the walk may read, for the walker's threads (the block's go
-// once it is marked): those of a chunk with notation or a 底 at a line's
-// start, where the walk tells characters apart, and those of the chunks
-// after a 底 up to the next character, where it goes on telling them apart.
-// A character's bytes reach at most two past the chunk's 64.
-void Utf8CharCounter::copyForWalk(ChunkWalker::Batch& batch) {
-    batch.copied.fill(0);
-    for (std::size_t k = 0; k < batch.chunks; ++k) {
-        const ChunkMarks& marks = batch.marks[k];
-        const bool needed = copyNext_ || (marks.others | marks.lineStarters) != 0;
-        copyNext_ = marks.lineStarters != 0 || (copyNext_ && marks.characters == 0);
-        if (needed) {
-            std::memcpy(batch.copies[k].data(), batch.at[k], 66);
-            batch.copied[k / 64] |= 1ULL << (k % 64);
-        }
-    }
+    // A character's bytes reach at most two past the chunk's 64.
+    batch.copyForWalk(copyNext_, 66, [&](std::size_t k) { return batch.at[k]; });
 }
 
 // One batch of marked chunks to the manuscript figures (counting.cpp walks
@@ -678,7 +651,6 @@ const unsigned char* Utf8CharCounter::feedChunks(const unsigned char* p, const u
 void Utf8CharCounter::walkManuscriptBatch(const ChunkWalker::Batch&) {}
 void Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch&, bool) {}
 void Utf8CharCounter::markManuscriptBatch(ChunkWalker::Batch&) {}
-void Utf8CharCounter::copyForWalk(ChunkWalker::Batch&) {}
 #endif
 
 } // namespace qelvon

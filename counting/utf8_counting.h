@@ -90,7 +90,6 @@ private:
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
     void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
     void markManuscriptBatch(ChunkWalker::Batch& batch);
-    void copyForWalk(ChunkWalker::Batch& batch);
     void walkManuscriptBatch(const ChunkWalker::Batch& batch);
     void startWalker(std::size_t size);
     static constexpr std::size_t kWalkerLeast = 64 * 1024;
@@ -110,10 +109,6 @@ private:
     ManuscriptCounter manuscript_;
     // The chunks' marks, walked here or on the walker's thread (counting.h).
     std::unique_ptr<ChunkWalker::Batch> scratch_;
-    // As CharCounter's: once a block went to the walker a '-' beginning a
-    // line never matters again; whether the last block went to it.
-    bool dashesDone_ = false;
-    bool walkedLast_ = false;
     // The walker's own: the figures' character waiting, and whether the
     // next chunk's bytes are copied (it may go on a line that began with 底
     // before it).
