@@ -91,7 +91,9 @@ ChunkWalker::Batch& ChunkWalker::next() {
     Count& last = counts_[threads_.size()];
     waitFor(last.value, last.waiterAsleep,
             [&](std::uint64_t done) { return submitted - done < kBatches; });
-    return (*batches_)[submitted % kBatches];
+    Batch& batch = (*batches_)[submitted % kBatches];
+    batch.source.store(Batch::kInBlock, std::memory_order_relaxed); // submit() publishes it
+    return batch;
 }
 
 void ChunkWalker::submit() {
@@ -107,11 +109,33 @@ void ChunkWalker::drain() {
 }
 
 void ChunkWalker::drainStage(std::size_t stage) {
-    const std::uint64_t submitted = counts_[0].value.load(std::memory_order_relaxed) & ~kStop;
+    drainStageTo(stage, counts_[0].value.load(std::memory_order_relaxed) & ~kStop);
+}
+
+void ChunkWalker::drainStageTo(std::size_t stage, std::uint64_t submitted) {
     Count& through = counts_[stage + 1];
     waitFor(through.value,
             stage + 1 == threads_.size() ? through.waiterAsleep : through.drainerAsleep,
             [&](std::uint64_t done) { return (done & ~kStop) >= submitted; });
+}
+
+void ChunkWalker::releaseBytes(const std::function<void(Batch&)>& keep) {
+    const std::uint64_t submitted = counts_[0].value.load(std::memory_order_relaxed) & ~kStop;
+    const std::uint64_t through = counts_[1].value.load(std::memory_order_acquire) & ~kStop;
+    std::uint64_t begun = submitted; // the batches before it were begun
+    for (; begun > through; --begun) {
+        Batch& batch = (*batches_)[(begun - 1) % kBatches];
+        if (batch.source.load(std::memory_order_acquire) != Batch::kInBlock) {
+            break;
+        }
+        keep(batch);
+        std::uint8_t inBlock = Batch::kInBlock;
+        if (!batch.source.compare_exchange_strong(inBlock, Batch::kCopied,
+                                                  std::memory_order_acq_rel)) {
+            break; // begun meanwhile, from the block's bytes
+        }
+    }
+    drainStageTo(0, begun);
 }
 
 // Stage s takes the batches that went through stage s - 1 (or were handed
@@ -149,6 +173,22 @@ ChunkWalker* KeptWalker::forBlock(bool worthIt,
         }
     }
     return walker_.get();
+}
+
+ChunkWalker* KeptWalker::forFigures(bool large, const std::function<bool()>& dashesMatter,
+                                    const std::function<std::vector<ChunkWalker::Stage>()>& stages,
+                                    const std::function<void()>& resume) {
+    ChunkWalker* walking = forBlock(large && (dashesDone_ || !dashesMatter()), stages);
+    if (walking == nullptr) {
+        drain(); // this block's figures are counted by the counter itself
+        walkedLast_ = false;
+        return nullptr;
+    }
+    if (!walkedLast_) {
+        resume(); // the walker is idle
+    }
+    dashesDone_ = walkedLast_ = true;
+    return walking;
 }
 
 } // namespace qelvon

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -23,8 +24,8 @@ namespace qelvon {
 
 class ChunkWalker {
 public:
-    static constexpr std::size_t kChunks = 256; // a batch: 16 KiB of text
-    static constexpr std::size_t kBatches = 32; // batches in flight
+    static constexpr std::size_t kChunks = 512; // a batch: 32 KiB of text
+    static constexpr std::size_t kBatches = 16; // batches in flight
     static constexpr std::size_t kCopy = 72;    // a chunk's bytes and those its loads reach
 
     struct Batch {
@@ -34,18 +35,63 @@ public:
         std::array<const unsigned char*, kChunks> at; // UTF-8: each chunk's first byte
         std::array<std::uint64_t, kChunks> starts;    // CP932: double-byte characters' first bytes
         std::array<ChunkMarks, kChunks> marks;
-        // CP932 on the walker's threads, which must not read the block's
-        // bytes after it was handed over: the bytes the walk may read (of
-        // the chunks copied), the bytes after the chunks that the byte
-        // rules take (at most a chunk's), and the end of the block.
+        // On the walker's threads, which must not read the block's bytes
+        // after it was handed over: the bytes the walk may read (of the
+        // chunks copied), the bytes after the chunks that the rules take
+        // one character at a time (at most a chunk's and a character's),
+        // and the end of the block.
         bool onWalker = false;
         bool afterBytes = false; // the first chunk follows bytes the byte rules took
         std::array<std::uint64_t, kChunks / 64> copied;
         std::array<std::array<unsigned char, kCopy>, kChunks> copies;
         std::size_t restSize = 0;
-        std::array<unsigned char, 64> rest;
+        std::array<unsigned char, kCopy> rest;
+        // UTF-8: the rest's first restSteps bytes are stepped through, the
+        // others only looked at (a broken character is told by the byte
+        // after it); or the rest finishes the character the last block cut.
+        std::size_t restSteps = 0;
+        bool restJoins = false;
         bool ends = false;
         bool endsWithLineFeed = false;
+        // CP932: at a block's end, the bytes of a batch whose marking has
+        // not begun are copied into the batch, so that the block may go
+        // at once rather than wait for it (releaseBytes()).
+        enum Source : std::uint8_t { kInBlock, kMarking, kCopied };
+        std::atomic<std::uint8_t> source{kInBlock};
+        std::array<unsigned char, kChunks * 64 + kCopy> own;
+        // For the first stage, after the marks: copies the bytes the walk
+        // may read on the walker's threads (the block's go once it is
+        // marked): those of a chunk with notation or a 底 at a line's
+        // start, where the walk tells characters apart, and those of the
+        // chunks after a 底 up to the next character (control bytes are
+        // none), where it goes on telling them apart; and after bytes the
+        // rules took, or a block's end, those of the next chunk. chunkAt(k)
+        // is chunk k's first byte, of which the walk reads `length`;
+        // copyNext carries from one batch to the next.
+        template <class ChunkAt>
+        void copyForWalk(bool& copyNext, std::size_t length, ChunkAt chunkAt) {
+            copied.fill(0);
+            for (std::size_t k = 0; k < chunks; ++k) {
+                const ChunkMarks& m = marks[k];
+                const bool needed = copyNext || (m.others | m.lineStarters) != 0;
+                copyNext = m.lineStarters != 0 || (copyNext && m.characters == 0);
+                if (needed) {
+                    std::memcpy(copies[k].data(), chunkAt(k), length);
+                    copied[k / 64] |= 1ULL << (k % 64);
+                }
+            }
+            if (restSize > 0 || ends) {
+                copyNext = true; // a line may go on from those bytes, or from the block's end
+            }
+        }
+        // For the first stage, before it reads the bytes: first is the
+        // copy's if the bytes were copied.
+        void beginMarking() {
+            std::uint8_t inBlock = kInBlock;
+            if (!source.compare_exchange_strong(inBlock, kMarking, std::memory_order_acq_rel)) {
+                first = own.data();
+            }
+        }
     };
     using Stage = std::function<void(Batch&)>;
 
@@ -64,6 +110,11 @@ public:
     void drain();
     // Waits until every batch handed over went through the given stage.
     void drainStage(std::size_t stage);
+    // Before the bytes the batches were made from go: each batch whose
+    // first stage has not begun is kept by keep(batch) (which copies its
+    // bytes into it), the last ones first, and the first stage is waited
+    // for only in the batches it began.
+    void releaseBytes(const std::function<void(Batch&)>& keep);
 
 private:
     // A count of batches that one thread raises and the next waits on, on
@@ -80,6 +131,8 @@ private:
     };
 
     void run(std::size_t stage);
+    // Waits until the first `count` batches went through the given stage.
+    void drainStageTo(std::size_t stage, std::uint64_t count);
 
     std::unique_ptr<std::array<Batch, kBatches>> batches_;
     // counts_[0]: batches handed over; counts_[s + 1]: batches through stage s.
@@ -95,16 +148,34 @@ public:
     // The walker for a block, or nullptr.
     ChunkWalker* forBlock(bool worthIt,
                           const std::function<std::vector<ChunkWalker::Stage>()>& stages);
+    // The walker for a block of a counter's figures, or nullptr: for a
+    // large block once a '-' beginning a line no longer matters (asked of
+    // dashesMatter() only until a block went to the walker, which may be
+    // changing the figures after that). resume() is called when the walker
+    // takes a block after blocks that were not walked, to go on from where
+    // the figures stand; a block that is not walked waits for the walk of
+    // those before it.
+    ChunkWalker* forFigures(bool large, const std::function<bool()>& dashesMatter,
+                            const std::function<std::vector<ChunkWalker::Stage>()>& stages,
+                            const std::function<void()>& resume);
     // Waits until the walker, if any, has walked everything handed over.
     void drain() const {
         if (walker_) {
             walker_->drain();
         }
     }
+    // Waits for the walk, and forgets the blocks walked: for a counter back
+    // at its start.
+    void restart() {
+        drain();
+        dashesDone_ = walkedLast_ = false;
+    }
 
 private:
     std::unique_ptr<ChunkWalker> walker_;
     bool refused_ = false;
+    bool dashesDone_ = false; // a block went to the walker
+    bool walkedLast_ = false; // the last block went to the walker
 };
 
 } // namespace qelvon

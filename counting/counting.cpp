@@ -91,8 +91,7 @@ CharCounter::CharCounter(Scan scan) {
 }
 
 void CharCounter::reset() {
-    walker_.drain();
-    dashesDone_ = walkedLast_ = false;
+    walker_.restart();
     walkPending_ = 0;
     tally_ = {};
     manuscript_ = {};
@@ -136,9 +135,14 @@ void CharCounter::feed(const unsigned char* p, std::size_t size) {
             batch.endsWithLineFeed = end[-1] == '\n';
             walking_->submit();
         }
-        // The marks are made from the block's bytes, which may go now; the
-        // walk goes on with the copies it needs.
-        walking_->drainStage(0);
+        // The marks are made from the block's bytes, which may go once
+        // the batches not yet marked have a copy of them; the walk goes on
+        // with the copies it needs.
+        walking_->releaseBytes([](ChunkWalker::Batch& batch) {
+            if (batch.chunks > 0) {
+                std::memcpy(batch.own.data(), batch.first, 64 * batch.chunks + 1);
+            }
+        });
         walking_ = nullptr;
     } else if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
@@ -159,27 +163,21 @@ void CharCounter::handOverBytes(const unsigned char* p, const unsigned char* end
 // no longer depend on the figures so far: a '-' that begins a line matters
 // only while Aozora's legend may open or close, in the first lines.
 void CharCounter::startWalker(std::size_t size) {
-    const bool worthIt =
-        vectorScan_ && size >= kWalkerLeast && (dashesDone_ || !manuscript_.dashesMatter());
-    walking_ = walker_.forBlock(worthIt, [this] {
-        // Marking and walking take each about as long as counting: each
-        // has a thread of its own.
-        std::vector<ChunkWalker::Stage> stages;
-        stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
-        stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-        return stages;
-    });
-    if (walking_ == nullptr) {
-        walker_.drain(); // this block's figures are counted here
-        walkedLast_ = false;
-        return;
-    }
-    if (!walkedLast_) {
-        // The walker, idle, goes on from where the figures stand.
-        walkPending_ = pendingLead_;
-        copyNext_ = true;
-    }
-    dashesDone_ = walkedLast_ = true;
+    walking_ = walker_.forFigures(
+        vectorScan_ && size >= kWalkerLeast, [this] { return manuscript_.dashesMatter(); },
+        [this] {
+            // Marking and walking take each about as long as counting: each
+            // has a thread of its own.
+            std::vector<ChunkWalker::Stage> stages;
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
+            return stages;
+        },
+        [this] {
+            // The walker goes on from where the figures stand.
+            walkPending_ = pendingLead_;
+            copyNext_ = true;
+        });
 }
 
 // The rules one byte at a time. A byte that waits without being a lead byte
@@ -470,32 +468,13 @@ CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
 // The marks of a batch handed to the walker, where a '-' beginning a line
 // no longer matters.
 void CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
+    batch.beginMarking();
     if (wideMarks_) {
         markManuscriptChunks512(batch, false);
     } else {
         markManuscriptChunks(batch, false);
     }
-    copyForWalk(batch);
-    if (batch.restSize > 0 || batch.ends) {
-        copyNext_ = true; // a line may go on from those bytes, or from the block's end
-    }
-}
-
-// The bytes the walk may read, for the walker's threads (the block's go
-// once it is marked): those of a chunk with notation or a 底 at a line's
-// start, where the walk tells characters apart, and those of the chunk
-// after a 底, where it goes on telling them apart.
-void CharCounter::copyForWalk(ChunkWalker::Batch& batch) {
-    batch.copied.fill(0);
-    for (std::size_t k = 0; k < batch.chunks; ++k) {
-        const ChunkMarks& marks = batch.marks[k];
-        const bool needed = copyNext_ || (marks.others | marks.lineStarters) != 0;
-        copyNext_ = marks.lineStarters != 0;
-        if (needed) {
-            std::memcpy(batch.copies[k].data(), batch.first + 64 * k, 65);
-            batch.copied[k / 64] |= 1ULL << (k % 64);
-        }
-    }
+    batch.copyForWalk(copyNext_, 65, [&](std::size_t k) { return batch.first + 64 * k; });
 }
 
 // One counted chunk to the manuscript figures, by its marks.

@@ -144,7 +144,6 @@ private:
     const unsigned char* byteRules(const unsigned char* p, const unsigned char* end,
                                    unsigned& pending);
     void handOverBytes(const unsigned char* p, const unsigned char* end);
-    void copyForWalk(ChunkWalker::Batch& batch);
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
     void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
     void markManuscriptChunks512(ChunkWalker::Batch& batch, bool dashes);
@@ -163,11 +162,6 @@ private:
     bool fastDeposit_ = false;                    // pdep takes a cycle or so (manuscript_chunk.h)
     bool wideMarks_ = false;                      // AVX-512 for the manuscript figures' marks
     std::unique_ptr<ChunkWalker::Batch> scratch_; // the batch walked here
-    // Once a block went to the walker: a '-' beginning a line never matters
-    // again (and the figures, which the walker may be changing, are not
-    // asked).
-    bool dashesDone_ = false;
-    bool walkedLast_ = false; // the last block went to the walker
     // The walker's own: the lead byte waiting in the bytes it takes by the
     // byte rules; whether the next chunk is copied (it may go on a line
     // that began with 底 before it).

@@ -133,96 +133,147 @@ Utf8CharCounter::Utf8CharCounter(CharCounter::Scan scan) {
 }
 
 void Utf8CharCounter::reset() {
+    walker_.restart();
     std::memset(counts_, 0, sizeof counts_);
     bank_ = 0;
     asciiCount_ = unmappedCount_ = brokenBytes_ = 0;
     multiByte_ = false;
-    waitingLength_ = 0;
+    cut_ = {};
     manuscript_ = {};
 }
 
-void Utf8CharCounter::countCodePoint(char32_t cp) {
+template <bool kTally, bool kFigures> void Utf8CharCounter::countCodePoint(char32_t cp) {
     const std::uint8_t slot = cp < 0x10000 ? slots()[cp] : std::uint8_t{kUnmapped};
-    ++counts_[bank_][slot & kSlotBits];
-    bank_ = (bank_ + 1) & 3;
-    multiByte_ = multiByte_ || cp >= 0x80;
-    if ((slot & kSlotBits) != kNothing) {
-        manuscript_.character(classOf(cp, slot));
-    } else if (cp == '\n') {
-        manuscript_.lineEnd();
+    if constexpr (kTally) {
+        ++counts_[bank_][slot & kSlotBits];
+        bank_ = (bank_ + 1) & 3;
+        multiByte_ = multiByte_ || cp >= 0x80;
+    }
+    if constexpr (kFigures) {
+        if ((slot & kSlotBits) != kNothing) {
+            manuscript_.character(classOf(cp, slot));
+        } else if (cp == '\n') {
+            manuscript_.lineEnd();
+        }
     }
 }
 
-void Utf8CharCounter::countBroken(unsigned char byte) {
-    ++brokenBytes_;
+template <bool kTally, bool kFigures> void Utf8CharCounter::countBroken(unsigned char byte) {
     const std::uint8_t slot = singleSlot(byte);
-    ++counts_[0][slot];
-    if (slot != kNothing) {
-        manuscript_.character(manuscriptClassOfByte(byte));
+    if constexpr (kTally) {
+        ++brokenBytes_;
+        ++counts_[0][slot];
+    }
+    if constexpr (kFigures) {
+        if (slot != kNothing) {
+            manuscript_.character(manuscriptClassOfByte(byte));
+        }
     }
 }
 
 // As CharCounter's walker (counting.cpp): once a '-' beginning a line no
-// longer matters, a large block's marks are walked on a thread of their own.
+// longer matters, a large block's marks are walked on a thread of their
+// own, and the bytes the rules take one character at a time are handed to
+// it too, so that a block waits at its end only for its marking.
 void Utf8CharCounter::startWalker(std::size_t size) {
-    walking_ = walker_.forBlock(
-        vectorScan_ && size >= kWalkerLeast && !manuscript_.dashesMatter(), [this] {
+    walking_ = walker_.forFigures(
+        vectorScan_ && size >= kWalkerLeast, [this] { return manuscript_.dashesMatter(); },
+        [this] {
             std::vector<ChunkWalker::Stage> stages;
-            stages.emplace_back(
-                [this](ChunkWalker::Batch& batch) { markManuscriptChunks(batch, false); });
+            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
             stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
             return stages;
+        },
+        [this] {
+            // The walker goes on from where the figures stand.
+            walkCut_ = cut_;
+            copyNext_ = true;
         });
 }
 
+template <bool kTally, bool kFigures>
 const unsigned char* Utf8CharCounter::feedSteps(const unsigned char* p, const unsigned char* limit,
-                                                const unsigned char* end) {
+                                                const unsigned char* end, Cut& cut) {
     while (p < limit) {
         const text::Utf8Step step = text::stepUtf8(p, static_cast<std::size_t>(end - p));
         if (step.kind == text::Utf8Step::NeedMore) {
-            waitingLength_ = static_cast<std::size_t>(end - p);
-            std::memcpy(waiting_, p, waitingLength_);
+            cut.length = static_cast<std::size_t>(end - p);
+            std::memcpy(cut.bytes, p, cut.length);
             return end;
         }
         if (step.kind == text::Utf8Step::Broken) {
-            countBroken(*p);
+            countBroken<kTally, kFigures>(*p);
             ++p;
             continue;
         }
-        countCodePoint(step.codePoint);
+        countCodePoint<kTally, kFigures>(step.codePoint);
         p += step.length;
     }
     return p;
+}
+
+// Reads at most the first four bytes from p.
+template <bool kTally, bool kFigures>
+bool Utf8CharCounter::joinCut(const unsigned char*& p, const unsigned char* end, Cut& cut) {
+    while (cut.length > 0 && p < end) {
+        unsigned char joined[8];
+        const std::size_t had = cut.length;
+        const std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(end - p), 4 - had);
+        std::memcpy(joined, cut.bytes, had);
+        std::memcpy(joined + had, p, taken);
+        const text::Utf8Step step = text::stepUtf8(joined, had + taken);
+        if (step.kind == text::Utf8Step::NeedMore) {
+            std::memcpy(cut.bytes, joined, had + taken);
+            cut.length = had + taken;
+            return false;
+        }
+        const std::size_t length = step.kind == text::Utf8Step::Broken ? 1 : step.length;
+        if (step.kind == text::Utf8Step::Broken) {
+            countBroken<kTally, kFigures>(joined[0]);
+        } else {
+            countCodePoint<kTally, kFigures>(step.codePoint);
+        }
+        if (length >= had) {
+            p += length - had;
+            cut.length = 0;
+        } else {
+            std::memmove(cut.bytes, cut.bytes + length, had - length);
+            cut.length = had - length;
+        }
+    }
+    return true;
+}
+
+void Utf8CharCounter::handOverBytes(const unsigned char* p, const unsigned char* stepped,
+                                    const unsigned char* lookEnd, bool joins) {
+    ChunkWalker::Batch& batch = walking_->next();
+    batch.chunks = 0;
+    batch.onWalker = true;
+    batch.restSize = static_cast<std::size_t>(lookEnd - p);
+    batch.restSteps = static_cast<std::size_t>(stepped - p);
+    batch.restJoins = joins;
+    std::memcpy(batch.rest.data(), p, batch.restSize);
+    batch.ends = false;
+    walking_->submit();
 }
 
 void Utf8CharCounter::feed(const unsigned char* p, std::size_t size) {
     const unsigned char* const end = p + size;
     startWalker(size);
     // First the character that the last block cut.
-    while (waitingLength_ > 0 && p < end) {
-        unsigned char joined[8];
-        const std::size_t had = waitingLength_;
-        const std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(end - p), 4 - had);
-        std::memcpy(joined, waiting_, had);
-        std::memcpy(joined + had, p, taken);
-        const text::Utf8Step step = text::stepUtf8(joined, had + taken);
-        if (step.kind == text::Utf8Step::NeedMore) {
-            std::memcpy(waiting_, joined, had + taken);
-            waitingLength_ = had + taken;
+    if (cut_.length > 0) {
+        const unsigned char* const from = p;
+        const bool joined =
+            walking_ ? joinCut<true, false>(p, end, cut_) : joinCut<true, true>(p, end, cut_);
+        if (walking_) {
+            handOverBytes(from, from, from + std::min<std::size_t>(size, 4), true);
+        }
+        if (!joined) {
+            if (walking_) {
+                walking_->drainStage(0);
+                walking_ = nullptr;
+            }
             return;
-        }
-        const std::size_t length = step.kind == text::Utf8Step::Broken ? 1 : step.length;
-        if (step.kind == text::Utf8Step::Broken) {
-            countBroken(joined[0]);
-        } else {
-            countCodePoint(step.codePoint);
-        }
-        if (length >= had) {
-            p += length - had;
-            waitingLength_ = 0;
-        } else {
-            std::memmove(waiting_, waiting_ + length, had - length);
-            waitingLength_ = had - length;
         }
     }
     while (p < end) {
@@ -232,24 +283,41 @@ void Utf8CharCounter::feed(const unsigned char* p, std::size_t size) {
             limit = std::min(end, p + 64); // a chunk that is not plain UTF-8, by the rules
         }
         if (walking_) {
-            walking_->drain(); // the rules give the figures characters themselves
+            // The walker takes these characters' figures, after the chunks
+            // before them; a broken byte is told by the bytes after it.
+            const unsigned char* const stepped = feedSteps<true, false>(p, limit, end, cut_);
+            handOverBytes(p, stepped, std::min<const unsigned char*>(end, stepped + 3), false);
+            p = stepped;
+        } else {
+            p = feedSteps<true, true>(p, limit, end, cut_);
         }
-        p = feedSteps(p, limit, end);
     }
     if (walking_) {
-        walking_->drain();
+        if (size > 0) {
+            ChunkWalker::Batch& batch = walking_->next();
+            batch.chunks = 0;
+            batch.onWalker = true;
+            batch.restSize = 0;
+            batch.ends = true;
+            batch.endsWithLineFeed = end[-1] == '\n';
+            walking_->submit();
+        }
+        // The marks are made from the block's bytes, which may go now; the
+        // walk goes on with the copies it needs.
+        walking_->drainStage(0);
         walking_ = nullptr;
-    }
-    if (size > 0) {
+    } else if (size > 0) {
         manuscript_.bytesEnded(end[-1] == '\n');
     }
 }
 
 void Utf8CharCounter::finish() {
-    for (std::size_t i = 0; i < waitingLength_; ++i) {
-        countBroken(waiting_[i]);
+    walker_.drain();
+    for (std::size_t i = 0; i < cut_.length; ++i) {
+        countBroken<true, true>(cut_.bytes[i]);
     }
-    waitingLength_ = 0;
+    cut_.length = 0;
+    walkCut_.length = 0;
 }
 
 CharTally Utf8CharCounter::tally() const {
@@ -340,6 +408,9 @@ Utf8CharCounter::feedChunks(const unsigned char* p, const unsigned char* end) {
     bool left = false; // a chunk is left to the rules
     while (!left && end - p > 66) {
         ChunkWalker::Batch& batch = walking_ ? walking_->next() : *scratch_;
+        batch.onWalker = walking_ != nullptr;
+        batch.restSize = 0;
+        batch.ends = false;
         std::size_t chunks = 0;
         for (; chunks < ChunkWalker::kChunks && end - p > 66; ++chunks) { // the loads reach 66 on
             std::uint64_t printable = 0, cont = 0, lead2 = 0, lead3 = 0, rare = 0;
@@ -466,17 +537,26 @@ Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
         const std::uint64_t spill = (lead2 & (1ULL << 63)) | (lead3 & (3ULL << 62));
         const unsigned step = spill ? static_cast<unsigned>(__builtin_ctzll(spill)) : 64;
         const std::uint64_t inside = step == 64 ? ~0ULL : (1ULL << step) - 1;
-        ChunkMarks& marks = batch.marks[k];
-        marks.characters = (printable | lead2 | lead3) & inside;
-        marks.hanging = 0;
-        marks.others = 0;
+        const std::uint64_t characters = (printable | lead2 | lead3) & inside;
+        // The characters looked up are of three bytes (E2, E3, E5, EF). Most
+        // are plain, hanging or spaces, told by their slot's mark without a
+        // branch, which their order would defeat; the masks stay in
+        // registers.
+        std::uint64_t hanging = 0, others = 0;
         for (lookUp &= inside; lookUp != 0; lookUp &= lookUp - 1) {
             const std::uint64_t bit = lookUp & -lookUp;
-            const char32_t cp = codePointAt(p + __builtin_ctzll(lookUp));
-            const std::uint8_t s = slot[cp];
-            switch (classOf(cp, s)) {
+            const unsigned char* const c = p + __builtin_ctzll(lookUp);
+            const char32_t cp =
+                static_cast<char32_t>((c[0] & 0x0F) << 12 | (c[1] & 0x3F) << 6 | (c[2] & 0x3F));
+            const unsigned mark = slot[cp] >> kMarkShift;
+            hanging |= mark == kHangingMark ? bit : 0;
+            spaces |= mark == kSpaceMark ? bit : 0;
+            if (__builtin_expect(mark != kCloserMark, 1)) {
+                continue;
+            }
+            switch (classOf(cp, slot[cp])) {
             case ManuscriptClass::Hanging:
-                marks.hanging |= bit;
+                hanging |= bit;
                 break;
             case ManuscriptClass::Space:
                 spaces |= bit;
@@ -493,22 +573,35 @@ Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes) {
             case ManuscriptClass::NoteClose:
             case ManuscriptClass::RubyOpen:
             case ManuscriptClass::RubyClose:
-                marks.others |= bit;
+                others |= bit;
                 break;
             default:
                 break; // 本 and ：, which only a line's start tells
             }
         }
-        marks.spaces = spaces & marks.characters;
-        marks.bars = bars & marks.characters;
+        ChunkMarks& marks = batch.marks[k];
+        marks.characters = characters;
+        marks.hanging = hanging;
+        marks.others = others;
+        marks.spaces = spaces & characters;
+        marks.bars = bars & characters;
         marks.lineFeeds = lineFeeds & inside;
-        marks.lineStarters = starters & marks.characters;
+        marks.lineStarters = starters & characters;
     }
 }
 
+// The marks of a batch handed to the walker, where a '-' beginning a line
+// no longer matters.
+void Utf8CharCounter::markManuscriptBatch(ChunkWalker::Batch& batch) {
+    markManuscriptChunks(batch, false);
+    // A character's bytes reach at most two past the chunk's 64.
+    batch.copyForWalk(copyNext_, 66, [&](std::size_t k) { return batch.at[k]; });
+}
+
 // One batch of marked chunks to the manuscript figures (counting.cpp walks
-// CP932's alike). A character a rule looks at alone is read again from the
-// bytes; 底 begins with E5.
+// CP932's alike), then the bytes after them that the rules took one
+// character at a time, and the block's end. A character a rule looks at
+// alone is read again from the bytes.
 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt"))) void
 Utf8CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
     const std::uint8_t* const slot = slots();
@@ -519,17 +612,36 @@ Utf8CharCounter::walkManuscriptBatch(const ChunkWalker::Batch& batch) {
         if (k == batch.chunks) {
             break;
         }
-        const unsigned char* const p = batch.at[k];
+        // On the walker's threads the block's bytes may be gone: its
+        // copies, or none (copyForWalk copies all that can be read).
+        static const std::array<unsigned char, ChunkWalker::kCopy> kNone{};
+        const unsigned char* p = batch.at[k];
+        if (batch.onWalker) {
+            p = (batch.copied[k / 64] >> (k % 64)) & 1 ? batch.copies[k].data() : kNone.data();
+        }
+        const ChunkMarks& marks = batch.marks[k];
         const auto classAt = [&](unsigned i) {
             const char32_t cp = codePointAt(p + i);
             return classOf(cp, slot[cp]);
         };
-        const auto mayStartLine = [&](unsigned i) { return p[i] == '-' || p[i] == 0xE5; };
+        const auto mayStartLine = [&](unsigned i) { return ((marks.lineStarters >> i) & 1) != 0; };
         if (fastDeposit_) {
-            manuscript_.feedChunk(batch.marks[k], classAt, mayStartLine, Bmi2{});
+            manuscript_.feedChunk(marks, classAt, mayStartLine, Bmi2{});
         } else {
-            manuscript_.feedChunk(batch.marks[k], classAt, mayStartLine, NoDeposit{});
+            manuscript_.feedChunk(marks, classAt, mayStartLine, NoDeposit{});
         }
+    }
+    if (batch.restSize > 0) {
+        const unsigned char* q = batch.rest.data();
+        const unsigned char* const end = q + batch.restSize;
+        if (batch.restJoins) {
+            joinCut<false, true>(q, end, walkCut_);
+        } else {
+            feedSteps<false, true>(q, q + batch.restSteps, end, walkCut_);
+        }
+    }
+    if (batch.ends) {
+        manuscript_.bytesEnded(batch.endsWithLineFeed);
     }
 }
 #else
@@ -538,6 +650,7 @@ const unsigned char* Utf8CharCounter::feedChunks(const unsigned char* p, const u
 }
 void Utf8CharCounter::walkManuscriptBatch(const ChunkWalker::Batch&) {}
 void Utf8CharCounter::markManuscriptChunks(ChunkWalker::Batch&, bool) {}
+void Utf8CharCounter::markManuscriptBatch(ChunkWalker::Batch&) {}
 #endif
 
 } // namespace qelvon

@@ -52,20 +52,44 @@ public:
     bool multiByte() const { return multiByte_; }
     // The bytes of a character cut by the end of the last block.
     std::string_view waiting() const {
-        return {reinterpret_cast<const char*>(waiting_), waitingLength_};
+        return {reinterpret_cast<const char*>(cut_.bytes), cut_.length};
     }
 
-    // The manuscript figures of the characters so far (manuscript_counter.h).
-    ManuscriptFigures manuscript() const { return manuscript_.figures(); }
-    const ManuscriptCounter& manuscriptCounter() const { return manuscript_; }
+    // The manuscript figures of the characters so far (manuscript_counter.h):
+    // the walker, which may still be walking the last blocks, is waited for.
+    ManuscriptFigures manuscript() const {
+        walker_.drain();
+        return manuscript_.figures();
+    }
+    const ManuscriptCounter& manuscriptCounter() const {
+        walker_.drain();
+        return manuscript_;
+    }
 
 private:
+    // The bytes of a character cut by the end of a block.
+    struct Cut {
+        unsigned char bytes[4] = {};
+        std::size_t length = 0;
+    };
+    // The rules one character at a time, on the counts (kTally) or the
+    // manuscript figures (kFigures) or both; cut is the character waiting.
+    template <bool kTally, bool kFigures>
     const unsigned char* feedSteps(const unsigned char* p, const unsigned char* limit,
-                                   const unsigned char* end);
+                                   const unsigned char* end, Cut& cut);
+    // The character the last block cut, finished from p on; false when the
+    // bytes end within it.
+    template <bool kTally, bool kFigures>
+    bool joinCut(const unsigned char*& p, const unsigned char* end, Cut& cut);
+    template <bool kTally, bool kFigures> void countCodePoint(char32_t codePoint);
+    template <bool kTally, bool kFigures> void countBroken(unsigned char byte);
+    // What the rules took from [p, stepped) to the walker, with the bytes
+    // up to lookEnd that they looked at.
+    void handOverBytes(const unsigned char* p, const unsigned char* stepped,
+                       const unsigned char* lookEnd, bool joins);
     const unsigned char* feedChunks(const unsigned char* p, const unsigned char* end);
-    void countCodePoint(char32_t codePoint);
-    void countBroken(unsigned char byte);
     void markManuscriptChunks(ChunkWalker::Batch& batch, bool dashes);
+    void markManuscriptBatch(ChunkWalker::Batch& batch);
     void walkManuscriptBatch(const ChunkWalker::Batch& batch);
     void startWalker(std::size_t size);
     static constexpr std::size_t kWalkerLeast = 64 * 1024;
@@ -81,12 +105,16 @@ private:
     bool multiByte_ = false;
     bool vectorScan_ = false;
     bool fastDeposit_ = false; // pdep takes a cycle or so (manuscript_chunk.h)
-    unsigned char waiting_[4] = {};
-    std::size_t waitingLength_ = 0;
+    Cut cut_;                  // the counts' character waiting
     ManuscriptCounter manuscript_;
     // The chunks' marks, walked here or on the walker's thread (counting.h).
     std::unique_ptr<ChunkWalker::Batch> scratch_;
-    KeptWalker walker_;
+    // The walker's own: the figures' character waiting, and whether the
+    // next chunk's bytes are copied (it may go on a line that began with 底
+    // before it).
+    Cut walkCut_;
+    bool copyNext_ = false;
+    KeptWalker walker_;              // after all it works on, which outlives it
     ChunkWalker* walking_ = nullptr; // the walker of this block's batches, if any
 };
 

@@ -235,6 +235,27 @@ TEST(ManuscriptCounting, LargeBlocksWalkedAlongsideAgreeWithTheRules) {
     }
 }
 
+// A line that begins with 底 decides what it is only at its next
+// characters, which may lie in the next chunk, or chunks on past control
+// bytes that are no characters: the walk on the walker's thread must still
+// read them. 底本： is put at every offset of a chunk, in a block after the
+// first lines, which is walked.
+TEST(ManuscriptCounting, AColophonAcrossChunksOfAWalkedBlock) {
+    Bytes prose;
+    while (prose.size() < 300'000) {
+        prose += cp932(U"吾輩は猫である。名前はまだ無い。\n");
+    }
+    for (const Bytes& between : {Bytes{}, Bytes(70, '\t'), Bytes(140, '\t')}) {
+        for (std::size_t offset = 0; offset < 66; ++offset) {
+            const Bytes text = prose + Bytes(offset, 'a') + "\n" + cp932(U"底") + between +
+                               cp932(U"本：青空\n入力：猫\n");
+            const ManuscriptFigures expected = referenceFigures(charactersByRules(text));
+            ASSERT_EQ(countedBy(CharCounter::Scan::Fastest, text, {10'000}), expected)
+                << "offset " << offset << ", " << between.size() << " tabs";
+        }
+    }
+}
+
 // Lines of single-byte characters of every length up to three rows and
 // more, after a line feed at every offset of a chunk: a line's 21st, 41st
 // and 61st characters can then fall in the chunk of its line feed; some

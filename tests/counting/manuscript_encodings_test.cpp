@@ -80,15 +80,27 @@ std::u32string charactersOfUtf8(const Bytes& bytes) {
     return out;
 }
 
+// Each block is fed from a buffer of its own that is scribbled over with
+// notation once the counter has it, as a reader reuses its buffers: the
+// walk, which goes on after feed() returns, must not read it then.
 template <class Counter>
 void feedInBlocks(Counter& counter, const Bytes& bytes, const std::vector<std::size_t>& cuts) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const Bytes scribble = "\xEF\xBC\xBB\xEF\xBC\x83"; // ［＃
+    std::vector<unsigned char> buffer;
     std::size_t from = 0;
+    auto feed = [&](std::size_t to) {
+        buffer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(to));
+        counter.feed(buffer.data(), buffer.size());
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+            buffer[i] = static_cast<unsigned char>(scribble[i % scribble.size()]);
+        }
+        from = to;
+    };
     for (std::size_t cut : cuts) {
-        counter.feed(p + from, cut - from);
-        from = cut;
+        feed(cut);
     }
-    counter.feed(p + from, bytes.size() - from);
+    feed(bytes.size());
     counter.finish();
 }
 
@@ -217,6 +229,27 @@ TEST(ManuscriptEncodings, LargeUtf8BlocksWalkedAlongsideAgreeWithTheRules) {
             cuts.push_back(at);
         }
         EXPECT_EQ(utf8Figures(scan, text, cuts), expected) << "scan " << static_cast<int>(scan);
+    }
+}
+
+// A line that begins with 底 decides what it is only at its next
+// characters, which may lie in the next chunk, or chunks on past control
+// bytes that are no characters: the walk on the walker's thread must still
+// read them. 底本： is put at every offset of a chunk, in a block after
+// the first lines, which is walked.
+TEST(ManuscriptEncodings, AColophonAcrossChunksOfAWalkedBlock) {
+    Bytes prose;
+    while (prose.size() < 300'000) {
+        prose += utf8(U"吾輩は猫である。名前はまだ無い。\n");
+    }
+    for (const Bytes& between : {Bytes{}, Bytes(70, '\t'), Bytes(140, '\t')}) {
+        for (std::size_t offset = 0; offset < 70; ++offset) {
+            const Bytes text = prose + Bytes(offset, 'a') + "\n" + utf8(U"底") + between +
+                               utf8(U"本：青空\n入力：猫\n");
+            const ManuscriptFigures expected = referenceFigures(charactersOfUtf8(text));
+            ASSERT_EQ(utf8Figures(CharCounter::Scan::Fastest, text, {10'000}), expected)
+                << "offset " << offset << ", " << between.size() << " tabs";
+        }
     }
 }
 
