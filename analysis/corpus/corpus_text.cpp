@@ -2,6 +2,7 @@
 
 #include "analysis/analyzer/base_forms.h"
 #include "analysis/corpus/kwic.h"
+#include "analysis/corpus/work_ranges.h"
 #include "common/display_path.h"
 #include "platform/text/cp932.h"
 
@@ -86,10 +87,8 @@ std::string kwicTextOf(const std::vector<KwicRow>& rows, std::size_t begin, std:
 
 std::string textInRanges(std::size_t count,
                          const std::function<std::string(std::size_t, std::size_t)>& part) {
-    constexpr std::size_t kRowsPerRange = 8192;
-    std::size_t ranges = std::clamp<std::size_t>(count / kRowsPerRange, 1,
-                                                 std::max(1u, std::thread::hardware_concurrency()));
-    ranges = std::min<std::size_t>(ranges, 8);
+    constexpr std::size_t kRowsPerRange = 4096;
+    const std::size_t ranges = workRanges(count, kRowsPerRange);
     std::vector<std::future<std::string>> others;
     for (std::size_t r = 1; r < ranges; ++r) {
         others.push_back(

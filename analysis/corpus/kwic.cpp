@@ -2,6 +2,7 @@
 
 #include "analysis/analyzer/base_forms.h"
 #include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/work_ranges.h"
 #include "common/text_buffer.h"
 
 #include <algorithm>
@@ -215,9 +216,7 @@ void findKeyHits(SearchState& state, const Corpus& corpus, const PosFilter& filt
     // order.
     constexpr std::size_t kHitsPerRange = 4096;
     const std::size_t count = state.hitList.size();
-    std::size_t ranges = std::clamp<std::size_t>(count / kHitsPerRange, 1,
-                                                 std::max(1u, std::thread::hardware_concurrency()));
-    ranges = std::min<std::size_t>(ranges, 8);
+    const std::size_t ranges = workRanges(count, kHitsPerRange);
     std::vector<std::future<std::vector<KeyHit>>> others;
     for (std::size_t r = 1; r < ranges; ++r) {
         others.push_back(std::async(std::launch::async, keysOfRange, std::cref(state),
@@ -332,11 +331,9 @@ KwicRows kwicRows(const Corpus& corpus, std::string_view image, const std::vecto
     // Many keys are put in context in ranges on several threads, each range
     // beginning with a sentence; the ranges' rows, each in order, are joined
     // in range order.
-    constexpr std::size_t kKeysPerRange = 8192;
+    constexpr std::size_t kKeysPerRange = 4096;
     const std::size_t count = keys.size();
-    std::size_t ranges = std::clamp<std::size_t>(count / kKeysPerRange, 1,
-                                                 std::max(1u, std::thread::hardware_concurrency()));
-    ranges = std::min<std::size_t>(ranges, 8);
+    const std::size_t ranges = workRanges(count, kKeysPerRange);
     std::vector<std::size_t> starts;
     for (std::size_t r = 0; r < ranges; ++r) {
         std::size_t at = count * r / ranges;

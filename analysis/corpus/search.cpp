@@ -1,6 +1,7 @@
 #include "analysis/corpus/search.h"
 
 #include "analysis/corpus/field_rule.h"
+#include "analysis/corpus/work_ranges.h"
 #include "common/text_buffer.h"
 
 #include <algorithm>
@@ -220,9 +221,7 @@ bool runSearch(SearchState& state, const Corpus& corpus, std::string_view search
     // range order, so the hits stay in ascending sentence number.
     constexpr std::size_t kSentencesPerRange = 8192;
     const std::size_t count = corpus.sentences.size();
-    std::size_t ranges = std::clamp<std::size_t>(count / kSentencesPerRange, 1,
-                                                 std::max(1u, std::thread::hardware_concurrency()));
-    ranges = std::min<std::size_t>(ranges, 8);
+    const std::size_t ranges = workRanges(count, kSentencesPerRange);
     std::vector<std::future<std::vector<SearchHit>>> others;
     for (std::size_t r = 1; r < ranges; ++r) {
         others.push_back(std::async(std::launch::async, searchRange, std::cref(corpus),
