@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 namespace qelvon {
 namespace {
@@ -84,6 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"b", 1}, {"a", 3}}},
                     SortCase{"Empty", {}, kByTerm, {}}),
     CaseName());
+
+// Terms that share their first eight bytes or more, and terms with zero
+// bytes in them, each order in both orders as a plain stable sort of the
+// strings (and of the counts) does, whatever order they start in.
+TEST(Sort, EveryListSortsAsAStableSortOfItsStringsOrCounts) {
+    std::mt19937 random(7);
+    const std::string bytes("\0\x01a\x7f\x81\x9f\xe0\xff", 8);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<TermEntry> list;
+        const std::string shared(random() % 12, 'a');
+        for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
+            std::string term = random() % 2 == 0 ? shared : std::string();
+            for (int length = 1 + static_cast<int>(random() % 4); length > 0; --length) {
+                term += bytes[random() % bytes.size()];
+            }
+            list.push_back({term, 1 + static_cast<int>(random() % 4)});
+        }
+        for (SortOrder order : {kByTerm, kByCount}) {
+            std::vector<TermEntry> expected = list;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const TermEntry& a, const TermEntry& b) {
+                                 return order == kByTerm ? a.term < b.term : a.count > b.count;
+                             });
+            std::vector<TermEntry> sorted = list;
+            sortTermList(sorted, order);
+            EXPECT_EQ(entriesOf(sorted), entriesOf(expected)) << round;
+        }
+    }
+}
 
 TEST(Sort, EqualCountsKeepTheOrderTheTermOrderLeft) {
     std::vector<TermEntry> list = listOf({{"c", 2}, {"a", 2}, {"d", 5}, {"b", 2}});
