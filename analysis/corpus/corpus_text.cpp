@@ -85,8 +85,25 @@ std::string kwicTextOf(const std::vector<KwicRow>& rows, std::size_t begin, std:
 
 } // namespace
 
-std::string textInRanges(std::size_t count,
-                         const std::function<std::string(std::size_t, std::size_t)>& part) {
+std::size_t TextParts::size() const {
+    std::size_t size = 0;
+    for (const std::string& part : parts) {
+        size += part.size();
+    }
+    return size;
+}
+
+std::string TextParts::joined() const {
+    std::string out;
+    out.reserve(size());
+    for (const std::string& part : parts) {
+        out += part;
+    }
+    return out;
+}
+
+TextParts textInRanges(std::size_t count,
+                       const std::function<std::string(std::size_t, std::size_t)>& part) {
     constexpr std::size_t kRowsPerRange = 4096;
     const std::size_t ranges = workRanges(count, kRowsPerRange);
     std::vector<std::future<std::string>> others;
@@ -94,25 +111,16 @@ std::string textInRanges(std::size_t count,
         others.push_back(
             std::async(std::launch::async, part, count * r / ranges, count * (r + 1) / ranges));
     }
-    std::vector<std::string> parts;
-    parts.push_back(part(0, count / ranges));
-    std::size_t size = parts.back().size();
+    TextParts text;
+    text.parts.reserve(ranges);
+    text.parts.push_back(part(0, count / ranges));
     for (auto& other : others) {
-        parts.push_back(other.get());
-        size += parts.back().size();
+        text.parts.push_back(other.get());
     }
-    if (parts.size() == 1) {
-        return std::move(parts[0]);
-    }
-    std::string out;
-    out.reserve(size);
-    for (const std::string& p : parts) {
-        out += p;
-    }
-    return out;
+    return text;
 }
 
-std::string kwicText(const std::vector<KwicRow>& rows, std::size_t width) {
+TextParts kwicText(const std::vector<KwicRow>& rows, std::size_t width) {
     return textInRanges(rows.size(), [&](std::size_t begin, std::size_t end) {
         return kwicTextOf(rows, begin, end, width);
     });

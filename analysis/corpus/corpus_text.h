@@ -31,19 +31,29 @@ std::string hitLines(const Corpus& corpus, const SearchState& search);
 inline constexpr std::size_t kKwicWidth = 20;
 std::string kwicLines(const Corpus& corpus, const SearchState& search);
 
+// A text made in parts: the parts one after another are the text.
+struct TextParts {
+    std::vector<std::string> parts;
+    std::size_t size() const;
+    std::string joined() const;
+};
+
 // The keys in context as `qelvon kwic` prints them: one row a line, the
 // left context right-aligned to the width of `width` full-width
 // characters (each character as many columns as its CP932 bytes: two for a
 // full-width one, one for ASCII and half-width katakana, as a terminal
 // shows them; an escaped control character as its escape's), the key
 // between two spaces, the right context.
-std::string kwicText(const std::vector<KwicRow>& rows, std::size_t width);
+// The text comes in parts, in order (see TextParts).
+TextParts kwicText(const std::vector<KwicRow>& rows, std::size_t width);
 
 // The text of rows [0, count), made in ranges on several threads (part
-// gives that of rows [begin, end)) and joined in order: many rows take
-// longer to write out than to find.
-std::string textInRanges(std::size_t count,
-                         const std::function<std::string(std::size_t, std::size_t)>& part);
+// gives that of rows [begin, end)): many rows take longer to write out
+// than to find. The parts, in order, are the text; they are written one
+// after another rather than joined into one block first, which would copy
+// every byte once more (some 9 MB for kwic's rows of の in an 8 MB text).
+TextParts textInRanges(std::size_t count,
+                       const std::function<std::string(std::size_t, std::size_t)>& part);
 
 // Sentence n's token lines (from 1), each with its five fields, without
 // the closing "EOS" line.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -410,7 +411,19 @@ std::string jsonImageFields(const FileImage& image) {
 }
 
 bool writeOut(std::string_view text) {
-    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return writeOut(std::span<const std::string_view>(&text, 1));
+}
+
+bool writeOut(const TextParts& text) {
+    std::vector<std::string_view> parts(text.parts.begin(), text.parts.end());
+    return writeOut(std::span<const std::string_view>(parts));
+}
+
+bool writeOut(std::span<const std::string_view> parts) {
+    bool written = true;
+    for (const std::string_view part : parts) {
+        written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
+    }
     if (std::fflush(stdout) != 0 || !written || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "qelvon: standard output: %s\n", std::strerror(errno));
         return false;

@@ -5,6 +5,7 @@
 
 #include "analysis/corpus/corpus.h"
 #include "analysis/corpus/corpus_builder.h"
+#include "analysis/corpus/corpus_text.h"
 #include "analysis/corpus/file_image.h"
 #include "app/commands.h"
 #include "app/commands/analyzer_options.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,5 +142,8 @@ std::string jsonString(std::string_view utf8);
 // disk, say) prints why and returns false: the command then ends with
 // kExitFileError, as its result did not arrive.
 bool writeOut(std::string_view text);
+// The same for a text made in parts, written one after another.
+bool writeOut(const TextParts& text);
+bool writeOut(std::span<const std::string_view> parts);
 
 } // namespace qelvon

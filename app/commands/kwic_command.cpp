@@ -59,12 +59,19 @@ std::string jsonHits(const std::vector<KwicRow>& rows, std::size_t begin, std::s
     return out;
 }
 
-std::string jsonOf(const std::string& path, const FileImage& image,
-                   const std::vector<KwicRow>& rows) {
-    return "{\"path\": " + jsonString(path) + ", \"hits\": [" +
-           textInRanges(rows.size(), [&](std::size_t begin,
-                                         std::size_t end) { return jsonHits(rows, begin, end); }) +
-           "], \"count\": " + std::to_string(rows.size()) + jsonImageFields(image) + "}\n";
+TextParts jsonOf(const std::string& path, const FileImage& image,
+                 const std::vector<KwicRow>& rows) {
+    TextParts hits = textInRanges(rows.size(), [&](std::size_t begin, std::size_t end) {
+        return jsonHits(rows, begin, end);
+    });
+    TextParts json;
+    json.parts.reserve(hits.parts.size() + 2);
+    json.parts.push_back("{\"path\": " + jsonString(path) + ", \"hits\": [");
+    json.parts.insert(json.parts.end(), std::make_move_iterator(hits.parts.begin()),
+                      std::make_move_iterator(hits.parts.end()));
+    json.parts.push_back("], \"count\": " + std::to_string(rows.size()) + jsonImageFields(image) +
+                         "}\n");
+    return json;
 }
 
 KwicOrder orderOf(const ParsedArgs& parsed) {
@@ -104,7 +111,7 @@ int kwicFile(Program& program, const ParsedArgs& parsed, OutputFormat format,
                                    state.keyHits, width, orderOf(parsed));
     const std::vector<KwicRow>& rows = kwic.rows;
 
-    std::string out;
+    TextParts out;
     switch (format) {
     case OutputFormat::Text:
         out = kwicText(rows, width);
