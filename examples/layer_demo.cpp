@@ -38,7 +38,7 @@ struct Demo {
 } demo;
 
 gfx::Font demoFont() {
-    gfx::FontSpec params;
+    gfx::FontParams params;
     params.height = -12;
     params.charSet = gfx::kShiftJisCharSet;
     params.faceName = "MS UI Gothic";

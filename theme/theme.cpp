@@ -36,7 +36,7 @@ gfx::ColorRef shadeOfFace(gfx::ColorRef face, int delta) {
 }
 
 gfx::Font createThemeFont(int points) {
-    gfx::FontSpec params;
+    gfx::FontParams params;
     params.height = fontHeightForPoints(points);
     params.weight = 0;
     params.charSet = gfx::kShiftJisCharSet;

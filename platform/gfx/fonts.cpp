@@ -76,7 +76,7 @@ std::shared_ptr<FontFace> FontFace::atScale(int scale) {
     return face;
 }
 
-Font createFont(const FontSpec& params) {
+Font createFont(const FontParams& params) {
     std::string family = text::cp932ToUtf8(params.faceName);
     FontFile file = resolveFontFile(family, params.weight, params.italic);
     FaceKey key;
@@ -93,7 +93,7 @@ Font systemFont() {
     // The stock font: the Japanese Gothic with a 16-pixel cell, kept for the
     // whole run so that every new device context starts with it at no cost.
     static const Font font = [] {
-        FontSpec params;
+        FontParams params;
         params.height = 16;
         params.charSet = kShiftJisCharSet;
         params.pitchAndFamily = kVariablePitch | kFamilySwiss;

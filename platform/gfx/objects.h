@@ -37,7 +37,7 @@ Pen blackPen();
 Pen nullPen();
 
 // The parameters of a font, as a logical-font record gives them.
-struct FontSpec {
+struct FontParams {
     int height = 0; // negative: character height in pixels (cell less internal leading)
     int width = 0;
     int escapement = 0;
@@ -73,14 +73,14 @@ class FontFace; // a FreeType face at one pixel size, with its glyph cache
 
 struct Font {
     std::shared_ptr<FontFace> face;
-    FontSpec params;
+    FontParams params;
     explicit operator bool() const { return face != nullptr; }
 };
 
 // Resolves the face through fontconfig ("MS UI Gothic" becomes the Japanese
 // proportional Gothic) and opens it at the size the height asks for. Never
 // fails while any font is installed; without one, text draws as boxes.
-Font createFont(const FontSpec& params);
+Font createFont(const FontParams& params);
 
 // The stock system font.
 Font systemFont();

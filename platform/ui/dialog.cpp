@@ -38,8 +38,8 @@ int mulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-gfx::FontSpec dialogFontSpec(int points, std::string_view face) {
-    gfx::FontSpec params;
+gfx::FontParams dialogFontParams(int points, std::string_view face) {
+    gfx::FontParams params;
     params.height = -mulDiv(points, 96, 72);
     params.charSet = gfx::kDefaultCharSet;
     params.faceName = std::string(face);
@@ -52,7 +52,7 @@ DialogBaseUnits dialogBaseUnits(int fontPoints, std::string_view fontFaceCp932) 
     if (fontPoints <= 0) {
         fontPoints = 9;
     }
-    gfx::Font font = gfx::createFont(dialogFontSpec(fontPoints, fontFaceCp932));
+    gfx::Font font = gfx::createFont(dialogFontParams(fontPoints, fontFaceCp932));
     gfx::FontMetrics metrics = gfx::metricsOf(font);
     // The average width of the 52 letters, rounded, and the cell height.
     gfx::Bitmap scratch(1, 1);
@@ -82,7 +82,7 @@ namespace detail {
 
 Window createDialogWindow(std::string_view titleCp932, std::uint32_t style, std::uint32_t exStyle,
                           gfx::Rect client, bool centred, Window owner, DialogProc procedure,
-                          const gfx::FontSpec& font) {
+                          const gfx::FontParams& font) {
     auto record = std::make_unique<WindowRecord>();
     record->handle = Window{state().nextHandle++};
     record->kind = WindowKind::Dialog;
@@ -235,7 +235,7 @@ std::intptr_t dialogBox(const DialogTemplate& dialogTemplate, Window owner, Dial
     DialogBaseUnits units = dialogBaseUnits(dialogTemplate.fontPoints, dialogTemplate.fontFace);
     gfx::Rect client = dialogUnitsToPixels(units, dialogTemplate.x, dialogTemplate.y,
                                            dialogTemplate.cx, dialogTemplate.cy);
-    gfx::FontSpec font = dialogFontSpec(
+    gfx::FontParams font = dialogFontParams(
         dialogTemplate.fontPoints > 0 ? dialogTemplate.fontPoints : 9, dialogTemplate.fontFace);
     font.weight = dialogTemplate.fontWeight;
     font.italic = dialogTemplate.fontItalic;

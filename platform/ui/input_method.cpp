@@ -52,7 +52,7 @@ void immSetCompositionWindow(InputContext context, gfx::Point point) {
     }
 }
 
-void immSetCompositionFont(InputContext context, const gfx::FontSpec& font) {
+void immSetCompositionFont(InputContext context, const gfx::FontParams& font) {
     if (detail::WindowRecord* record = detail::findWindow(context.window)) {
         record->compositionFont = font;
         detail::textInputChanged();
@@ -88,9 +88,9 @@ gfx::Point compositionPoint(Window window) {
     return record ? record->compositionPoint : gfx::Point{};
 }
 
-gfx::FontSpec compositionFont(Window window) {
+gfx::FontParams compositionFont(Window window) {
     detail::WindowRecord* record = detail::findWindow(window);
-    return record ? record->compositionFont : gfx::FontSpec{};
+    return record ? record->compositionFont : gfx::FontParams{};
 }
 
 } // namespace ui

@@ -39,7 +39,7 @@ void immReleaseContext(Window window, InputContext context);
 // Where the composition is shown: the point (client pixels) where the next
 // character will be drawn, and the font it is drawn in.
 void immSetCompositionWindow(InputContext context, gfx::Point point);
-void immSetCompositionFont(InputContext context, const gfx::FontSpec& font);
+void immSetCompositionFont(InputContext context, const gfx::FontParams& font);
 // The committed text of the composition message being handled, in CP932
 // (converted from the input method's UTF-8, each line end one LF), at most
 // maxBytes bytes cut at a character boundary; empty outside such a message.
@@ -51,6 +51,6 @@ std::vector<char32_t> immGetResultLeftOut(InputContext context);
 
 // What was last set, for the backend and for tests.
 gfx::Point compositionPoint(Window window);
-gfx::FontSpec compositionFont(Window window);
+gfx::FontParams compositionFont(Window window);
 
 } // namespace ui

@@ -41,7 +41,7 @@ struct BoxLayout {
     gfx::Size client;
 };
 
-BoxLayout layOut(std::string_view text, const gfx::FontSpec& params) {
+BoxLayout layOut(std::string_view text, const gfx::FontParams& params) {
     BoxLayout layout;
     layout.lines = splitLines(text);
     // Measured at the scale the box is drawn at, so that its lines fit.
@@ -79,7 +79,7 @@ int messageBox(Window owner, std::string_view textCp932, std::string_view captio
     }
     detail::state().shownMessageBoxes.push_back(
         {owner, std::string(captionCp932), std::string(textCp932)});
-    gfx::FontSpec params;
+    gfx::FontParams params;
     params.height = -12; // 9 points at 96 dots per inch
     params.charSet = gfx::kDefaultCharSet;
     params.faceName = kSystemFace;

@@ -26,10 +26,10 @@ public:
 
 private:
     static gfx::Font fontOf(const std::string& face, int height) {
-        gfx::FontSpec spec = createThemeFont(9).params;
-        spec.height = height;
-        spec.faceName = face;
-        return gfx::createFont(spec);
+        gfx::FontParams params = createThemeFont(9).params;
+        params.height = height;
+        params.faceName = face;
+        return gfx::createFont(params);
     }
 };
 

@@ -6,7 +6,7 @@
 namespace gfx::testing {
 
 inline Font gothic(int height) {
-    FontSpec params;
+    FontParams params;
     params.height = height;
     params.charSet = kShiftJisCharSet;
     params.pitchAndFamily = kVariablePitch | kFamilySwiss;

@@ -61,7 +61,7 @@ TEST(Fonts, TheWindowsGothicIsUmeUiGothicAndWithoutItIpaPGothic) {
 }
 
 TEST(Fonts, AnUnknownFaceFallsBackToAFontWithJapaneseGlyphs) {
-    FontSpec params;
+    FontParams params;
     params.height = -12;
     params.faceName = "No Such Face At All";
     Font font = createFont(params);

@@ -136,7 +136,7 @@ TEST_F(HeadlessTest, TextInputIsOnOnlyWhileAWindowThatTakesTextIsActive) {
     EXPECT_FALSE(headless::textInputArea()) << "no window takes text yet";
     immEnableTextInput(typing, true);
     InputContext context = immGetContext(typing);
-    gfx::FontSpec font;
+    gfx::FontParams font;
     font.height = -12;
     immSetCompositionFont(context, font);
     immSetCompositionWindow(context, {258, 10});

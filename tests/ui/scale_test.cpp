@@ -120,7 +120,7 @@ TEST_F(ScaledWindowTest, TheInputMethodIsToldScreenPixels) {
     immEnableTextInput(window, true);
     InputContext context = immGetContext(window);
     immSetCompositionWindow(context, {258, 10});
-    gfx::FontSpec font;
+    gfx::FontParams font;
     font.height = -12;
     immSetCompositionFont(context, font);
     EXPECT_EQ(headless::textInputArea(), (gfx::Rect{516, 20, 517, 44}));

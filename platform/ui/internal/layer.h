@@ -52,7 +52,7 @@ Next nextMessage(Message& msg);
 // centred), and a push button in it (rect in the dialog's client pixels).
 Window createDialogWindow(std::string_view titleCp932, std::uint32_t style, std::uint32_t exStyle,
                           gfx::Rect client, bool centred, Window owner, DialogProc procedure,
-                          const gfx::FontSpec& font);
+                          const gfx::FontParams& font);
 Window addPushButton(Window dialog, int id, std::string_view textCp932, gfx::Rect rect,
                      std::uint32_t style, std::uint32_t exStyle);
 

@@ -72,7 +72,7 @@ struct WindowRecord {
     bool dialogEnded = false;
     std::intptr_t dialogResult = -1;
     std::vector<Window> controls;
-    gfx::FontSpec dialogFont;
+    gfx::FontParams dialogFont;
 
     // Push buttons.
     int controlId = 0;
@@ -82,7 +82,7 @@ struct WindowRecord {
     // Input method.
     bool takesText = false; // text input is on while this window is active
     gfx::Point compositionPoint;
-    gfx::FontSpec compositionFont;
+    gfx::FontParams compositionFont;
     std::optional<text::EnteredText> result; // set while its message is handled
     bool composing = false;
 
