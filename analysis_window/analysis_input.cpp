@@ -131,7 +131,7 @@ void AnalysisWindow::hoverControls(int x, int y) {
     }
 }
 
-void AnalysisWindow::searchAndShowResults() {
+void AnalysisWindow::searchBoxText() {
     runSearch(search_, corpus_, viewState_.searchText, {},
               viewState_.searchTextWhole ? TermText::kWhole : TermText::kTyped);
     if (viewState_.showKwic) {
@@ -140,6 +140,10 @@ void AnalysisWindow::searchAndShowResults() {
     if (!viewState_.searchText.empty()) {
         viewState_.hitScroll = 0;
     }
+}
+
+void AnalysisWindow::searchAndShowResults() {
+    searchBoxText();
     if (viewState_.viewMode == kSearchView) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             viewState_.hitScroll =
@@ -202,11 +206,8 @@ void AnalysisWindow::onDoubleClick(const ui::MousePoint& point) {
         showView(kSearchView);
     }
     caretMoved();
-    runSearch(search_, corpus_, s.searchText, {}, TermText::kWhole);
-    if (s.showKwic) {
-        findKeyHits(search_, corpus_);
-    }
-    s.hitScroll = 0;
+    searchBoxText();
+    s.hitScroll = 0; // searchBoxText keeps the scroll for an empty text
     requestPaint(kRequestRightPane);
 }
 
