@@ -246,11 +246,6 @@ void AnalysisWindow::toggleKwic() {
     requestPaint(kRequestRightPane);
 }
 
-std::int32_t AnalysisWindow::resultRowCount() const {
-    return viewState_.showKwic ? static_cast<std::int32_t>(search_.keyHits.size())
-                               : search_.hitCount;
-}
-
 void AnalysisWindow::onWheel(ui::WheelTurn turn) {
     const AnalysisViewState& s = viewState_;
     // The turn's sign only: away from the user goes back, towards the
@@ -291,8 +286,8 @@ void AnalysisWindow::pageKey(unsigned key) {
             break;
         }
     } else {
-        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, resultRowCount()), resultRowCount(),
-                                   resultRowsShown(client)));
+        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, resultRowCount(s, search_)),
+                                   resultRowCount(s, search_), resultRowsShown(client)));
     }
 }
 
@@ -323,7 +318,7 @@ void AnalysisWindow::scrollHitsTo(std::int32_t scroll) {
     if (s.searchText.empty()) {
         return; // an empty box scrolls nothing
     }
-    scroll = std::clamp(scroll, 0, resultRowCount());
+    scroll = std::clamp(scroll, 0, resultRowCount(s, search_));
     if (scroll != s.hitScroll) {
         s.hitScroll = scroll;
         requestPaint(kRequestRightPane);

@@ -130,8 +130,6 @@ private:
     // K: the results' rows between sentences and keys in context, the first
     // row shown kept as near as the other rows allow.
     void toggleKwic();
-    // The rows the results list: hits, or keys.
-    std::int32_t resultRowCount() const;
     void hoverControls(int x, int y);
     // Shows the view: its tab, the right pane, and text input from the
     // input method exactly while the search view shows the edit box.
