@@ -131,7 +131,7 @@ void AnalysisWindow::hoverControls(int x, int y) {
     }
 }
 
-void AnalysisWindow::searchAndShowResults() {
+void AnalysisWindow::searchBoxText() {
     runSearch(search_, corpus_, viewState_.searchText, {},
               viewState_.searchTextWhole ? TermText::kWhole : TermText::kTyped);
     if (viewState_.showKwic) {
@@ -140,6 +140,10 @@ void AnalysisWindow::searchAndShowResults() {
     if (!viewState_.searchText.empty()) {
         viewState_.hitScroll = 0;
     }
+}
+
+void AnalysisWindow::searchAndShowResults() {
+    searchBoxText();
     if (viewState_.viewMode == kSearchView) {
         if (ui::WindowDC dc = ui::getDC(window_)) {
             viewState_.hitScroll =
@@ -202,11 +206,8 @@ void AnalysisWindow::onDoubleClick(const ui::MousePoint& point) {
         showView(kSearchView);
     }
     caretMoved();
-    runSearch(search_, corpus_, s.searchText, {}, TermText::kWhole);
-    if (s.showKwic) {
-        findKeyHits(search_, corpus_);
-    }
-    s.hitScroll = 0;
+    searchBoxText();
+    s.hitScroll = 0; // searchBoxText keeps the scroll for an empty text
     requestPaint(kRequestRightPane);
 }
 
@@ -243,11 +244,6 @@ void AnalysisWindow::toggleKwic() {
     }
     s.showKwic = !s.showKwic;
     requestPaint(kRequestRightPane);
-}
-
-std::int32_t AnalysisWindow::resultRowCount() const {
-    return viewState_.showKwic ? static_cast<std::int32_t>(search_.keyHits.size())
-                               : search_.hitCount;
 }
 
 void AnalysisWindow::onWheel(ui::WheelTurn turn) {
@@ -290,8 +286,8 @@ void AnalysisWindow::pageKey(unsigned key) {
             break;
         }
     } else {
-        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, resultRowCount()), resultRowCount(),
-                                   resultRowsShown(client)));
+        scrollHitsTo(pagedPosition(key, std::min(s.hitScroll, resultRowCount(s, search_)),
+                                   resultRowCount(s, search_), resultRowsShown(client)));
     }
 }
 
@@ -322,7 +318,7 @@ void AnalysisWindow::scrollHitsTo(std::int32_t scroll) {
     if (s.searchText.empty()) {
         return; // an empty box scrolls nothing
     }
-    scroll = std::clamp(scroll, 0, resultRowCount());
+    scroll = std::clamp(scroll, 0, resultRowCount(s, search_));
     if (scroll != s.hitScroll) {
         s.hitScroll = scroll;
         requestPaint(kRequestRightPane);

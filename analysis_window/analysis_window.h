@@ -122,14 +122,14 @@ private:
     void scrollHitsTo(std::int32_t scroll);
     void onKey(unsigned keyCode);
     void sortLists(SortOrder byTerm);
-    // Searches the edit box's text (whole, when searchTextWhole) and draws
-    // the results at once; in the KWIC rows, their keys found first.
+    // Searches the edit box's text (whole, when searchTextWhole), its keys
+    // found too for the KWIC rows, the results shown from their top.
+    void searchBoxText();
+    // searchBoxText, and the results drawn at once.
     void searchAndShowResults();
     // K: the results' rows between sentences and keys in context, the first
     // row shown kept as near as the other rows allow.
     void toggleKwic();
-    // The rows the results list: hits, or keys.
-    std::int32_t resultRowCount() const;
     void hoverControls(int x, int y);
     // Shows the view: its tab, the right pane, and text input from the
     // input method exactly while the search view shows the edit box.

@@ -116,6 +116,9 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
 // How many hits the result list shows whole in a client area that size,
 // at least one: a page for Page Up and Page Down.
 int resultRowsShown(gfx::Size client);
+// The rows the result list has: the search's hits, or with showKwic its
+// keys.
+std::int32_t resultRowCount(const AnalysisViewState& state, const SearchState& search);
 
 // The colour of the tokens that match term t of termCount terms: hues
 // spread evenly round the circle from red, saturation 0.8, value 1.0.

@@ -150,8 +150,7 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     dc.setTextAlign(gfx::HorizontalAlign::Right);
     dc.moveTo(ruleX, kHeadingY);
     // The rows from hitScroll on: the hits' sentences, or their keys.
-    const std::int32_t rowCount =
-        state.showKwic ? static_cast<std::int32_t>(search.keyHits.size()) : search.hitCount;
+    const std::int32_t rowCount = resultRowCount(state, search);
     const std::int32_t first = std::clamp(state.hitScroll, 0, rowCount);
     // The keys' left edge: the middle of the room right of the rule.
     const int keyX = (firstTokenX + client.cx) / 2;
@@ -201,6 +200,10 @@ std::int32_t paintSearchResults(gfx::DeviceContext& dc, const Theme& theme,
     dc.restoreDC(level);
     // A scroll beyond the end of the list comes back to its end.
     return first;
+}
+
+std::int32_t resultRowCount(const AnalysisViewState& state, const SearchState& search) {
+    return state.showKwic ? static_cast<std::int32_t>(search.keyHits.size()) : search.hitCount;
 }
 
 int resultRowsShown(gfx::Size client) {

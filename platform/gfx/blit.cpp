@@ -48,10 +48,12 @@ void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
     // Both corners in pixels of their bitmaps; the block is clipped to the
     // destination's clip and to the source bitmap, both origins moving
     // together.
-    x = deviceCoordinate(static_cast<long long>(x) + origin_.x, n);
-    y = deviceCoordinate(static_cast<long long>(y) + origin_.y, n);
-    sourceX = deviceCoordinate(static_cast<long long>(sourceX) + source.origin_.x, n);
-    sourceY = deviceCoordinate(static_cast<long long>(sourceY) + source.origin_.y, n);
+    const Point at = toDevice(Point{x, y});
+    const Point from = source.toDevice(Point{sourceX, sourceY});
+    x = at.x;
+    y = at.y;
+    sourceX = from.x;
+    sourceY = from.y;
     const Rect clip = deviceClip();
     long left = std::max({0L, long(clip.left) - x, -long(sourceX)});
     long top = std::max({0L, long(clip.top) - y, -long(sourceY)});

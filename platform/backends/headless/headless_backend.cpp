@@ -25,7 +25,6 @@ public:
     std::string clipboardText() override { return clipboard_; }
     std::optional<double> desktopDpi() override { return std::nullopt; }
     bool desktopScalesWindows() override { return false; }
-    void setClipboard(std::string utf8) { clipboard_ = std::move(utf8); }
     void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void present(WindowRecord&) override {}
     void pumpEvents() override {}
@@ -67,7 +66,7 @@ std::string headlessClipboard() {
 
 void setHeadlessClipboard(std::string utf8) {
     if (auto* headless = dynamic_cast<HeadlessBackend*>(state().backend.get())) {
-        headless->setClipboard(std::move(utf8));
+        headless->setClipboardText(utf8);
     }
 }
 
