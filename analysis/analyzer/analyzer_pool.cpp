@@ -209,6 +209,8 @@ struct AnalyzerPool::State {
     std::size_t heldOutputBytes = 0;     // of the slots done, not yet delivered
     std::deque<Job> pending;             // first tries not yet given to a worker
     std::size_t pendingBytes = 0;        // their text
+    std::size_t piecesSinceRound = 0;    // submitted since the last round
+    std::size_t bytesSinceRound = 0;     // their text
     bool allSubmitted = false;           // finish has begun: no more pieces come
     std::size_t nextWorker = 0;          // the first to be dealt a group in the next round
     std::vector<std::string_view> group; // scratch
@@ -759,7 +761,11 @@ bool AnalyzerPool::submit(std::string_view piece) {
     s.backlogBytes += piece.size();
     s.pending.push_back(Job{id, piece});
     s.pendingBytes += piece.size();
-    if (s.pending.size() % 64 == 0) {
+    ++s.piecesSinceRound;
+    s.bytesSinceRound += piece.size();
+    if (s.piecesSinceRound >= kPiecesARound || s.bytesSinceRound >= kBytesARound) {
+        s.piecesSinceRound = 0;
+        s.bytesSinceRound = 0;
         s.pump(false);
     }
     if (s.backlogBytes > kBacklogBytes || s.slots.size() > kBacklogPieces ||
