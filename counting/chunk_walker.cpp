@@ -176,9 +176,11 @@ ChunkWalker* KeptWalker::forBlock(bool worthIt,
 }
 
 ChunkWalker* KeptWalker::forFigures(bool large, const std::function<bool()>& dashesMatter,
-                                    const std::function<std::vector<ChunkWalker::Stage>()>& stages,
+                                    const ChunkWalker::Stage& mark, const ChunkWalker::Stage& walk,
                                     const std::function<void()>& resume) {
-    ChunkWalker* walking = forBlock(large && (dashesDone_ || !dashesMatter()), stages);
+    ChunkWalker* walking = forBlock(large && (dashesDone_ || !dashesMatter()), [&] {
+        return std::vector<ChunkWalker::Stage>{mark, walk};
+    });
     if (walking == nullptr) {
         drain(); // this block's figures are counted by the counter itself
         walkedLast_ = false;

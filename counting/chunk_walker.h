@@ -154,9 +154,11 @@ public:
     // changing the figures after that). resume() is called when the walker
     // takes a block after blocks that were not walked, to go on from where
     // the figures stand; a block that is not walked waits for the walk of
-    // those before it.
+    // those before it. Its two stages are mark (the chunks' marks) and walk
+    // (the marks through the figures): each takes about as long as counting,
+    // and so each has a thread of its own.
     ChunkWalker* forFigures(bool large, const std::function<bool()>& dashesMatter,
-                            const std::function<std::vector<ChunkWalker::Stage>()>& stages,
+                            const ChunkWalker::Stage& mark, const ChunkWalker::Stage& walk,
                             const std::function<void()>& resume);
     // Waits until the walker, if any, has walked everything handed over.
     void drain() const {

@@ -165,14 +165,8 @@ void CharCounter::handOverBytes(const unsigned char* p, const unsigned char* end
 void CharCounter::startWalker(std::size_t size) {
     walking_ = walker_.forFigures(
         vectorScan_ && size >= kWalkerLeast, [this] { return manuscript_.dashesMatter(); },
-        [this] {
-            // Marking and walking take each about as long as counting: each
-            // has a thread of its own.
-            std::vector<ChunkWalker::Stage> stages;
-            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
-            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-            return stages;
-        },
+        [this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); },
+        [this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); },
         [this] {
             // The walker goes on from where the figures stand.
             walkPending_ = pendingLead_;

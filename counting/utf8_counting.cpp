@@ -178,12 +178,8 @@ template <bool kTally, bool kFigures> void Utf8CharCounter::countBroken(unsigned
 void Utf8CharCounter::startWalker(std::size_t size) {
     walking_ = walker_.forFigures(
         vectorScan_ && size >= kWalkerLeast, [this] { return manuscript_.dashesMatter(); },
-        [this] {
-            std::vector<ChunkWalker::Stage> stages;
-            stages.emplace_back([this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); });
-            stages.emplace_back([this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); });
-            return stages;
-        },
+        [this](ChunkWalker::Batch& batch) { markManuscriptBatch(batch); },
+        [this](ChunkWalker::Batch& batch) { walkManuscriptBatch(batch); },
         [this] {
             // The walker goes on from where the figures stand.
             walkCut_ = cut_;

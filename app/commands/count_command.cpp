@@ -9,7 +9,6 @@
 #include "app/commands/standard_input.h"
 #include "counting/counting_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,16 +19,6 @@ namespace {
 
 const char* usage() {
     return commandUsage("count");
-}
-
-std::optional<OutputFormat> formatNamed(const std::string& name) {
-    constexpr OutputFormat kFormats[] = {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Csv,
-                                         OutputFormat::Json};
-    const auto found = std::find(kFormatNames.begin(), kFormatNames.end(), name);
-    if (found == kFormatNames.end()) {
-        return std::nullopt;
-    }
-    return kFormats[found - kFormatNames.begin()];
 }
 
 } // namespace
@@ -62,7 +51,7 @@ int runCountCommand(const Args& args) {
             choice = *named;
             ++i;
         } else if (arg == kFormatOption) {
-            format = i + 1 < args.size() ? formatNamed(args[i + 1]) : std::nullopt;
+            format = i + 1 < args.size() ? outputFormatNamed(args[i + 1]) : std::nullopt;
             if (!format) {
                 std::fprintf(stderr,
                              "qelvon count: --format needs one of text, tsv, csv, json\n"

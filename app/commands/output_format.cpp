@@ -1,20 +1,28 @@
 #include "app/commands/output_format.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qelvon {
 
 const std::vector<std::string> kFormatNames = {"text", "tsv", "csv", "json"};
 
+std::optional<OutputFormat> outputFormatNamed(const std::string& name) {
+    // In the order of kFormatNames.
+    constexpr OutputFormat kFormats[] = {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Csv,
+                                         OutputFormat::Json};
+    const auto found = std::find(kFormatNames.begin(), kFormatNames.end(), name);
+    if (found == kFormatNames.end()) {
+        return std::nullopt;
+    }
+    return kFormats[found - kFormatNames.begin()];
+}
+
 bool outputFormatOf(const ParsedArgs& parsed, OutputFormat& format) {
     format = OutputFormat::Text;
     const auto found = parsed.values.find(kFormatOption);
     if (found != parsed.values.end()) {
-        const std::string& name = found->second;
-        format = name == "tsv"    ? OutputFormat::Tsv
-                 : name == "csv"  ? OutputFormat::Csv
-                 : name == "json" ? OutputFormat::Json
-                                  : OutputFormat::Text;
+        format = outputFormatNamed(found->second).value_or(OutputFormat::Text);
     }
     if (parsed.has("--json")) {
         if (found != parsed.values.end() && format != OutputFormat::Json) {

@@ -5,6 +5,7 @@
 #include "app/commands/engine_command_support.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ enum class OutputFormat { Text, Tsv, Csv, Json };
 // The values of --format.
 extern const std::vector<std::string> kFormatNames;
 inline constexpr char kFormatOption[] = "--format";
+
+// The format a value of --format names, or nullopt for none of kFormatNames.
+std::optional<OutputFormat> outputFormatNamed(const std::string& name);
 
 // The format a command's options ask for: --format, or --json, which is
 // --format json; Text when neither is given. False, after a message, when
