@@ -135,15 +135,9 @@ int runKwicCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     const char* usage = commandUsage("kwic");
     if (!parseArgs(args,
-                   {{"--field", {"form", "base", "pos"}},
-                    {"--width", {}},
-                    {"--sort", {"key", "left", "right"}},
-                    {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()},
-                    {kPosOption, {}},
-                    {kFormatOption, kFormatNames},
-                    {kAnalyzerOption, analyzerValues()},
-                    {kDictionaryOption, {}}},
+                   corpusCommandOptions({{"--field", {"form", "base", "pos"}},
+                                         {"--width", {}},
+                                         {"--sort", {"key", "left", "right"}}}),
                    {"--json"}, 2, usage, parsed) ||
         !requestParsedAnalyzer(program, parsed, usage)) {
         return kExitUsage;

@@ -77,14 +77,7 @@ int searchFile(Program& program, ParsedArgs& parsed, OutputFormat format,
 int runSearchCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     const char* usage = commandUsage("search");
-    if (!parseArgs(args,
-                   {{"--field", {"form", "base", "pos", "conj"}},
-                    {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()},
-                    {kPosOption, {}},
-                    {kFormatOption, kFormatNames},
-                    {kAnalyzerOption, analyzerValues()},
-                    {kDictionaryOption, {}}},
+    if (!parseArgs(args, corpusCommandOptions({{"--field", {"form", "base", "pos", "conj"}}}),
                    {"--json", "--all"}, 2, usage, parsed) ||
         !requestParsedAnalyzer(program, parsed, usage)) {
         return kExitUsage;
