@@ -139,11 +139,7 @@ int runKwicCommand(Program& program, const Args& args) {
                                          {"--width", {}},
                                          {"--sort", {"key", "left", "right"}}}),
                    {"--json"}, 2, usage, parsed) ||
-        !requestParsedAnalyzer(program, parsed, usage)) {
-        return kExitUsage;
-    }
-    if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
+        !requestParsedAnalyzer(program, parsed, usage) || !termsGiven(parsed, usage)) {
         return kExitUsage;
     }
     std::size_t width = kDefaultWidth;

@@ -79,11 +79,7 @@ int runSearchCommand(Program& program, const Args& args) {
     const char* usage = commandUsage("search");
     if (!parseArgs(args, corpusCommandOptions({{"--field", {"form", "base", "pos", "conj"}}}),
                    {"--json", "--all"}, 2, usage, parsed) ||
-        !requestParsedAnalyzer(program, parsed, usage)) {
-        return kExitUsage;
-    }
-    if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
+        !requestParsedAnalyzer(program, parsed, usage) || !termsGiven(parsed, usage)) {
         return kExitUsage;
     }
     OutputFormat format;

@@ -12,6 +12,14 @@
 
 namespace qelvon {
 
+bool termsGiven(const ParsedArgs& parsed, const char* usage) {
+    if (parsed.positional[0].empty()) {
+        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
+        return false;
+    }
+    return true;
+}
+
 void warnAboutIgnoredTerms(const char* command, std::string_view searchText) {
     if (searchText.size() > kSearchTextLimit) {
         std::fprintf(stderr,

@@ -11,6 +11,10 @@
 
 namespace qelvon {
 
+// Whether TERMS (the first positional argument) is given; when it is empty,
+// says so on stderr with the usage.
+bool termsGiven(const ParsedArgs& parsed, const char* usage);
+
 // The search text in CP932, converted as the file's text is: a character
 // CP932 has no code for becomes 〓, as it did in the file's analysis, and
 // its term is named on stderr (after "qelvon COMMAND: "); bytes that are
