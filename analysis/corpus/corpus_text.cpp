@@ -105,18 +105,8 @@ std::string TextParts::joined() const {
 TextParts textInRanges(std::size_t count,
                        const std::function<std::string(std::size_t, std::size_t)>& part) {
     constexpr std::size_t kRowsPerRange = 4096;
-    const std::size_t ranges = workRanges(count, kRowsPerRange);
-    std::vector<std::future<std::string>> others;
-    for (std::size_t r = 1; r < ranges; ++r) {
-        others.push_back(
-            std::async(std::launch::async, part, count * r / ranges, count * (r + 1) / ranges));
-    }
     TextParts text;
-    text.parts.reserve(ranges);
-    text.parts.push_back(part(0, count / ranges));
-    for (auto& other : others) {
-        text.parts.push_back(other.get());
-    }
+    text.parts = resultsOfRanges(count, kRowsPerRange, std::cref(part));
     return text;
 }
 

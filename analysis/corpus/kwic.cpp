@@ -215,18 +215,13 @@ void findKeyHits(SearchState& state, const Corpus& corpus, const PosFilter& filt
     // Many hits are looked through in ranges on several threads, joined in
     // order.
     constexpr std::size_t kHitsPerRange = 4096;
-    const std::size_t count = state.hitList.size();
-    const std::size_t ranges = workRanges(count, kHitsPerRange);
-    std::vector<std::future<std::vector<KeyHit>>> others;
-    for (std::size_t r = 1; r < ranges; ++r) {
-        others.push_back(std::async(std::launch::async, keysOfRange, std::cref(state),
-                                    std::cref(corpus), std::cref(filter), std::cref(terms),
-                                    count * r / ranges, count * (r + 1) / ranges));
-    }
-    state.keyHits = keysOfRange(state, corpus, filter, terms, 0, count / ranges);
-    for (auto& other : others) {
-        const std::vector<KeyHit> keys = other.get();
-        state.keyHits.insert(state.keyHits.end(), keys.begin(), keys.end());
+    std::vector<std::vector<KeyHit>> parts = resultsOfRanges(
+        state.hitList.size(), kHitsPerRange, [&](std::size_t begin, std::size_t end) {
+            return keysOfRange(state, corpus, filter, terms, begin, end);
+        });
+    state.keyHits = std::move(parts[0]);
+    for (std::size_t r = 1; r < parts.size(); ++r) {
+        state.keyHits.insert(state.keyHits.end(), parts[r].begin(), parts[r].end());
     }
     state.keyHitsFound = true;
 }

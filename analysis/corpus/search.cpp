@@ -220,19 +220,13 @@ bool runSearch(SearchState& state, const Corpus& corpus, std::string_view search
     // is reading memory); the ranges' hits, each in order, are joined in
     // range order, so the hits stay in ascending sentence number.
     constexpr std::size_t kSentencesPerRange = 8192;
-    const std::size_t count = corpus.sentences.size();
-    const std::size_t ranges = workRanges(count, kSentencesPerRange);
-    std::vector<std::future<std::vector<SearchHit>>> others;
-    for (std::size_t r = 1; r < ranges; ++r) {
-        others.push_back(std::async(std::launch::async, searchRange, std::cref(corpus),
-                                    count * r / ranges, count * (r + 1) / ranges,
-                                    std::cref(query)));
-    }
-    state.hitList = searchRange(corpus, 0, count / ranges, query);
-    for (auto& other : others) {
-        std::vector<SearchHit> hits = other.get();
-        state.hitList.insert(state.hitList.end(), std::make_move_iterator(hits.begin()),
-                             std::make_move_iterator(hits.end()));
+    std::vector<std::vector<SearchHit>> parts = resultsOfRanges(
+        corpus.sentences.size(), kSentencesPerRange,
+        [&](std::size_t begin, std::size_t end) { return searchRange(corpus, begin, end, query); });
+    state.hitList = std::move(parts[0]);
+    for (std::size_t r = 1; r < parts.size(); ++r) {
+        state.hitList.insert(state.hitList.end(), std::make_move_iterator(parts[r].begin()),
+                             std::make_move_iterator(parts[r].end()));
     }
     state.hitCount = static_cast<std::int32_t>(state.hitList.size());
     return true;

@@ -97,15 +97,9 @@ int analyzeFile(Program& program, ParsedArgs& parsed, OutputFormat format,
 int runAnalyzeCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     if (!parseArgs(args,
-                   {{"--list", {"form", "base", "pos", "conj"}},
-                    {"--order", {"count", "term"}},
-                    {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()},
-                    {kPosOption, {}},
-                    {kStopOption, {}},
-                    {kFormatOption, kFormatNames},
-                    {kAnalyzerOption, analyzerValues()},
-                    {kDictionaryOption, {}}},
+                   corpusCommandOptions({{"--list", {"form", "base", "pos", "conj"}},
+                                         {"--order", {"count", "term"}},
+                                         {kStopOption, {}}}),
                    {"--json"}, 1, commandUsage("analyze"), parsed) ||
         !requestParsedAnalyzer(program, parsed, commandUsage("analyze"))) {
         return kExitUsage;

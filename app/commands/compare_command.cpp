@@ -214,15 +214,7 @@ int compareFiles(Program& program, const ParsedArgs& parsed, OutputFormat format
 int runCompareCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     const char* usage = commandUsage("compare");
-    if (!parseArgs(args,
-                   {{"--list", {"form", "base"}},
-                    {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()},
-                    {kPosOption, {}},
-                    {kStopOption, {}},
-                    {kFormatOption, kFormatNames},
-                    {kAnalyzerOption, analyzerValues()},
-                    {kDictionaryOption, {}}},
+    if (!parseArgs(args, corpusCommandOptions({{"--list", {"form", "base"}}, {kStopOption, {}}}),
                    {"--json"}, 2, usage, parsed) ||
         !requestParsedAnalyzer(program, parsed, usage)) {
         return kExitUsage;

@@ -86,26 +86,14 @@ KwicOrder orderOf(const ParsedArgs& parsed) {
 
 int kwicFile(Program& program, const ParsedArgs& parsed, OutputFormat format,
              const ListChoice& choice, std::size_t width) {
-    const std::string searchText = searchTextOf("kwic", parsed.positional[0]);
-    warnAboutIgnoredTerms("kwic", searchText);
-    const std::string& path = parsed.positional[1];
     Corpus corpus;
     FileImage image;
-    if (int status = buildCorpusOfFile(program, path, encodingChoice(parsed), corpus, image,
-                                       jobsAsked(parsed));
+    SearchState state;
+    state.copyAnalyses = false; // the rows read the corpus
+    if (int status = searchCorpusOfFile(program, "kwic", parsed, choice, corpus, image, state);
         status != 0) {
         return status;
     }
-    SearchState state;
-    state.searchField = searchFieldOf(parsed);
-    state.copyAnalyses = false; // the rows read the corpus
-    if (state.searchField == kBaseFormField) {
-        warnWithoutBaseForms(program.analyzer(), "the base forms searched are the surface forms");
-    }
-    if (!choice.pos.keepsAll()) {
-        warnAboutUnmatchedPrefixes(choice.pos, corpus);
-    }
-    runSearch(state, corpus, searchText, choice.pos);
     findKeyHits(state, corpus, choice.pos);
     const KwicRows kwic = kwicRows(corpus, std::string_view(image.bytes.data(), image.size),
                                    state.keyHits, width, orderOf(parsed));
@@ -123,7 +111,7 @@ int kwicFile(Program& program, const ParsedArgs& parsed, OutputFormat format,
         });
         break;
     case OutputFormat::Json:
-        out = jsonOf(path, image, rows);
+        out = jsonOf(parsed.positional[1], image, rows);
         break;
     }
     return endRun(writeOut(out) ? 0 : kExitFileError);
@@ -135,21 +123,11 @@ int runKwicCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     const char* usage = commandUsage("kwic");
     if (!parseArgs(args,
-                   {{"--field", {"form", "base", "pos"}},
-                    {"--width", {}},
-                    {"--sort", {"key", "left", "right"}},
-                    {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()},
-                    {kPosOption, {}},
-                    {kFormatOption, kFormatNames},
-                    {kAnalyzerOption, analyzerValues()},
-                    {kDictionaryOption, {}}},
+                   corpusCommandOptions({{"--field", {"form", "base", "pos"}},
+                                         {"--width", {}},
+                                         {"--sort", {"key", "left", "right"}}}),
                    {"--json"}, 2, usage, parsed) ||
-        !requestParsedAnalyzer(program, parsed, usage)) {
-        return kExitUsage;
-    }
-    if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
+        !requestParsedAnalyzer(program, parsed, usage) || !termsGiven(parsed, usage)) {
         return kExitUsage;
     }
     std::size_t width = kDefaultWidth;

@@ -1,10 +1,23 @@
 #include "app/commands/list_options.h"
 
+#include "app/commands/analyzer_options.h"
+#include "app/commands/output_format.h"
 #include "platform/text/cp932.h"
 
 #include <cstdio>
 
 namespace qelvon {
+
+std::map<std::string, std::vector<std::string>>
+corpusCommandOptions(std::map<std::string, std::vector<std::string>> own) {
+    own.insert({{"--encoding", kEncodingNames},
+                {kJobsOption, jobsValues()},
+                {kPosOption, {}},
+                {kFormatOption, kFormatNames},
+                {kAnalyzerOption, analyzerValues()},
+                {kDictionaryOption, {}}});
+    return own;
+}
 
 int readListChoice(const ParsedArgs& parsed, ListChoice& choice) {
     if (const auto pos = parsed.values.find(kPosOption); pos != parsed.values.end()) {

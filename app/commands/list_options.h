@@ -7,10 +7,21 @@
 #include "analysis/corpus/term_filter.h"
 #include "app/commands/engine_command_support.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace qelvon {
 
 inline constexpr char kPosOption[] = "--pos";
 inline constexpr char kStopOption[] = "--stop";
+
+// The valued options for parseArgs of a command that builds a corpus and
+// lists or searches its terms (analyze, search, kwic, compare): the
+// command's own, with --encoding, --jobs, --pos, --format and the analyzer
+// options that all of them take.
+std::map<std::string, std::vector<std::string>>
+corpusCommandOptions(std::map<std::string, std::vector<std::string>> own);
 
 struct ListChoice {
     PosFilter pos;

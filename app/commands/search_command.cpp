@@ -23,28 +23,14 @@ constexpr char kResultLabel[] = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca: "; // 検索�
 
 int searchFile(Program& program, ParsedArgs& parsed, OutputFormat format,
                const ListChoice& choice) {
-    // The terms come from a UTF-8 command line.
-    std::string searchText = searchTextOf("search", parsed.positional[0]);
-    warnAboutIgnoredTerms("search", searchText);
-    const std::string& path = parsed.positional[1];
     Corpus corpus;
     FileImage image;
-    if (int status = buildCorpusOfFile(program, path, encodingChoice(parsed), corpus, image,
-                                       jobsAsked(parsed));
+    SearchState state;
+    state.allTerms = parsed.has("--all");
+    if (int status = searchCorpusOfFile(program, "search", parsed, choice, corpus, image, state);
         status != 0) {
         return status;
     }
-
-    SearchState state;
-    state.searchField = searchFieldOf(parsed);
-    state.allTerms = parsed.has("--all");
-    if (state.searchField == kBaseFormField) {
-        warnWithoutBaseForms(program.analyzer(), "the base forms searched are the surface forms");
-    }
-    if (!choice.pos.keepsAll()) {
-        warnAboutUnmatchedPrefixes(choice.pos, corpus);
-    }
-    runSearch(state, corpus, searchText, choice.pos);
 
     std::string out;
     if (format == OutputFormat::Tsv || format == OutputFormat::Csv) {
@@ -77,20 +63,9 @@ int searchFile(Program& program, ParsedArgs& parsed, OutputFormat format,
 int runSearchCommand(Program& program, const Args& args) {
     ParsedArgs parsed;
     const char* usage = commandUsage("search");
-    if (!parseArgs(args,
-                   {{"--field", {"form", "base", "pos", "conj"}},
-                    {"--encoding", kEncodingNames},
-                    {kJobsOption, jobsValues()},
-                    {kPosOption, {}},
-                    {kFormatOption, kFormatNames},
-                    {kAnalyzerOption, analyzerValues()},
-                    {kDictionaryOption, {}}},
+    if (!parseArgs(args, corpusCommandOptions({{"--field", {"form", "base", "pos", "conj"}}}),
                    {"--json", "--all"}, 2, usage, parsed) ||
-        !requestParsedAnalyzer(program, parsed, usage)) {
-        return kExitUsage;
-    }
-    if (parsed.positional[0].empty()) {
-        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
+        !requestParsedAnalyzer(program, parsed, usage) || !termsGiven(parsed, usage)) {
         return kExitUsage;
     }
     OutputFormat format;

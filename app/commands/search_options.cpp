@@ -2,6 +2,7 @@
 
 #include "analysis/corpus/field_rule.h"
 #include "analysis/corpus/search_terms.h"
+#include "app/program.h"
 #include "platform/text/cp932.h"
 #include "platform/text/transcoder.h"
 #include "platform/text/vocabulary.h"
@@ -12,6 +13,18 @@
 
 namespace qelvon {
 
+bool termsGiven(const ParsedArgs& parsed, const char* usage) {
+    if (parsed.positional[0].empty()) {
+        std::fprintf(stderr, "qelvon: TERMS is empty: give at least one term\nusage: %s\n", usage);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Says on stderr what of the search text the search leaves out: the bytes
+// past the limit and the terms past the limit.
 void warnAboutIgnoredTerms(const char* command, std::string_view searchText) {
     if (searchText.size() > kSearchTextLimit) {
         std::fprintf(stderr,
@@ -29,8 +42,6 @@ void warnAboutIgnoredTerms(const char* command, std::string_view searchText) {
                      command, termCount, kSearchTermLimit);
     }
 }
-
-namespace {
 
 // Says on stderr which term holds characters CP932 has no code for, and
 // which they are.
@@ -52,8 +63,10 @@ void noteUnmapped(const char* command, std::string_view term,
                  toUtf8(text::kGetaMark).c_str());
 }
 
-} // namespace
-
+// The search text in CP932, converted as the file's text is: a character
+// CP932 has no code for becomes 〓, as it did in the file's analysis, and
+// its term is named on stderr (after "qelvon COMMAND: "); bytes that are
+// not UTF-8 are taken as CP932 bytes as they are.
 std::string searchTextOf(const char* command, std::string_view utf8) {
     std::string out;
     std::size_t termStart = 0;
@@ -87,6 +100,7 @@ std::string searchTextOf(const char* command, std::string_view utf8) {
     return out;
 }
 
+// The field of a --field value (form, base, pos, conj; none given: form).
 int searchFieldOf(const ParsedArgs& parsed) {
     const auto found = parsed.values.find("--field");
     const std::string field = found != parsed.values.end() ? found->second : "form";
@@ -96,11 +110,35 @@ int searchFieldOf(const ParsedArgs& parsed) {
                              : kSurfaceField;
 }
 
+} // namespace
+
 void warnWithoutBaseForms(const AnalyzerBinding& analyzer, const char* what) {
     if (!analyzerGivesBaseForms(analyzer.kind())) {
         std::fprintf(stderr, "qelvon: %s gives no base forms: %s\n",
                      toUtf8(analyzer.label()).c_str(), what);
     }
+}
+
+int searchCorpusOfFile(Program& program, const char* command, const ParsedArgs& parsed,
+                       const ListChoice& choice, Corpus& corpus, FileImage& image,
+                       SearchState& state) {
+    // The terms come from a UTF-8 command line.
+    const std::string searchText = searchTextOf(command, parsed.positional[0]);
+    warnAboutIgnoredTerms(command, searchText);
+    if (int status = buildCorpusOfFile(program, parsed.positional[1], encodingChoice(parsed),
+                                       corpus, image, jobsAsked(parsed));
+        status != 0) {
+        return status;
+    }
+    state.searchField = searchFieldOf(parsed);
+    if (state.searchField == kBaseFormField) {
+        warnWithoutBaseForms(program.analyzer(), "the base forms searched are the surface forms");
+    }
+    if (!choice.pos.keepsAll()) {
+        warnAboutUnmatchedPrefixes(choice.pos, corpus);
+    }
+    runSearch(state, corpus, searchText, choice.pos);
+    return 0;
 }
 
 } // namespace qelvon
