@@ -7,7 +7,6 @@
 #include "platform/text/cp932.h"
 
 #include <algorithm>
-#include <future>
 #include <thread>
 
 namespace qelvon {
